@@ -1,0 +1,181 @@
+#pragma once
+// Controls: the visible components. Each stands for one Qt widget that the layer owns.
+#include "Classes.h"
+#include "Graphics.h"
+
+#include <cstdint>
+
+class QWidget;
+class TWinControl;
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssDouble = 64 };
+using TShiftState = unsigned;
+enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+class TDragObject : public TObject {
+    KVR_CLASS_INFO
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+
+// Virtual key codes.
+enum : uint16_t {
+    VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18,
+    VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34, VK_END = 35, VK_HOME = 36,
+    VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40, VK_INSERT = 45, VK_DELETE = 46,
+    VK_F1 = 112, VK_F2 = 113
+};
+
+enum class TDragMode { dmManual, dmAutomatic };
+
+class TControl : public TComponent {
+    KVR_CLASS_INFO
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    QWidget* Widget() const;
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* AParent);
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int Value) { SetBounds(Value, FTop, FWidth, FHeight); }
+    void SetTop(int Value) { SetBounds(FLeft, Value, FWidth, FHeight); }
+    void SetWidth(int Value) { SetBounds(FLeft, FTop, Value, FHeight); }
+    void SetHeight(int Value) { SetBounds(FLeft, FTop, FWidth, Value); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    virtual int ClientWidth() const { return FWidth; }
+    virtual int ClientHeight() const { return FHeight; }
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool Value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool Value);
+
+    String Caption() const { return GetText(); }
+    void SetCaption(const String& Value) { SetText(Value); }
+    String Text() const { return GetText(); }
+    void SetTextValue(const String& Value) { SetText(Value); }
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    TFont& Font() { return FFont; }
+    const TFont& Font() const { return FFont; }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool Value);
+
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode Value) { FDragMode = Value; }
+    void BeginDrag();
+    bool Dragging() const;
+
+    void Repaint();
+    void Invalidate();
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+    TStartDragEvent OnStartDrag;
+
+    // The events as the control raises them; the layer calls these from Qt's input.
+    virtual void Click();
+    virtual void DblClick();
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+    virtual void DragDrop(TObject* Source, int X, int Y);
+    virtual void DoEndDrag(TObject* Target, int X, int Y);
+    virtual void DoStartDrag(TDragObject*& DragObject);
+
+protected:
+    // Gives the control its widget; the control owns and deletes it.
+    void SetWidget(QWidget* Widget);
+    virtual String GetText() const { return FText; }
+    virtual void SetText(const String& Value);
+    virtual void ApplyColor();
+    virtual void ApplyFont();
+    // The widget's own parent for this control's place; a form's client area, for example.
+    QWidget* HostFor(TWinControl* AParent) const;
+
+private:
+    friend class TWinControl;
+    friend class TControlBridge;
+    QWidget* FWidget = nullptr;
+    TWinControl* FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    bool FVisible = true;
+    bool FEnabled = true;
+    String FText;
+    TColor FColor = clBtnFace;
+    bool FColorSet = false;
+    TFont FFont;
+    bool FParentFont = true;
+    TDragMode FDragMode = TDragMode::dmManual;
+};
+
+class TWinControl : public TControl {
+    KVR_CLASS_INFO
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int Index) const { return FControls.at(static_cast<size_t>(Index)); }
+    // Where child widgets go.
+    virtual QWidget* ClientWidget() const;
+
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int Value);
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool Value);
+    bool Focused() const;
+    bool CanFocus() const;
+    virtual void SetFocus();
+
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+    TKeyEvent OnKeyUp;
+
+    virtual void KeyDown(uint16_t& Key, TShiftState Shift);
+    virtual void KeyPress(char16_t& Key);
+    virtual void KeyUp(uint16_t& Key, TShiftState Shift);
+    virtual void DoEnter();
+    virtual void DoExit();
+
+    // Lays the children's widgets out in the order of their TabOrder.
+    void ApplyTabOrder();
+    // Fonts of children that take their parent's font.
+    void PropagateFont();
+
+protected:
+    void ApplyFont() override;
+
+private:
+    friend class TControl;
+    std::vector<TControl*> FControls;
+    int FTabOrder = -1;
+    bool FTabStop = true;
+};

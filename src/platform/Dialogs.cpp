@@ -1,0 +1,70 @@
+#include "Dialogs.h"
+
+#include "QtBridge.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+class TQtDialogs : public TDialogProvider {
+public:
+    int MessageBox(const String& Text, const String& Caption, int Flags) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(QStr(Caption));
+        box.setText(QStr(Text));
+        switch (Flags & 0xF0) {
+        case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
+        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+        default: break;
+        }
+        if ((Flags & 0x0F) == MB_YESNO) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+        }
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return IDOK;
+    }
+
+    bool InputQuery(const String& Caption, const String& Prompt, String& Value) override
+    {
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(QStr(Caption));
+        dialog.setLabelText(QStr(Prompt));
+        dialog.setTextValue(QStr(Value));
+        dialog.setInputMode(QInputDialog::TextInput);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        Value = StdStr(dialog.textValue());
+        return true;
+    }
+};
+
+std::unique_ptr<TDialogProvider>& Provider()
+{
+    static std::unique_ptr<TDialogProvider> provider = std::make_unique<TQtDialogs>();
+    return provider;
+}
+}
+
+int MessageBox(const String& Text, const String& Caption, int Flags)
+{
+    return Provider()->MessageBox(Text, Caption, Flags);
+}
+
+String InputBox(const String& Caption, const String& Prompt, const String& Default)
+{
+    String value = Default;
+    return Provider()->InputQuery(Caption, Prompt, value) ? value : Default;
+}
+
+std::unique_ptr<TDialogProvider> SetDialogProvider(std::unique_ptr<TDialogProvider> P)
+{
+    auto previous = std::move(Provider());
+    Provider() = P ? std::move(P) : std::make_unique<TQtDialogs>();
+    return previous;
+}

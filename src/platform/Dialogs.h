@@ -1,0 +1,25 @@
+#pragma once
+// Modal message and input boxes. Tests put a scripted provider in place of the real boxes.
+#include "SysUtils.h"
+
+#include <memory>
+
+enum : int { MB_OK = 0x0, MB_YESNO = 0x4, MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
+             MB_ICONWARNING = MB_ICONEXCLAMATION };
+enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+class TDialogProvider {
+public:
+    virtual ~TDialogProvider() = default;
+    // Shows Text with Caption; Flags combine one MB_ button set and one icon. Gives IDOK, IDYES or IDNO.
+    virtual int MessageBox(const String& Text, const String& Caption, int Flags) = 0;
+    // Asks for a text; true with Value set when confirmed, false when cancelled.
+    virtual bool InputQuery(const String& Caption, const String& Prompt, String& Value) = 0;
+};
+
+int MessageBox(const String& Text, const String& Caption, int Flags);
+// The edited text when confirmed; Default when cancelled.
+String InputBox(const String& Caption, const String& Prompt, const String& Default);
+
+// Replaces the provider; gives back the previous one. Passing nullptr restores the real boxes.
+std::unique_ptr<TDialogProvider> SetDialogProvider(std::unique_ptr<TDialogProvider> Provider);

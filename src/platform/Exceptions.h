@@ -1,0 +1,24 @@
+#pragma once
+// The error classes of the component layer. Every error carries a message that the
+// application's default error report shows as it is.
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& Message) : std::runtime_error(Message) {}
+    std::string Message() const { return what(); }
+};
+
+#define KVR_DECLARE_EXCEPTION(Name, Base)                                   \
+    class Name : public Base {                                              \
+    public:                                                                 \
+        explicit Name(const std::string& Message) : Base(Message) {}        \
+    };
+
+KVR_DECLARE_EXCEPTION(EInOutError, Exception)
+KVR_DECLARE_EXCEPTION(ERangeError, Exception)
+KVR_DECLARE_EXCEPTION(EInvalidOperation, Exception)
+KVR_DECLARE_EXCEPTION(EConvertError, Exception)
+KVR_DECLARE_EXCEPTION(EComponentError, Exception)
+KVR_DECLARE_EXCEPTION(EThread, Exception)

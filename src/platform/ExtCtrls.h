@@ -1,0 +1,74 @@
+#pragma once
+// Panels, images, radio groups and bitmap buttons.
+#include "StdCtrls.h"
+
+enum class TPanelBevel { bvNone, bvLowered, bvRaised };
+
+class TPanel : public TWinControl {
+    KVR_CLASS_INFO
+public:
+    explicit TPanel(TComponent* AOwner);
+    TPanelBevel BevelInner() const { return FBevelInner; }
+    TPanelBevel BevelOuter() const { return FBevelOuter; }
+    void SetBevelInner(TPanelBevel Value);
+    void SetBevelOuter(TPanelBevel Value);
+
+private:
+    TPanelBevel FBevelInner = TPanelBevel::bvNone;
+    TPanelBevel FBevelOuter = TPanelBevel::bvRaised;
+};
+
+class TImage : public TControl {
+    KVR_CLASS_INFO
+public:
+    explicit TImage(TComponent* AOwner);
+    // Shows the picture of a file or a resource path, scaled to the control.
+    void LoadPicture(const String& Path);
+    bool HasPicture() const { return FHasPicture; }
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+private:
+    void Render();
+    String FPath;
+    bool FHasPicture = false;
+};
+
+class TRadioGroup : public TWinControl {
+    KVR_CLASS_INFO
+public:
+    explicit TRadioGroup(TComponent* AOwner);
+    void SetItems(const std::vector<String>& Items);
+    const std::vector<String>& Items() const { return FItems; }
+    int Columns() const { return FColumns; }
+    void SetColumns(int Value);
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int Value);
+    // Chooses an item as a click on its button would.
+    void ClickItem(int Index);
+    QWidget* ItemWidget(int Index) const;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+protected:
+    void SetText(const String& Value) override;
+
+private:
+    void Rebuild();
+    void ArrangeButtons();
+    std::vector<String> FItems;
+    std::vector<QWidget*> FButtons;
+    int FColumns = 1;
+    int FItemIndex = -1;
+};
+
+enum class TBitBtnKind { bkCustom, bkOK };
+
+class TBitBtn : public TButton {
+    KVR_CLASS_INFO
+public:
+    explicit TBitBtn(TComponent* AOwner);
+    TBitBtnKind Kind() const { return FKind; }
+    void SetKind(TBitBtnKind Value);
+
+private:
+    TBitBtnKind FKind = TBitBtnKind::bkCustom;
+};

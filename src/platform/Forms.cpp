@@ -1,0 +1,411 @@
+#include "Forms.h"
+
+#include "Dialogs.h"
+#include "Exceptions.h"
+#include "Menus.h"
+#include "QtBridge.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+
+TApplication* Application = nullptr;
+
+void ReportException(const std::exception_ptr& Error)
+{
+    if (Application) {
+        Application->HandleException(Error);
+        return;
+    }
+    try {
+        std::rethrow_exception(Error);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "unknown error\n");
+    }
+}
+
+// The top-level window of a form.
+class TFormWidget : public QWidget {
+public:
+    explicit TFormWidget(TForm* Form) : FForm(Form) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        bool accept = true;
+        CallGuarded([&] { FForm->CloseRequested(accept); });
+        event->setAccepted(accept);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        if (!event->spontaneous())
+            CallGuarded([this] { FForm->Shown(); });
+    }
+
+    void hideEvent(QHideEvent* event) override
+    {
+        QWidget::hideEvent(event);
+        if (!event->spontaneous())
+            CallGuarded([this] { if (FForm->OnHide) FForm->OnHide(FForm); });
+    }
+
+private:
+    TForm* FForm;
+};
+
+namespace {
+// Window frame of the design: border on each side, caption, and the menu line.
+constexpr int FrameWidth = 8;
+constexpr int CaptionHeight = 27;
+constexpr int MenuHeight = 19;
+
+struct TPendingReference {
+    String Root;
+    String Name;
+    std::function<void(TComponent*)> Assign;
+};
+
+std::vector<TPendingReference>& PendingReferences()
+{
+    static std::vector<TPendingReference> list;
+    return list;
+}
+
+TForm* FindForm(const String& Name)
+{
+    if (!Application)
+        return nullptr;
+    TComponent* c = Application->FindComponent(Name);
+    return dynamic_cast<TForm*>(c);
+}
+}
+
+void ResolveGlobalReferences()
+{
+    auto& list = PendingReferences();
+    for (size_t i = 0; i < list.size();) {
+        TForm* root = FindForm(list[i].Root);
+        TComponent* target = root && !list[i].Name.empty() ? root->FindComponent(list[i].Name) : root;
+        if (target) {
+            auto assign = std::move(list[i].Assign);
+            list.erase(list.begin() + static_cast<long>(i));
+            assign(target);
+        } else {
+            ++i;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// TForm
+
+TClass TForm::StaticClass()
+{
+    static const TClassInfo info{"TForm", TWinControl::StaticClass(), {}, {}, {}};
+    return &info;
+}
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
+{
+    FWindow = new TFormWidget(this);
+    auto* layout = new QVBoxLayout(FWindow);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    FClient = new QWidget;
+    layout->addWidget(FClient);
+    SetWidget(FWindow);
+    ApplyWindowFlags();
+}
+
+TForm::~TForm()
+{
+    Destroying();
+    NotifyDestruction();
+}
+
+void TForm::BeforeDestruction()
+{
+    TWinControl::BeforeDestruction();
+    CallGuarded([this] { if (OnDestroy) OnDestroy(this); });
+}
+
+void TForm::Load()
+{
+    BeginLoading();
+    ReadDescription();
+    ResolveGlobalReferences();
+    EndLoading();
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (Components(i)->IsLoading())
+            Components(i)->EndLoading();
+    ApplyTabOrder();
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* w = dynamic_cast<TWinControl*>(Components(i)))
+            w->ApplyTabOrder();
+    CallGuarded([this] { if (OnCreate) OnCreate(this); });
+}
+
+void TForm::Reference(const String& Path, std::function<void(TComponent*)> Assign)
+{
+    const auto dot = Path.find('.');
+    String root = dot == String::npos ? String() : Path.substr(0, dot);
+    String name = dot == String::npos ? Path : Path.substr(dot + 1);
+    if (root.empty() && (name == Name() || name == "Owner")) {
+        root = Name();
+        name.clear();
+    } else if (root.empty()) {
+        root = Name();
+    }
+    if (root == Name()) {
+        // Within this form: resolved now or never.
+        TComponent* target = name.empty() ? this : FindComponent(name);
+        Assign(target);
+        return;
+    }
+    PendingReferences().push_back({root, name, std::move(Assign)});
+}
+
+QWidget* TForm::ClientWidget() const { return FClient; }
+
+void TForm::SetClientSize(int Width, int Height)
+{
+    FClientWidth = Width;
+    FClientHeight = Height;
+    FClient->setFixedSize(Width, Height);
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    SetPosition(ALeft, ATop);
+    SetClientSize(AWidth - FrameWidth, AHeight - CaptionHeight - (FMenu ? MenuHeight : 0));
+}
+
+int TForm::Left() const { return FWindow->pos().x(); }
+int TForm::Top() const { return FWindow->pos().y(); }
+
+void TForm::SetPosition(int ALeft, int ATop) { FWindow->move(ALeft, ATop); }
+
+void TForm::SetBorderStyle(TBorderStyle Value)
+{
+    FBorderStyle = Value;
+    ApplyWindowFlags();
+}
+
+void TForm::SetBorderIcons(TBorderIcons Value)
+{
+    FBorderIcons = Value;
+    ApplyWindowFlags();
+}
+
+void TForm::SetFormStyle(TFormStyle Value)
+{
+    FFormStyle = Value;
+    ApplyWindowFlags();
+}
+
+void TForm::ApplyWindowFlags()
+{
+    const bool dialog = FBorderStyle == TBorderStyle::bsDialog;
+    Qt::WindowFlags flags = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (FBorderIcons & biSystemMenu)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!dialog && (FBorderIcons & biMinimize))
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (!dialog && (FBorderIcons & biMaximize))
+        flags |= Qt::WindowMaximizeButtonHint;
+    if (FFormStyle == TFormStyle::fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    const bool visible = FWindow->isVisible();
+    const QPoint place = FWindow->pos();
+    FWindow->setWindowFlags(flags);
+    FWindow->move(place);
+    if (visible)
+        FWindow->show();
+}
+
+void TForm::SetMenu(TMainMenu* Menu)
+{
+    FMenu = Menu;
+    if (FMenuBar) {
+        delete FMenuBar;
+        FMenuBar = nullptr;
+    }
+    if (Menu) {
+        FMenuBar = new QMenuBar;
+        FMenuBar->setNativeMenuBar(false);
+        Menu->BuildMenuBar(FMenuBar);
+        static_cast<QVBoxLayout*>(FWindow->layout())->setMenuBar(FMenuBar);
+    }
+}
+
+void TForm::SetActiveControl(TWinControl* Control)
+{
+    if (Control && Control->Widget())
+        Control->Widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm::SetText(const String& Value)
+{
+    TControl::SetText(Value);
+    FWindow->setWindowTitle(QStr(Value));
+}
+
+void TForm::SetVisible(bool Value)
+{
+    TControl::SetVisible(Value);
+    FWindow->setVisible(Value);
+}
+
+void TForm::Show()
+{
+    SetVisible(true);
+    FWindow->raise();
+    FWindow->activateWindow();
+}
+
+void TForm::Close() { FWindow->close(); }
+
+bool TForm::Active() const { return FWindow->isActiveWindow(); }
+
+void TForm::SelectNext(TWinControl* Current, bool GoForward, bool CheckTabStop)
+{
+    QWidget* start = Current ? Current->Widget() : FClient;
+    QWidget* w = start;
+    do {
+        w = GoForward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w->window() != FWindow)
+            continue;
+        const bool takesTab = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        if (w->isVisibleTo(FWindow) && w->isEnabled() && (!CheckTabStop || takesTab) && ControlOfWidget(w)) {
+            w->setFocus(GoForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    } while (w != start);
+}
+
+void TForm::CloseRequested(bool& Accept)
+{
+    if (Application && Application->InInputFreeWait()) {
+        // Held back like the rest of the input; it is handled when the wait ends.
+        FCloseAfterWait = true;
+        Accept = false;
+        return;
+    }
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose)
+        OnClose(this, action);
+    if (action == TCloseAction::caNone) {
+        Accept = false;
+        return;
+    }
+    Accept = true;
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::Shown()
+{
+    if (OnShow)
+        OnShow(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// TApplication
+
+TClass TApplication::StaticClass()
+{
+    static const TClassInfo info{"TApplication", TComponent::StaticClass(), {}, {}, {}};
+    return &info;
+}
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
+{
+    if (!QApplication::instance())
+        FOwnApp = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The design's Japanese font, here the proportional IPA gothic.
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("IPAPGothic"));
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    DestroyComponents();
+    if (Application == this)
+        Application = nullptr;
+    delete FOwnApp;
+}
+
+void TApplication::SetTitle(const String& Value)
+{
+    FTitle = Value;
+    QApplication::setApplicationName(QStr(Value));
+}
+
+void TApplication::Run()
+{
+    if (FMainForm)
+        FMainForm->Show();
+    if (!FTerminated)
+        QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    QApplication::quit();
+}
+
+void TApplication::ProcessMessages() { QApplication::processEvents(); }
+
+void TApplication::HandleException(const std::exception_ptr& Error)
+{
+    try {
+        std::rethrow_exception(Error);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(Exception("不明なエラーが発生しました"));
+    }
+}
+
+void TApplication::ShowException(const std::exception& Error)
+{
+    MessageBox(Error.what(), FTitle, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::WaitWithoutInput(int Milliseconds)
+{
+    FWaiting = true;
+    const int32_t start = MonotonicMs();
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    for (int32_t elapsed = 0; elapsed < Milliseconds; elapsed = ElapsedMs(start, MonotonicMs())) {
+        timer.start(Milliseconds - elapsed);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    FWaiting = false;
+    if (OnWaitEnded)
+        OnWaitEnded();
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* form = dynamic_cast<TForm*>(Components(i)); form && form->FCloseAfterWait) {
+            form->FCloseAfterWait = false;
+            form->Close();
+        }
+}

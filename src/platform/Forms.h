@@ -1,0 +1,152 @@
+#pragma once
+// Forms (the windows), their descriptions, and the application object.
+#include "Controls.h"
+
+#include <exception>
+
+class QApplication;
+class QMenuBar;
+class TMainMenu;
+class TFormWidget;
+
+enum class TBorderStyle { bsSizeable, bsDialog, bsSingle };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = unsigned;
+enum class TFormStyle { fsNormal, fsStayOnTop };
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+class TForm : public TWinControl {
+    KVR_CLASS_INFO
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    // Builds the form from its description: components in stream order under the loading
+    // state, references resolved, Loaded on each in order, then OnCreate.
+    void Load();
+
+    QWidget* ClientWidget() const override;
+    int ClientWidth() const override { return FClientWidth; }
+    int ClientHeight() const override { return FClientHeight; }
+    void SetClientSize(int Width, int Height);
+    // Outer size and place of the window; the client area is what remains inside the
+    // frame, caption and menu.
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    // The window's current place on the screen.
+    int Left() const;
+    int Top() const;
+    void SetPosition(int ALeft, int ATop);
+
+    void SetBorderStyle(TBorderStyle Value);
+    void SetBorderIcons(TBorderIcons Value);
+    void SetFormStyle(TFormStyle Value);
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetMenu(TMainMenu* Menu);
+    TMainMenu* Menu() const { return FMenu; }
+    QMenuBar* MenuBar() const { return FMenuBar; }
+    void SetActiveControl(TWinControl* Control);
+    void SetVisible(bool Value) override;
+
+    // Shows the window modeless and brings it forward.
+    void Show();
+    void Hide() { SetVisible(false); }
+    void Close();
+    bool Active() const;
+    // Moves the focus to the next (or previous) control in tab order, as Tab would.
+    void SelectNext(TWinControl* Current, bool GoForward, bool CheckTabStop);
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnDestroy;
+    TCloseEvent OnClose;
+
+protected:
+    // The form's description: create and set up the components, in stream order.
+    virtual void ReadDescription() {}
+    // A reference by name, resolved after the description is read: "Name" in this form,
+    // "Form.Name" in another form (resolved when that form exists), or a form's own name.
+    void Reference(const String& Path, std::function<void(TComponent*)> Assign);
+    void BeforeDestruction() override;
+    void SetText(const String& Value) override;
+
+    // Creates a component owned by this form, named and placed on Parent.
+    template <class T>
+    T* Make(const String& AName, TWinControl* AParent = nullptr)
+    {
+        T* c = new T(this);
+        c->SetName(AName);
+        if constexpr (std::is_base_of_v<TControl, T>)
+            if (AParent)
+                c->SetParent(AParent);
+        return c;
+    }
+
+private:
+    friend class TFormWidget;
+    friend class TApplication;
+    void ApplyWindowFlags();
+    void CloseRequested(bool& Accept);
+    void Shown();
+
+    TFormWidget* FWindow;
+    QWidget* FClient;
+    QMenuBar* FMenuBar = nullptr;
+    TMainMenu* FMenu = nullptr;
+    int FClientWidth = 0, FClientHeight = 0;
+    TBorderStyle FBorderStyle = TBorderStyle::bsSizeable;
+    TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
+    TFormStyle FFormStyle = TFormStyle::fsNormal;
+    bool FCloseAfterWait = false;
+};
+
+// Resolves references still waiting for a form that has now been created.
+void ResolveGlobalReferences();
+
+class TApplication : public TComponent {
+    KVR_CLASS_INFO
+public:
+    // Uses the running QApplication, or makes one from the program's arguments.
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    const String& Title() const { return FTitle; }
+    void SetTitle(const String& Value);
+    TForm* MainForm() const { return FMainForm; }
+
+    template <class T>
+    void CreateForm(T*& Reference)
+    {
+        Reference = new T(this);
+        if (!FMainForm)
+            FMainForm = Reference;
+        Reference->Load();
+    }
+
+    // Shows the main form and runs the message loop until the main form closes.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    void ProcessMessages();
+
+    // The default error report: a message box with the error's message.
+    void HandleException(const std::exception_ptr& Error);
+    void ShowException(const std::exception& Error);
+
+    // Waits Milliseconds without handling any input: repaints go on, clicks, keys and close
+    // requests given meanwhile are handled afterwards. Uses no CPU while it waits.
+    void WaitWithoutInput(int Milliseconds);
+    bool InInputFreeWait() const { return FWaiting; }
+    // Called right after each wait ends; tests measure with it.
+    std::function<void()> OnWaitEnded;
+
+private:
+    QApplication* FOwnApp = nullptr;
+    String FTitle;
+    TForm* FMainForm = nullptr;
+    bool FTerminated = false;
+    bool FWaiting = false;
+};
+
+extern TApplication* Application;

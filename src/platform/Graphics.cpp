@@ -1,0 +1,75 @@
+#include "Graphics.h"
+
+#include "QtBridge.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace {
+QPalette::ColorRole RoleOf(int index, QPalette::ColorGroup& group)
+{
+    group = QPalette::Active;
+    switch (index) {
+    case 5: return QPalette::Base;
+    case 8: return QPalette::Text;
+    case 13: return QPalette::Highlight;
+    case 14: return QPalette::HighlightedText;
+    case 15: return QPalette::Button;
+    case 16: return QPalette::Dark;
+    case 17: group = QPalette::Disabled; return QPalette::Text;
+    case 18: return QPalette::ButtonText;
+    case 20: return QPalette::Light;
+    case 21: return QPalette::Shadow;
+    case 22: return QPalette::Midlight;
+    default: return QPalette::Window;
+    }
+}
+}
+
+TColor ColorToRGB(TColor Color)
+{
+    if (!(Color & clSystemColor))
+        return Color;
+    QPalette::ColorGroup group;
+    const auto role = RoleOf(Color & 0xFF, group);
+    const QColor c = QApplication::palette().color(group, role);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+QColor ToQColor(TColor Color)
+{
+    const TColor rgb = ColorToRGB(Color);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+QFont ToQFont(const TFont& Font)
+{
+    QFont f(QString::fromStdString(Font.Name()));
+    f.setPixelSize(Font.Height() > 0 ? Font.Height() : 12);
+    f.setBold(Font.Style() & fsBold);
+    f.setItalic(Font.Style() & fsItalic);
+    f.setUnderline(Font.Style() & fsUnderline);
+    f.setStrikeOut(Font.Style() & fsStrikeOut);
+    return f;
+}
+
+void TFont::SetName(const String& Value) { if (FName != Value) { FName = Value; Changed(); } }
+void TFont::SetHeight(int Value) { if (FHeight != Value) { FHeight = Value; Changed(); } }
+void TFont::SetStyle(TFontStyles Value) { if (FStyle != Value) { FStyle = Value; Changed(); } }
+void TFont::SetColor(TColor Value) { if (FColor != Value) { FColor = Value; Changed(); } }
+
+void TFont::Assign(const TFont& Source)
+{
+    FName = Source.FName;
+    FHeight = Source.FHeight;
+    FStyle = Source.FStyle;
+    FColor = Source.FColor;
+    FCharset = Source.FCharset;
+    Changed();
+}
+
+void TFont::Changed()
+{
+    if (OnChange)
+        OnChange();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The main menu and its items.
+#include "Controls.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+class TMenuItem : public TComponent {
+    KVR_CLASS_INFO
+public:
+    explicit TMenuItem(TComponent* AOwner);
+    ~TMenuItem() override;
+
+    const String& Caption() const { return FCaption; }
+    void SetCaption(const String& Value);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool Value);
+
+    void Add(TMenuItem* Item);
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TMenuItem* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
+    TMenuItem* Parent() const { return FParent; }
+
+    // Runs the item's command as choosing it in the menu would.
+    virtual void Click();
+    TNotifyEvent OnClick;
+
+    QAction* Action() const { return FAction; }
+
+private:
+    friend class TMainMenu;
+    void Build(QMenuBar* Bar, QMenu* Menu);
+    TMenuItem* FParent = nullptr;
+    std::vector<TMenuItem*> FItems;
+    String FCaption;
+    bool FEnabled = true;
+    QAction* FAction = nullptr;
+    QMenu* FSubMenu = nullptr;
+};
+
+class TMainMenu : public TComponent {
+    KVR_CLASS_INFO
+public:
+    explicit TMainMenu(TComponent* AOwner);
+    TMenuItem* Items() { return &FItems; }
+    // Fills a window's menu bar with the items.
+    void BuildMenuBar(QMenuBar* Bar);
+
+private:
+    TMenuItem FItems{nullptr};
+};

@@ -1,0 +1,220 @@
+#include "StdCtrls.h"
+
+#include "QtBridge.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+// The events that a control class publishes, by its own slots.
+template <class C>
+std::vector<TEventPropInfo> WinControlEvents(bool withDblClick)
+{
+    std::vector<TEventPropInfo> events{
+        PublishedEvent<C>("OnClick", &C::OnClick),
+    };
+    if (withDblClick)
+        events.push_back(PublishedEvent<C>("OnDblClick", &C::OnDblClick));
+    for (auto&& e : {
+             PublishedEvent<C>("OnDragDrop", &C::OnDragDrop),
+             PublishedEvent<C>("OnDragOver", &C::OnDragOver),
+             PublishedEvent<C>("OnEndDrag", &C::OnEndDrag),
+             PublishedEvent<C>("OnStartDrag", &C::OnStartDrag),
+             PublishedEvent<C>("OnEnter", &C::OnEnter),
+             PublishedEvent<C>("OnExit", &C::OnExit),
+             PublishedEvent<C>("OnKeyDown", &C::OnKeyDown),
+             PublishedEvent<C>("OnKeyPress", &C::OnKeyPress),
+             PublishedEvent<C>("OnKeyUp", &C::OnKeyUp),
+             PublishedEvent<C>("OnMouseDown", &C::OnMouseDown),
+             PublishedEvent<C>("OnMouseMove", &C::OnMouseMove),
+             PublishedEvent<C>("OnMouseUp", &C::OnMouseUp),
+         })
+        events.push_back(e);
+    return events;
+}
+}
+
+// ---------------------------------------------------------------------------------------
+
+TClass TButtonControl::StaticClass()
+{
+    static const TClassInfo info{"TButtonControl", TWinControl::StaticClass(),
+                                 [](TComponent* o) { return new TButtonControl(o); }, {}, {}};
+    return &info;
+}
+
+TButtonControl::TButtonControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+TClass TButton::StaticClass()
+{
+    static const TClassInfo info{"TButton", TButtonControl::StaticClass(),
+                                 [](TComponent* o) { return new TButton(o); },
+                                 WinControlEvents<TButton>(false), {}};
+    return &info;
+}
+
+TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner)
+{
+    auto* button = new QPushButton;
+    button->setAutoDefault(false);
+    SetWidget(button);
+    SetBounds(0, 0, 75, 25);
+    QObject::connect(button, &QPushButton::clicked, button, [this] { CallGuarded([this] { Click(); }); });
+}
+
+void TButton::SetText(const String& Value)
+{
+    TControl::SetText(Value);
+    static_cast<QPushButton*>(Widget())->setText(QStr(Value));
+}
+
+void TButton::SetDefault(bool Value)
+{
+    FDefault = Value;
+    static_cast<QPushButton*>(Widget())->setDefault(Value);
+}
+
+void TButton::PerformClick()
+{
+    if (Enabled() && Visible())
+        Click();
+}
+
+// ---------------------------------------------------------------------------------------
+
+TClass TLabel::StaticClass()
+{
+    static const TClassInfo info{"TLabel", TControl::StaticClass(), [](TComponent* o) { return new TLabel(o); },
+                                 {PublishedEvent<TLabel>("OnClick", &TLabel::OnClick),
+                                  PublishedEvent<TLabel>("OnDblClick", &TLabel::OnDblClick),
+                                  PublishedEvent<TLabel>("OnDragDrop", &TLabel::OnDragDrop),
+                                  PublishedEvent<TLabel>("OnDragOver", &TLabel::OnDragOver),
+                                  PublishedEvent<TLabel>("OnEndDrag", &TLabel::OnEndDrag),
+                                  PublishedEvent<TLabel>("OnMouseDown", &TLabel::OnMouseDown),
+                                  PublishedEvent<TLabel>("OnMouseMove", &TLabel::OnMouseMove),
+                                  PublishedEvent<TLabel>("OnMouseUp", &TLabel::OnMouseUp),
+                                  PublishedEvent<TLabel>("OnStartDrag", &TLabel::OnStartDrag)},
+                                 {}};
+    return &info;
+}
+
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetWidget(label);
+    SetBounds(0, 0, 65, 13);
+}
+
+void TLabel::SetAutoSize(bool Value)
+{
+    FAutoSize = Value;
+    AdjustSize();
+}
+
+void TLabel::SetText(const String& Value)
+{
+    TControl::SetText(Value);
+    static_cast<QLabel*>(Widget())->setText(QStr(Value));
+    AdjustSize();
+}
+
+void TLabel::ApplyFont()
+{
+    TControl::ApplyFont();
+    AdjustSize();
+}
+
+void TLabel::AdjustSize()
+{
+    if (!FAutoSize || !Widget())
+        return;
+    const QSize hint = Widget()->sizeHint();
+    SetBounds(Left(), Top(), hint.width(), hint.height());
+}
+
+// ---------------------------------------------------------------------------------------
+
+TClass TEdit::StaticClass()
+{
+    static std::vector<TEventPropInfo> events = [] {
+        auto list = WinControlEvents<TEdit>(true);
+        list.insert(list.begin(), PublishedEvent<TEdit>("OnChange", &TEdit::OnChange));
+        return list;
+    }();
+    static const TClassInfo info{"TEdit", TWinControl::StaticClass(), [](TComponent* o) { return new TEdit(o); },
+                                 events, {}};
+    return &info;
+}
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
+{
+    auto* edit = new QLineEdit;
+    SetWidget(edit);
+    SetBounds(0, 0, 121, 21);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
+        CallGuarded([this] { if (OnChange) OnChange(this); });
+    });
+}
+
+String TEdit::GetText() const { return StdStr(static_cast<QLineEdit*>(Widget())->text()); }
+
+void TEdit::SetText(const String& Value) { static_cast<QLineEdit*>(Widget())->setText(QStr(Value)); }
+
+void TEdit::SetMaxLength(int Value)
+{
+    FMaxLength = Value;
+    static_cast<QLineEdit*>(Widget())->setMaxLength(Value > 0 ? Value : 32767);
+}
+
+void TEdit::SetImeMode(TImeMode Value)
+{
+    FImeMode = Value;
+    // Qt knows no input-method modes; the nearest are its hints.
+    Qt::InputMethodHints hints = Qt::ImhNone;
+    switch (Value) {
+    case TImeMode::imDisable:
+    case TImeMode::imClose:
+    case TImeMode::imSAlpha:
+    case TImeMode::imAlpha:
+        hints = Qt::ImhPreferLatin;
+        break;
+    default:
+        break;
+    }
+    Widget()->setInputMethodHints(hints);
+    Widget()->setAttribute(Qt::WA_InputMethodEnabled, Value != TImeMode::imDisable);
+}
+
+void TEdit::SelectAll() { static_cast<QLineEdit*>(Widget())->selectAll(); }
+
+// ---------------------------------------------------------------------------------------
+
+TClass TCheckBox::StaticClass()
+{
+    static const TClassInfo info{"TCheckBox", TButtonControl::StaticClass(),
+                                 [](TComponent* o) { return new TCheckBox(o); },
+                                 WinControlEvents<TCheckBox>(false), {}};
+    return &info;
+}
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TButtonControl(AOwner)
+{
+    auto* box = new QCheckBox;
+    SetWidget(box);
+    SetBounds(0, 0, 97, 17);
+    QObject::connect(box, &QCheckBox::clicked, box, [this] { CallGuarded([this] { Click(); }); });
+}
+
+bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(Widget())->isChecked(); }
+
+void TCheckBox::SetChecked(bool Value) { static_cast<QCheckBox*>(Widget())->setChecked(Value); }
+
+void TCheckBox::SetText(const String& Value)
+{
+    TControl::SetText(Value);
+    static_cast<QCheckBox*>(Widget())->setText(QStr(Value));
+}

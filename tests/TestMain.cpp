@@ -1,0 +1,14 @@
+// The entry of every test program: windows run offscreen, under one application object.
+#include "Forms.h"
+
+#include <QByteArray>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    TApplication application(argc, argv);
+    application.SetTitle("Kivora");
+    return RUN_ALL_TESTS();
+}

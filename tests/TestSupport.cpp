@@ -1,0 +1,114 @@
+#include "TestSupport.h"
+
+#include "RecordFile.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+Bytes ReadFileBytes(const String& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + Path);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const String& Path, const Bytes& Data)
+{
+    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
+}
+
+int16_t I16At(const Bytes& Data, size_t Offset)
+{
+    return static_cast<int16_t>(Data.at(Offset) | (Data.at(Offset + 1) << 8));
+}
+
+int32_t I32At(const Bytes& Data, size_t Offset)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | Data.at(Offset + static_cast<size_t>(i));
+    return static_cast<int32_t>(v);
+}
+
+double F64At(const Bytes& Data, size_t Offset)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | Data.at(Offset + static_cast<size_t>(i));
+    double d;
+    std::memcpy(&d, &v, sizeof d);
+    return d;
+}
+
+void PutI16(Bytes& Data, size_t Offset, int16_t Value)
+{
+    Data.at(Offset) = static_cast<uint8_t>(Value & 0xFF);
+    Data.at(Offset + 1) = static_cast<uint8_t>((static_cast<uint16_t>(Value) >> 8) & 0xFF);
+}
+
+void PutI32(Bytes& Data, size_t Offset, int32_t Value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        Data.at(Offset + i) = static_cast<uint8_t>((static_cast<uint32_t>(Value) >> (8 * i)) & 0xFF);
+}
+
+void PutF64(Bytes& Data, size_t Offset, double Value)
+{
+    uint64_t v;
+    std::memcpy(&v, &Value, sizeof v);
+    for (size_t i = 0; i < 8; ++i)
+        Data.at(Offset + i) = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+TTestFolder::TTestFolder()
+{
+    if (!FDir.isValid())
+        throw std::runtime_error("no temporary folder");
+    SetProgramFolderForTesting(Folder());
+}
+
+TTestFolder::~TTestFolder() { SetProgramFolderForTesting(""); }
+
+String TTestFolder::Folder() const { return FDir.path().toStdString() + "/"; }
+
+String TTestFolder::Path(const String& Name) const { return Folder() + Name; }
+
+int TScriptedDialogs::MessageBox(const String& Text, const String& Caption, int Flags)
+{
+    Boxes.push_back({Text, Caption, Flags});
+    if (OnBox)
+        OnBox(Boxes.back());
+    if ((Flags & 0x0F) != MB_YESNO)
+        return IDOK;
+    if (Answers.empty())
+        return IDYES;
+    const int answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+}
+
+bool TScriptedDialogs::InputQuery(const String& Caption, const String& Prompt, String& Value)
+{
+    Queries.push_back({Caption, Prompt, Value});
+    if (Inputs.empty())
+        return false;
+    const String input = Inputs.front();
+    Inputs.pop_front();
+    if (input == CancelInput)
+        return false;
+    Value = input;
+    return true;
+}
+
+TDialogScript::TDialogScript()
+{
+    auto dialogs = std::make_unique<TScriptedDialogs>();
+    FDialogs = dialogs.get();
+    SetDialogProvider(std::move(dialogs));
+}
+
+TDialogScript::~TDialogScript() { SetDialogProvider(nullptr); }

@@ -1,0 +1,71 @@
+#pragma once
+// Helpers shared by the tests: a temporary program folder, file bytes read at their
+// offsets, and scripted message and input boxes.
+#include "Dialogs.h"
+#include "SysUtils.h"
+
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadFileBytes(const String& Path);
+void WriteFileBytes(const String& Path, const Bytes& Data);
+int16_t I16At(const Bytes& Data, size_t Offset);
+int32_t I32At(const Bytes& Data, size_t Offset);
+double F64At(const Bytes& Data, size_t Offset);
+void PutI16(Bytes& Data, size_t Offset, int16_t Value);
+void PutI32(Bytes& Data, size_t Offset, int32_t Value);
+void PutF64(Bytes& Data, size_t Offset, double Value);
+
+// A fresh folder that the program takes as its own for the life of the object.
+class TTestFolder {
+public:
+    TTestFolder();
+    ~TTestFolder();
+    String Path(const String& Name) const;   // folder + name
+    String Folder() const;                   // with a trailing separator
+
+private:
+    QTemporaryDir FDir;
+};
+
+// Message and input boxes answered from a script, every box recorded.
+class TScriptedDialogs : public TDialogProvider {
+public:
+    struct TBox {
+        String Text, Caption;
+        int Flags;
+    };
+    struct TQuery {
+        String Caption, Prompt, Default;
+    };
+
+    int MessageBox(const String& Text, const String& Caption, int Flags) override;
+    bool InputQuery(const String& Caption, const String& Prompt, String& Value) override;
+
+    std::vector<TBox> Boxes;
+    std::vector<TQuery> Queries;
+    std::deque<int> Answers;          // for Yes/No boxes; IDYES when empty
+    // Each entry answers one input box: a text confirms it, nullopt-like "\x1b" cancels.
+    std::deque<String> Inputs;
+    // Called when a box is shown, before it is answered (for example to look at the focus).
+    std::function<void(const TBox&)> OnBox;
+};
+
+// Installs a TScriptedDialogs for the life of the object.
+class TDialogScript {
+public:
+    TDialogScript();
+    ~TDialogScript();
+    TScriptedDialogs& operator*() { return *FDialogs; }
+    TScriptedDialogs* operator->() { return FDialogs; }
+
+private:
+    TScriptedDialogs* FDialogs;
+};
+
+inline const String CancelInput = "\x1b";
