@@ -1,5 +1,6 @@
 // The entry of every test program: windows run offscreen, under one application object.
 #include "Forms.h"
+#include "Resources.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     TApplication application(argc, argv);
     application.SetTitle("Kivora");
+    InitResources();
     return RUN_ALL_TESTS();
 }

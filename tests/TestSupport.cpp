@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <strings.h>
 
 Bytes ReadFileBytes(const String& Path)
 {
@@ -112,3 +113,33 @@ TDialogScript::TDialogScript()
 }
 
 TDialogScript::~TDialogScript() { SetDialogProvider(nullptr); }
+
+namespace {
+struct TWriteFaultState {
+    String Step, FileName;
+    int Error = 0;
+    int Hits = 0;
+} WriteFaultState;
+
+int InjectWriteFault(const char* Step, const String& Path)
+{
+    const TWriteFaultState& f = WriteFaultState;
+    const String name = Path.substr(Path.rfind('/') + 1);
+    if (!f.FileName.empty() && ::strcasecmp(name.c_str(), f.FileName.c_str()) != 0)
+        return 0;
+    if (f.Step != "*" && f.Step != Step)
+        return 0;
+    ++WriteFaultState.Hits;
+    return f.Error;
+}
+} // namespace
+
+TWriteFault::TWriteFault(const String& Step, int Error, const String& FileName)
+{
+    WriteFaultState = {Step, FileName, Error, 0};
+    SetRecordFileFaultForTesting(InjectWriteFault);
+}
+
+TWriteFault::~TWriteFault() { SetRecordFileFaultForTesting(nullptr); }
+
+int TWriteFault::Hits() const { return WriteFaultState.Hits; }

@@ -69,3 +69,13 @@ private:
 };
 
 inline const String CancelInput = "\x1b";
+
+// Makes record-file writes fail at Step ("open", "write", "flush", "rename", or "*" for the
+// first step of any write) with Error, only for files named FileName (any case; "" for every
+// file), for the life of the object. Hits() counts the failures it caused.
+class TWriteFault {
+public:
+    TWriteFault(const String& Step, int Error, const String& FileName = "");
+    ~TWriteFault();
+    int Hits() const;
+};

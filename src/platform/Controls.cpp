@@ -244,7 +244,8 @@ private:
             return false;
         // The handler changed the character: the widget goes on with the new one.
         const QString text(QChar(static_cast<char16_t>(ch)));
-        QKeyEvent changed(QEvent::KeyPress, ch == u'\r' ? Qt::Key_Return : QChar(ch).toUpper().unicode(), e->modifiers(), text);
+        const int qtKey = ch == u'\r' ? int(Qt::Key_Return) : int(QChar(ch).toUpper().unicode());
+        QKeyEvent changed(QEvent::KeyPress, qtKey, e->modifiers(), text);
         FResending = true;
         QApplication::sendEvent(widget, &changed);
         FResending = false;

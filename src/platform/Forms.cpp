@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QIcon>
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 
 TApplication* Application = nullptr;
@@ -71,6 +73,7 @@ constexpr int CaptionHeight = 27;
 constexpr int MenuHeight = 19;
 
 struct TPendingReference {
+    const TForm* From;
     String Root;
     String Name;
     std::function<void(TComponent*)> Assign;
@@ -126,6 +129,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
     FClient = new QWidget;
     layout->addWidget(FClient);
     SetWidget(FWindow);
+    TControl::SetVisible(false);   // forms are made hidden
     ApplyWindowFlags();
 }
 
@@ -133,6 +137,10 @@ TForm::~TForm()
 {
     Destroying();
     NotifyDestruction();
+    // What this form still waited for would be written into components that are gone.
+    auto& pending = PendingReferences();
+    pending.erase(std::remove_if(pending.begin(), pending.end(), [this](const auto& r) { return r.From == this; }),
+                  pending.end());
 }
 
 void TForm::BeforeDestruction()
@@ -174,7 +182,7 @@ void TForm::Reference(const String& Path, std::function<void(TComponent*)> Assig
         Assign(target);
         return;
     }
-    PendingReferences().push_back({root, name, std::move(Assign)});
+    PendingReferences().push_back({this, root, name, std::move(Assign)});
 }
 
 QWidget* TForm::ClientWidget() const { return FClient; }
@@ -349,10 +357,22 @@ TApplication::~TApplication()
     delete FOwnApp;
 }
 
+void TApplication::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FMainForm)
+        FMainForm = nullptr;
+}
+
 void TApplication::SetTitle(const String& Value)
 {
     FTitle = Value;
     QApplication::setApplicationName(QStr(Value));
+}
+
+void TApplication::SetIcon(const String& Path)
+{
+    QApplication::setWindowIcon(QIcon(QStr(Path)));
 }
 
 void TApplication::Run()

@@ -113,6 +113,8 @@ public:
 
     const String& Title() const { return FTitle; }
     void SetTitle(const String& Value);
+    // The icon of every window, from a file or resource path.
+    void SetIcon(const String& Path);
     TForm* MainForm() const { return FMainForm; }
 
     template <class T>
@@ -140,6 +142,9 @@ public:
     bool InInputFreeWait() const { return FWaiting; }
     // Called right after each wait ends; tests measure with it.
     std::function<void()> OnWaitEnded;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     QApplication* FOwnApp = nullptr;

@@ -1,5 +1,7 @@
 #include "Threads.h"
 
+#include "QtBridge.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -104,7 +106,7 @@ bool TThread::Synchronize(const std::function<void()>& Method)
         std::lock_guard lock(call->Lock);
         if (call->Abandoned)
             return;
-        Method();
+        CallGuarded(Method);
         call->Ran = true;
         call->Done.notify_all();
     }, Qt::QueuedConnection);

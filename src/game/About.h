@@ -1,0 +1,32 @@
+#pragma once
+// The About box: the program's icon, name, version and author.
+#include "Forms.h"
+
+class TBitBtn;
+class TImage;
+class TLabel;
+class TPanel;
+
+class TAboutBox : public TForm {
+    KVR_CLASS_INFO
+public:
+    explicit TAboutBox(TComponent* AOwner);
+
+    TPanel* Panel1 = nullptr;
+    TImage* ProgramIcon = nullptr;
+    TLabel* ProductName = nullptr;
+    TLabel* Version = nullptr;
+    TLabel* Copyright = nullptr;
+    TBitBtn* OKButton = nullptr;
+
+    void FormShow(TObject* Sender);
+    void OKButtonClick(TObject* Sender);
+
+protected:
+    void ReadDescription() override;
+};
+
+extern TAboutBox* AboutBox;
+
+// The program's icon, as a resource path the layer can load.
+extern const char* const ProgramIconPath;

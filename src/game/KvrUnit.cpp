@@ -1,0 +1,197 @@
+#include "KvrUnit.h"
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "GameState.h"
+#include "Main.h"
+#include "StdArr.h"
+#include "StdCtrls.h"
+
+#include <algorithm>
+#include <cctype>
+#include <numeric>
+#include <vector>
+
+namespace {
+const String HiddenCaption = "○";
+const String StartCaption = "スタート";
+const String HideCaption = "かくす";
+
+// Draws Count different entries of Pool in draw order; the pool is used up as it goes.
+template <class T>
+std::vector<T> DrawFrom(std::vector<T> Pool, int Count)
+{
+    std::vector<T> drawn;
+    size_t n = Pool.size();
+    for (int b = 0; b < Count; ++b) {
+        const size_t k = static_cast<size_t>(Random(static_cast<int>(n)));
+        drawn.push_back(Pool[k]);
+        Pool[k] = Pool[n - 1];
+        --n;
+    }
+    return drawn;
+}
+
+void SetBoardCaption(int Index, const String& Caption)
+{
+    if (TButton* button = mainform->ArButton1->GetCntrl(Index))
+        button->SetCaption(Caption);
+}
+}
+
+String CardText(int32_t Number) { return IntToStr(Number).substr(0, 2); }
+
+String DealProblem()
+{
+    if (Settings.CardCount < 1 || Settings.CardCount > BoardSize)
+        return "設定の枚数が1から16までになっていません！";
+    const int32_t range = int32_t(Settings.NumberHigh) - Settings.NumberLow + 1;
+    if (!Settings.Sequential() && range < Settings.CardCount)
+        return "設定の数字の範囲が枚数より狭くなっています！";
+    return {};
+}
+
+bool ChooseCards()
+{
+    if (!DealProblem().empty())
+        return false;
+    NextOrder = 1;
+    RoundActive = true;
+    CardOrder.fill(0);
+    CardLabel.fill(String());
+
+    const int count = Settings.CardCount;
+    std::vector<int> buttons(BoardSize);
+    std::iota(buttons.begin(), buttons.end(), 0);
+    const std::vector<int> chosen = DrawFrom(buttons, count);
+    for (int b = 0; b < count; ++b)
+        CardOrder[static_cast<size_t>(chosen[static_cast<size_t>(b)])] = b + 1;
+
+    std::vector<int32_t> numbers;
+    if (Settings.Sequential()) {
+        numbers.resize(static_cast<size_t>(count));
+        std::iota(numbers.begin(), numbers.end(), 1);
+    } else {
+        std::vector<int32_t> range(static_cast<size_t>(int32_t(Settings.NumberHigh) - Settings.NumberLow + 1));
+        std::iota(range.begin(), range.end(), int32_t(Settings.NumberLow));
+        numbers = DrawFrom(range, count);
+        std::sort(numbers.begin(), numbers.end());
+    }
+    for (size_t i = 0; i < BoardSize; ++i)
+        if (CardOrder[i] > 0)
+            CardLabel[i] = CardText(numbers[static_cast<size_t>(CardOrder[i] - 1)]);
+    return true;
+}
+
+void DealCards()
+{
+    if (!ChooseCards())
+        return;
+    for (int i = 0; i < BoardSize; ++i)
+        SetBoardCaption(i, CardLabel[static_cast<size_t>(i)]);
+}
+
+void HideCards()
+{
+    for (int i = 0; i < BoardSize; ++i)
+        if (!CardLabel[static_cast<size_t>(i)].empty())
+            SetBoardCaption(i, HiddenCaption);
+}
+
+void ShowStatus()
+{
+    String status = "枚数：" + IntToStr(Settings.CardCount) + "枚";
+    if (Settings.DisplayMode == 0) {
+        status += "  時間：" + FormatOneDecimal(Settings.ShowTime, 10) + " 秒";
+        mainform->Label2->SetCaption("時間一定モード");
+    } else {
+        mainform->Label2->SetCaption("時間計測モード");
+    }
+    mainform->Label1->SetCaption(status);
+}
+
+void WaitShowTime()
+{
+    const int milliseconds = Settings.ShowTime * 100;
+    if (milliseconds > 0)
+        Application->WaitWithoutInput(milliseconds);
+}
+
+void StartCommand()
+{
+    const bool deals = Settings.DisplayMode == 0 || mainform->Button1->Caption() == StartCaption;
+    if (deals) {
+        // A settings file edited by hand can ask for a deal the board cannot hold.
+        if (const String problem = DealProblem(); !problem.empty()) {
+            MessageBox(problem, "警告", MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+    }
+    if (Settings.DisplayMode == 0) {
+        DealCards();
+        WaitShowTime();
+        HideCards();
+        return;
+    }
+    const int32_t now = MonotonicMs();
+    if (deals) {
+        DealCards();
+        MemorizeTime = now;
+        mainform->Button1->SetCaption(HideCaption);
+    } else {
+        HideCards();
+        MemorizeTime = ElapsedMs(MemorizeTime, now);
+        mainform->Label1->SetCaption("枚数：" + IntToStr(Settings.CardCount) + "枚 時間：" +
+                                     FormatOneDecimal(MemorizeTime, 1000) + " 秒");
+        mainform->Button1->SetCaption(StartCaption);
+    }
+}
+
+TIntegerParse ParseInteger(const String& Text)
+{
+    const size_t length = Text.size();
+    auto fail = [](size_t position) { return TIntegerParse{false, 0, position}; };
+    size_t i = 0;
+    while (i < length && Text[i] == ' ')
+        ++i;
+    if (i == length)
+        return fail(length + 1);
+
+    if (Text[i] == '$') {
+        ++i;
+        uint32_t value = 0;
+        size_t significant = 0;
+        const size_t first = i;
+        for (; i < length && std::isxdigit(static_cast<unsigned char>(Text[i])); ++i) {
+            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(Text[i])));
+            const uint32_t digit = c <= '9' ? uint32_t(c - '0') : uint32_t(c - 'A' + 10);
+            if (significant > 0 || digit != 0)
+                ++significant;
+            if (significant > 8)
+                return fail(i + 1);
+            value = (value << 4) | digit;
+        }
+        if (i == first)
+            return fail(i + 1);
+        if (i < length)
+            return fail(i + 1);
+        return {true, static_cast<int32_t>(value), 0};
+    }
+
+    bool negative = false;
+    if (Text[i] == '+' || Text[i] == '-') {
+        negative = Text[i] == '-';
+        ++i;
+    }
+    const size_t first = i;
+    int64_t magnitude = 0;
+    const int64_t limit = negative ? 2147483648LL : 2147483647LL;
+    for (; i < length && Text[i] >= '0' && Text[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (Text[i] - '0');
+        if (magnitude > limit)
+            return fail(i + 1);
+    }
+    if (i == first || i < length)
+        return fail(i + 1);
+    return {true, static_cast<int32_t>(negative ? -magnitude : magnitude), 0};
+}

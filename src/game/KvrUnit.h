@@ -1,0 +1,36 @@
+#pragma once
+// The course of a round: the deal, hiding the numbers, the status line, the start command
+// with its fixed-time display, and the text checks of the dialogs.
+#include "SysUtils.h"
+
+#include <cstdint>
+
+// Chooses the cards of a new round into the board state (no captions); gives false, and
+// changes nothing, when the settings allow no deal (see DealProblem).
+bool ChooseCards();
+// Why the current settings allow no deal: an empty text when they do.
+String DealProblem();
+// A new round's board: the state and the captions of all 16 buttons.
+void DealCards();
+// Every card still on the board shows "○".
+void HideCards();
+// The status and mode texts above the board.
+void ShowStatus();
+// Waits for the display time of the fixed-time mode without handling input.
+void WaitShowTime();
+// The start button, the menu's start item and the outcome dialog's "もう一度".
+void StartCommand();
+
+// A label is the number's decimal text cut to two characters.
+String CardText(int32_t Number);
+
+struct TIntegerParse {
+    bool Ok = false;
+    int32_t Value = 0;
+    // 1-based position of the first character that cannot continue the number, or the
+    // text's length + 1 when it ends too early; 0 when Ok.
+    size_t FailPosition = 0;
+};
+// Leading spaces, then a sign and decimal digits or "$" and hexadecimal digits, nothing
+// after; the value must fit 32 bits.
+TIntegerParse ParseInteger(const String& Text);

@@ -1,0 +1,160 @@
+#include "Main.h"
+
+#include "About.h"
+#include "GameState.h"
+#include "KvrUnit.h"
+#include "Menus.h"
+#include "MsgF.h"
+#include "Outcome.h"
+#include "RecordFiles.h"
+#include "Settings.h"
+#include "StdArr.h"
+#include "StdCtrls.h"
+
+Tmainform* mainform = nullptr;
+
+TClass Tmainform::StaticClass()
+{
+    static const TClassInfo info{"Tmainform", TForm::StaticClass(), {}, {}, {}};
+    return &info;
+}
+
+Tmainform::Tmainform(TComponent* AOwner) : TForm(AOwner) {}
+
+namespace {
+TMenuItem* MenuItem(TMenuItem* Parent, TMenuItem* Item, const String& Caption)
+{
+    Item->SetCaption(Caption);
+    Parent->Add(Item);
+    return Item;
+}
+
+void UseFont(TControl* Control, int Height, TFontStyles Style)
+{
+    Control->Font().SetName("ＭＳ Ｐゴシック");
+    Control->Font().SetHeight(Height);
+    Control->Font().SetStyle(Style);
+}
+}
+
+void Tmainform::ReadDescription()
+{
+    SetName("mainform");
+    SetCaption("Kivora");
+    SetBorderStyle(TBorderStyle::bsSizeable);
+    // No maximise box: the window keeps its design size.
+    SetBorderIcons(biSystemMenu | biMinimize);
+    Font().SetName("ＭＳ Ｐゴシック");
+    Font().SetHeight(12);
+    Font().SetCharset(SHIFTJIS_CHARSET);
+
+    MainMenu1 = Make<TMainMenu>("MainMenu1");
+    G1 = MenuItem(MainMenu1->Items(), Make<TMenuItem>("G1"), "ゲーム(&G)");
+    S1 = MenuItem(G1, Make<TMenuItem>("S1"), "スタート(&S)");
+    T1 = MenuItem(G1, Make<TMenuItem>("T1"), "成績表(&T)...");
+    B1 = MenuItem(G1, Make<TMenuItem>("B1"), "最短時間(&B)...");
+    O1 = MenuItem(G1, Make<TMenuItem>("O1"), "オプション(&O)...");
+    Exit1 = MenuItem(G1, Make<TMenuItem>("Exit1"), "終了(&X)");
+    Help1 = MenuItem(MainMenu1->Items(), Make<TMenuItem>("Help1"), "ヘルプ(&H)");
+    H1 = MenuItem(Help1, Make<TMenuItem>("H1"), "ヘルプ(&H)");
+    About1 = MenuItem(Help1, Make<TMenuItem>("About1"), "バージョン情報(&A)...");
+    SetMenu(MainMenu1);
+    // The window cannot be resized: its least and largest size are both the design size.
+    SetBounds(MainDesignLeft, MainDesignTop, MainWidth, MainHeight);
+
+    Label2 = Make<TLabel>("Label2", this);
+    Label2->SetBounds(8, 8, 36, 12);
+    Label2->SetCaption("Label2");
+
+    Button1 = Make<TButton>("Button1", this);
+    Button1->SetBounds(8, 32, 65, 25);
+    Button1->SetCaption("スタート");
+    UseFont(Button1, 16, fsBold);
+    Button1->SetTabOrder(16);
+    Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+
+    Label1 = Make<TLabel>("Label1", this);
+    Label1->SetBounds(80, 40, 36, 12);
+    Label1->SetCaption("Label1");
+
+    for (int k = 1; k <= 16; ++k) {
+        auto* button = Make<TButton>("ArButton1_" + IntToStr(k), this);
+        button->SetBounds(10 + 50 * ((k - 1) % 4), 68 + 50 * ((k - 1) / 4), 50, 50);
+        button->SetCaption(IntToStr(k));
+        UseFont(button, 21, fsBold);
+        button->SetTabOrder(k - 1);
+    }
+
+    ArButton1 = Make<TArButton>("ArButton1");
+    for (int k = 1; k <= 16; ++k) {
+        auto* item = ArButton1->Collection()->Add();
+        Reference("ArButton1_" + IntToStr(k), [item](TComponent* c) { item->SetCntrl(dynamic_cast<TControl*>(c)); });
+    }
+    ArButton1->SetNumOfArry(16);
+    Reference("Owner", [this](TComponent* c) { ArButton1->SetArryParent(dynamic_cast<TWinControl*>(c)); });
+    ArButton1->OnClick = [this](TObject* s, int i) { ArButton1Click(s, i); };
+
+    S1->OnClick = [this](TObject* s) { S1Click(s); };
+    About1->OnClick = [this](TObject* s) { About1Click(s); };
+    Exit1->OnClick = [this](TObject* s) { Exit1Click(s); };
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnShow = [this](TObject* s) { FormShow(s); };
+    OnDestroy = [this](TObject* s) { FormDestroy(s); };
+}
+
+void Tmainform::FormCreate(TObject*)
+{
+    Randomize();
+    SessionWins = 0;
+    SessionLosses = 0;
+    RoundActive = false;
+    for (int i = 0; i < 16; ++i)
+        ArButton1->GetCntrl(i)->SetCaption("");
+    // What a write killed half-way left behind; the files themselves are always whole.
+    RemoveStaleTempFiles(ProgramFolder());
+}
+
+void Tmainform::FormShow(TObject*)
+{
+    LoadSettings(Left(), Top());
+    CheckRecordFiles();
+    SetPosition(Settings.WindowLeft, Settings.WindowTop);
+    ShowStatus();
+}
+
+void Tmainform::FormDestroy(TObject*) { SaveSettingsOnExit(Left(), Top()); }
+
+void Tmainform::Button1Click(TObject*) { StartCommand(); }
+
+void Tmainform::S1Click(TObject*) { StartCommand(); }
+
+void Tmainform::ArButton1Click(TObject*, int Index)
+{
+    if (!RoundActive)
+        return;
+    TButton* card = ArButton1->GetCntrl(Index);
+    if (!card || card->Caption() != "○")
+        return;
+    card->SetCaption(CardLabel[static_cast<size_t>(Index)]);
+
+    if (NextOrder == Settings.CardCount) {
+        const int32_t record = RecordOutcome(+1);
+        MsgForm->Show();
+        MsgForm->Label1->SetCaption(record <= 0 ? String("成功")
+                                                : "成功　新記録(" + FormatOneDecimal(record, 1000) + " 秒)");
+    } else if (CardOrder[static_cast<size_t>(Index)] == NextOrder) {
+        ++NextOrder;
+    } else {
+        for (int i = 0; i < 16; ++i)
+            if (TButton* other = ArButton1->GetCntrl(i); other && other->Caption() == "○")
+                other->SetCaption("×" + CardLabel[static_cast<size_t>(i)]);
+        RecordOutcome(-1);
+        MsgForm->Show();
+        MsgForm->Label1->SetCaption("失敗");
+    }
+}
+
+void Tmainform::About1Click(TObject*) { AboutBox->Show(); }
+
+void Tmainform::Exit1Click(TObject*) { Close(); }

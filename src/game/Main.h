@@ -1,0 +1,50 @@
+#pragma once
+// The main window: the board, the start button, the status and mode texts, the menu.
+#include "Forms.h"
+
+class TArButton;
+class TButton;
+class TLabel;
+class TMainMenu;
+class TMenuItem;
+
+class Tmainform : public TForm {
+    KVR_CLASS_INFO
+public:
+    explicit Tmainform(TComponent* AOwner);
+
+    TLabel* Label2 = nullptr;
+    TButton* Button1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TArButton* ArButton1 = nullptr;
+    TMainMenu* MainMenu1 = nullptr;
+    TMenuItem* G1 = nullptr;
+    TMenuItem* S1 = nullptr;
+    TMenuItem* T1 = nullptr;
+    TMenuItem* B1 = nullptr;
+    TMenuItem* O1 = nullptr;
+    TMenuItem* Exit1 = nullptr;
+    TMenuItem* Help1 = nullptr;
+    TMenuItem* H1 = nullptr;
+    TMenuItem* About1 = nullptr;
+
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    void S1Click(TObject* Sender);
+    void ArButton1Click(TObject* Sender, int Index);
+    void About1Click(TObject* Sender);
+    void Exit1Click(TObject* Sender);
+
+protected:
+    void ReadDescription() override;
+};
+
+extern Tmainform* mainform;
+
+// Design position and outer size of the main window.
+constexpr int MainDesignLeft = 200;
+constexpr int MainDesignTop = 107;
+constexpr int MainWidth = 230;
+constexpr int MainHeight = 325;

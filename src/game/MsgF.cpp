@@ -1,0 +1,85 @@
+#include "MsgF.h"
+
+#include "Dialogs.h"
+#include "GameState.h"
+#include "KvrUnit.h"
+#include "Main.h"
+#include "Settings.h"
+#include "StdCtrls.h"
+
+TMsgForm* MsgForm = nullptr;
+
+TClass TMsgForm::StaticClass()
+{
+    static const TClassInfo info{"TMsgForm", TForm::StaticClass(), {}, {}, {}};
+    return &info;
+}
+
+TMsgForm::TMsgForm(TComponent* AOwner) : TForm(AOwner) {}
+
+void TMsgForm::ReadDescription()
+{
+    SetName("MsgForm");
+    SetCaption("Kivora");
+    SetBorderStyle(TBorderStyle::bsDialog);
+    SetFormStyle(TFormStyle::fsStayOnTop);
+    SetPosition(200, 107);
+    SetClientSize(294, 73);
+    Font().SetName("ＭＳ Ｐゴシック");
+    Font().SetHeight(12);
+    Font().SetCharset(SHIFTJIS_CHARSET);
+
+    Label1 = Make<TLabel>("Label1", this);
+    Label1->SetBounds(8, 8, 42, 21);
+    Label1->Font().SetHeight(21);
+    Label1->SetCaption("結果");
+
+    struct { TButton** Field; const char* Name; int Left; const char* Caption; void (TMsgForm::*Click)(TObject*); } buttons[] = {
+        {&Button1, "Button1", 24, "&OK", &TMsgForm::Button1Click},
+        {&Button2, "Button2", 112, "もう一度", &TMsgForm::Button2Click},
+        {&Button3, "Button3", 200, "枚数変更", &TMsgForm::Button3Click},
+    };
+    int tabOrder = 0;
+    for (const auto& b : buttons) {
+        *b.Field = Make<TButton>(b.Name, this);
+        (*b.Field)->SetBounds(b.Left, 40, 73, 25);
+        (*b.Field)->SetCaption(b.Caption);
+        (*b.Field)->SetTabOrder(tabOrder++);
+        (*b.Field)->OnClick = [this, click = b.Click](TObject* s) { (this->*click)(s); };
+    }
+    OnShow = [this](TObject* s) { FormShow(s); };
+}
+
+void TMsgForm::FormShow(TObject*) { SetPosition(mainform->Left() - 90, mainform->Top() + 10); }
+
+void TMsgForm::Button1Click(TObject*) { Hide(); }
+
+void TMsgForm::Button2Click(TObject*)
+{
+    Hide();
+    StartCommand();
+}
+
+void TMsgForm::Button3Click(TObject*)
+{
+    const int flags = MB_OK | MB_ICONEXCLAMATION;
+    for (;;) {
+        const String text = InputBox("枚数の変更", "枚数を入力して下さい。", IntToStr(Settings.CardCount));
+        const TIntegerParse count = ParseInteger(text);
+        bool refused = false;
+        if (!count.Ok) {
+            MessageBox("枚数は整数で入力して下さい！", "警告", flags);
+            refused = true;
+        }
+        if (count.Value < 2 || count.Value > 16) {
+            MessageBox("枚数は2から16まで入力して下さい！", "警告", flags);
+            refused = true;
+        }
+        if (!refused) {
+            Settings.CardCount = static_cast<int16_t>(count.Value);
+            break;
+        }
+    }
+    StoreSettings();
+    ShowStatus();
+}

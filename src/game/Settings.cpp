@@ -1,0 +1,90 @@
+#include "Settings.h"
+
+#include "GameState.h"
+#include "RecordFile.h"
+
+namespace {
+
+// The version that introduced the window position and the timed mode in the file.
+constexpr int16_t PositionVersion = 10;
+
+void ReadSettingsFile(const String& Path)
+{
+    Settings = TGameSettings::Decode(ReadRecord(Path, TGameSettings::Size));
+}
+
+void WriteSettingsFile()
+{
+    WriteRecord(SettingsFilePath(), Settings.Encode());
+}
+
+// A missing file starts from a version-9 record, so that the conversion below fills in
+// everything that version lacked.
+void MakeStartDefaults()
+{
+    Settings.Version = 9;
+    Settings.CardCount = 7;
+    Settings.ShowTime = 30;
+    Settings.SpareFlag = 0;
+}
+
+void ConvertOlderVersion(int CurrentLeft, int CurrentTop)
+{
+    Settings.SequentialNumbers = 1;
+    Settings.NumberLow = 1;
+    Settings.NumberHigh = 16;
+    Settings.ShortestView = 0;
+    if (Settings.Version < PositionVersion) {
+        Settings.DisplayMode = 0;
+        Settings.WindowLeft = static_cast<int16_t>(CurrentLeft);
+        Settings.WindowTop = static_cast<int16_t>(CurrentTop);
+    }
+    Settings.Version = CurrentVersion;
+}
+
+// The file vanished while the program ran. NumberLow becomes 0 here, unlike the start
+// defaults; kept as the program has always written it.
+void MakeExitDefaults()
+{
+    Settings.CardCount = 7;
+    Settings.ShowTime = 30;
+    Settings.DisplayMode = 0;
+    Settings.SequentialNumbers = 1;
+    Settings.NumberLow = 0;
+    Settings.NumberHigh = 16;
+    Settings.SpareFlag = 0;
+}
+
+} // namespace
+
+String SettingsFilePath() { return DataFilePath(SettingsFileName); }
+
+void LoadSettings(int CurrentLeft, int CurrentTop)
+{
+    const String path = SettingsFilePath();
+    if (FileExists(path))
+        ReadSettingsFile(path);
+    else
+        MakeStartDefaults();
+    if (Settings.Version < CurrentVersion) {
+        ConvertOlderVersion(CurrentLeft, CurrentTop);
+        WriteSettingsFile();
+    }
+}
+
+void StoreSettings() { WriteSettingsFile(); }
+
+void SaveSettingsOnExit(int Left, int Top)
+{
+    const int16_t shortestView = Settings.ShortestView;
+    const String path = SettingsFilePath();
+    if (FileExists(path))
+        ReadSettingsFile(path);
+    else
+        MakeExitDefaults();
+    Settings.Version = CurrentVersion;
+    Settings.WindowLeft = static_cast<int16_t>(Left);
+    Settings.WindowTop = static_cast<int16_t>(Top);
+    Settings.ShortestView = shortestView;
+    WriteSettingsFile();
+}

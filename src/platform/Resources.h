@@ -1,0 +1,3 @@
+#pragma once
+// Files built into the program (its icon), registered once at start.
+void InitResources();

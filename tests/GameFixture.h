@@ -1,0 +1,78 @@
+#pragma once
+// The game's windows on a fresh data folder, created as the program creates them.
+#include "About.h"
+#include "Forms.h"
+#include "GameState.h"
+#include "Main.h"
+#include "MsgF.h"
+#include "StdArr.h"
+#include "StdCtrls.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+class GameWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGameState();
+        Application->CreateForm(mainform);
+        Application->CreateForm(AboutBox);
+        Application->CreateForm(MsgForm);
+    }
+
+    void TearDown() override
+    {
+        for (TForm* form : {static_cast<TForm*>(MsgForm), static_cast<TForm*>(AboutBox), static_cast<TForm*>(mainform)})
+            if (form)
+                form->Free();
+        MsgForm = nullptr;
+        AboutBox = nullptr;
+        mainform = nullptr;
+    }
+
+    // Starts the program's window as the message loop would.
+    void ShowMain()
+    {
+        mainform->Show();
+        QApplication::processEvents();
+    }
+
+    TButton* Card(int Index) { return mainform->ArButton1->GetCntrl(Index); }
+    String Caption(int Index) { return Card(Index)->Caption(); }
+    void ClickCard(int Index) { QTest::mouseClick(Card(Index)->Widget(), Qt::LeftButton); }
+    void Press(TButton* Button) { QTest::mouseClick(Button->Widget(), Qt::LeftButton); }
+
+    // The button that carries the card of this click order; -1 when none.
+    int ButtonOfOrder(int Order)
+    {
+        for (int i = 0; i < BoardSize; ++i)
+            if (CardOrder[static_cast<size_t>(i)] == Order)
+                return i;
+        return -1;
+    }
+
+    // Writes a settings file as a player's earlier run would have left it.
+    void WriteSettingsFile(int16_t Version, int16_t ShowTime, int16_t CardCount, int16_t DisplayMode,
+                           int16_t Left = 200, int16_t Top = 107, uint8_t Sequential = 1, int16_t Low = 1,
+                           int16_t High = 16)
+    {
+        Bytes b(64, 0);
+        PutI16(b, 0, Version);
+        PutI16(b, 2, ShowTime);
+        PutI16(b, 4, CardCount);
+        PutI16(b, 6, DisplayMode);
+        PutI16(b, 8, Left);
+        PutI16(b, 10, Top);
+        b[12] = Sequential;
+        PutI16(b, 14, Low);
+        PutI16(b, 16, High);
+        WriteFileBytes(Folder.Path("kvrgame.dat"), b);
+    }
+
+    TTestFolder Folder;
+    TDialogScript Dialogs;
+};
