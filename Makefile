@@ -11,7 +11,7 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 	fonts-ipafont-gothic \
 	xvfb xauth xdotool x11-utils
 
-.PHONY: all deps build run test clean
+.PHONY: all deps build run test bench clean
 
 all: build
 
@@ -37,5 +37,18 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Release build and every measurement of bench/, written to bench/results.md.
+BENCH_PACKAGES := hyperfine time libbenchmark-dev
+bench: deps
+	@missing=$$(for p in $(BENCH_PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+		$(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	fi
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-bench -j $(JOBS) --target bench_programs
+	bench/run.sh build-bench
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-bench

@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
+#include <QPixmap>
 
 namespace {
 class PanelWidget : public QWidget {
@@ -212,6 +212,21 @@ void TRadioGroup::ArrangeButtons()
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+// The OK kind's glyph, a green check mark; drawn here rather than looked up in the icon
+// theme, which costs a noticeable part of the start-up.
+QIcon OkGlyph()
+{
+    QPixmap glyph(16, 16);
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+    return QIcon(glyph);
+}
+}
+
 TClass TBitBtn::StaticClass()
 {
     static const TClassInfo info{"TBitBtn", TButton::StaticClass(), [](TComponent* o) { return new TBitBtn(o); },
@@ -229,6 +244,6 @@ void TBitBtn::SetKind(TBitBtnKind Value)
         SetCaption("OK");
         SetModalResult(mrOk);
         SetDefault(true);
-        button->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton));
+        button->setIcon(OkGlyph());
     }
 }

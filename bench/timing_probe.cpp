@@ -1,0 +1,163 @@
+// In-process measurements of the round's timing on the real main window: how long the
+// numbers stand on the screen, the measured memorising time, a click's repaint, and the
+// CPU the fixed-time display costs. Prints one line per sample: "<measure> <value>".
+#include "About.h"
+#include "Forms.h"
+#include "GameState.h"
+#include "Main.h"
+#include "MsgF.h"
+#include "RecordFile.h"
+#include "Resources.h"
+#include "StdArr.h"
+#include "StdCtrls.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+QElapsedTimer Clock;
+
+double NowMs() { return static_cast<double>(Clock.nsecsElapsed()) / 1e6; }
+
+double CpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// Notes when a board button paints, and with which caption.
+class PaintProbe : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            for (int i = 0; i < BoardSize; ++i)
+                if (TButton* b = mainform->ArButton1->GetCntrl(i); b && b->Widget() == watched)
+                    Painted(i, b->Caption());
+        return QObject::eventFilter(watched, event);
+    }
+
+    void Reset()
+    {
+        FirstNumbers = FirstHidden = FirstOfWatched = -1;
+    }
+
+    int Watched = -1;
+    double FirstNumbers = -1, FirstHidden = -1, FirstOfWatched = -1;
+
+private:
+    void Painted(int Index, const String& Caption)
+    {
+        const double now = NowMs();
+        if (CardLabel[static_cast<size_t>(Index)].empty())
+            return;
+        if (Caption == "○") {
+            if (FirstHidden < 0)
+                FirstHidden = now;
+        } else if (FirstNumbers < 0 && FirstHidden < 0) {
+            FirstNumbers = now;
+        }
+        if (Index == Watched && Caption != "○" && FirstOfWatched < 0)
+            FirstOfWatched = now;
+    }
+};
+
+void WaitUntil(const std::function<bool()>& Done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!Done() && limit.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+int ButtonOfOrder(int Order)
+{
+    for (int i = 0; i < BoardSize; ++i)
+        if (CardOrder[static_cast<size_t>(i)] == Order)
+            return i;
+    return -1;
+}
+
+void Click(TButton* Button) { QTest::mouseClick(Button->Widget(), Qt::LeftButton); }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    TApplication application(argc, argv);
+    application.SetTitle("Kivora");
+    InitResources();
+    QTemporaryDir folder;
+    SetProgramFolderForTesting(folder.path().toStdString());
+    application.CreateForm(mainform);
+    application.CreateForm(AboutBox);
+    application.CreateForm(MsgForm);
+    mainform->Show();
+    if (!QTest::qWaitForWindowExposed(mainform->Widget()))
+        return 1;
+    Clock.start();
+
+    PaintProbe probe;
+    for (int i = 0; i < BoardSize; ++i)
+        mainform->ArButton1->GetCntrl(i)->Widget()->installEventFilter(&probe);
+
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
+    Settings.CardCount = 7;
+
+    // How long the numbers stand, from their first painted frame to the first frame with "○".
+    for (int showTime : {2, 10, 30}) {
+        Settings.DisplayMode = 0;
+        Settings.ShowTime = static_cast<int16_t>(showTime);
+        for (int r = 0; r < rounds; ++r) {
+            probe.Reset();
+            const double cpuBefore = CpuMs(), wallBefore = NowMs();
+            Click(mainform->Button1);
+            const double cpu = CpuMs() - cpuBefore, wall = NowMs() - wallBefore;
+            WaitUntil([&] { return probe.FirstHidden >= 0; });
+            std::printf("display_error_ms_%d %.3f\n", showTime, probe.FirstHidden - probe.FirstNumbers - showTime * 100.0);
+            if (showTime == 30)
+                std::printf("display_cpu_percent %.3f\n", 100.0 * cpu / wall);
+            MsgForm->Hide();
+        }
+    }
+
+    // Click on a hidden card until its number is painted.
+    for (int r = 0; r < rounds; ++r) {
+        Settings.ShowTime = 0;
+        Click(mainform->Button1);
+        QApplication::processEvents();
+        probe.Reset();
+        probe.Watched = ButtonOfOrder(1);
+        const double before = NowMs();
+        Click(mainform->ArButton1->GetCntrl(probe.Watched));
+        WaitUntil([&] { return probe.FirstOfWatched >= 0; });
+        std::printf("click_to_paint_ms %.3f\n", probe.FirstOfWatched - before);
+    }
+
+    // The memorising time against the time between the two presses of the start button.
+    Settings.DisplayMode = 1;
+    for (int r = 0; r < rounds; ++r) {
+        const double shown = NowMs();
+        Click(mainform->Button1);
+        QTest::qWait(200 + 37 * r);
+        const double hidden = NowMs();
+        Click(mainform->Button1);
+        std::printf("memorize_error_ms %.3f\n", MemorizeTime - (hidden - shown));
+    }
+
+    MsgForm->Free();
+    AboutBox->Free();
+    mainform->Free();
+    return 0;
+}
