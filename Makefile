@@ -9,9 +9,10 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev \
 	libgtest-dev libgmock-dev \
 	fonts-ipafont-gothic \
-	xvfb xauth xdotool x11-utils
+	xdg-utils desktop-file-utils \
+	xvfb xauth xdotool x11-utils openbox
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench install clean
 
 all: build
 
@@ -36,6 +37,19 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# For the current user by default: the program, its help page and icon in
+# $(PREFIX)/lib/kivora, where its data files stay writable; the desktop entry in
+# $(PREFIX)/share/applications and the icon in the icon theme. PREFIX=/usr/local installs
+# for everyone (the data files beside the program are then not writable by players);
+# DESTDIR stages the files elsewhere, for a package.
+PREFIX  ?= $(HOME)/.local
+DESTDIR ?=
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install "$(BUILD)" --prefix "$(PREFIX)"
+	@if [ -z "$(DESTDIR)" ] && command -v update-desktop-database >/dev/null; then \
+		update-desktop-database -q "$(PREFIX)/share/applications" || true; \
+	fi
 
 # Release build and every measurement of bench/, written to bench/results.md.
 BENCH_PACKAGES := hyperfine time libbenchmark-dev

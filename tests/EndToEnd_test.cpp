@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,9 @@ protected:
         Environment = QProcessEnvironment::systemEnvironment();
         Environment.insert("DISPLAY", Display.Display());
         Environment.insert("QT_QPA_PLATFORM", "xcb");
+        // A runtime folder of its own: the game's single-instance lock lives there, apart
+        // from any copy of the game the developer runs.
+        Environment.insert("XDG_RUNTIME_DIR", Runtime.path());
         Environment.remove("WAYLAND_DISPLAY");
     }
 
@@ -104,6 +108,7 @@ protected:
     }
 
     TTestFolder Folder;
+    QTemporaryDir Runtime;
     VirtualDisplay Display;
     QProcessEnvironment Environment;
     QString Program;

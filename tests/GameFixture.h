@@ -3,13 +3,18 @@
 #include "About.h"
 #include "Forms.h"
 #include "GameState.h"
+#include "InstanceLock.h"
 #include "Main.h"
 #include "MsgF.h"
+#include "ResultF.h"
+#include "Setf.h"
+#include "Shtimef.h"
 #include "StdArr.h"
 #include "StdCtrls.h"
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -19,17 +24,28 @@ protected:
     void SetUp() override
     {
         ResetGameState();
+        // The main window's single-instance guard claims its name here, apart from any
+        // copy of the game the developer runs and from the other tests.
+        SetInstanceFolderForTesting(InstanceFolder.path().toStdString());
         Application->CreateForm(mainform);
         Application->CreateForm(AboutBox);
+        Application->CreateForm(SetForm);
+        Application->CreateForm(Resultform);
         Application->CreateForm(MsgForm);
+        Application->CreateForm(ShTimeForm);
     }
 
     void TearDown() override
     {
-        for (TForm* form : {static_cast<TForm*>(MsgForm), static_cast<TForm*>(AboutBox), static_cast<TForm*>(mainform)})
+        for (TForm* form : {static_cast<TForm*>(ShTimeForm), static_cast<TForm*>(MsgForm),
+                            static_cast<TForm*>(Resultform), static_cast<TForm*>(SetForm),
+                            static_cast<TForm*>(AboutBox), static_cast<TForm*>(mainform)})
             if (form)
                 form->Free();
+        ShTimeForm = nullptr;
         MsgForm = nullptr;
+        Resultform = nullptr;
+        SetForm = nullptr;
         AboutBox = nullptr;
         mainform = nullptr;
     }
@@ -75,4 +91,5 @@ protected:
 
     TTestFolder Folder;
     TDialogScript Dialogs;
+    QTemporaryDir InstanceFolder;
 };

@@ -110,10 +110,20 @@ void ShowStatus()
     mainform->Label1->SetCaption(status);
 }
 
+namespace {
+void (*ShowTimeWaitForTesting)(int Milliseconds) = nullptr;
+}
+
+void SetShowTimeWaitForTesting(void (*Wait)(int Milliseconds)) { ShowTimeWaitForTesting = Wait; }
+
 void WaitShowTime()
 {
     const int milliseconds = Settings.ShowTime * 100;
-    if (milliseconds > 0)
+    if (milliseconds <= 0)
+        return;
+    if (ShowTimeWaitForTesting)
+        ShowTimeWaitForTesting(milliseconds);
+    else
         Application->WaitWithoutInput(milliseconds);
 }
 
@@ -194,4 +204,18 @@ TIntegerParse ParseInteger(const String& Text)
     if (i == first || i < length)
         return fail(i + 1);
     return {true, static_cast<int32_t>(negative ? -magnitude : magnitude), 0};
+}
+
+bool CheckDecimal(const String& Text)
+{
+    const TIntegerParse whole = ParseInteger(Text);
+    if (whole.Ok)
+        return true;
+    const size_t point = whole.FailPosition;   // 1-based
+    if (point > Text.size() || Text[point - 1] != '.')
+        return false;
+    if (point == Text.size())
+        return true;
+    const String rest = Text.substr(point);
+    return rest.find(' ') == String::npos && ParseInteger(rest).Ok;
 }

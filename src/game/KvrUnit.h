@@ -18,6 +18,9 @@ void HideCards();
 void ShowStatus();
 // Waits for the display time of the fixed-time mode without handling input.
 void WaitShowTime();
+// Test-only: Wait takes the place of the platform's wait (nullptr gives it back), so that
+// a display time of nearly an hour, the most a settings file holds, is checked at once.
+void SetShowTimeWaitForTesting(void (*Wait)(int Milliseconds));
 // The start button, the menu's start item and the outcome dialog's "もう一度".
 void StartCommand();
 
@@ -34,3 +37,8 @@ struct TIntegerParse {
 // Leading spaces, then a sign and decimal digits or "$" and hexadecimal digits, nothing
 // after; the value must fit 32 bits.
 TIntegerParse ParseInteger(const String& Text);
+
+// The time field's check: an integer under ParseInteger's rules, or one whose reading
+// stops at a "." that ends the text or is followed by an integer without any space.
+// Only a check: the value comes from the decimal conversion.
+bool CheckDecimal(const String& Text);

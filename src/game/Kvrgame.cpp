@@ -4,6 +4,9 @@
 #include "Main.h"
 #include "MsgF.h"
 #include "Resources.h"
+#include "ResultF.h"
+#include "Setf.h"
+#include "Shtimef.h"
 
 int main(int argc, char** argv)
 {
@@ -11,9 +14,13 @@ int main(int argc, char** argv)
     application.SetTitle("Kivora");
     InitResources();
     application.SetIcon(ProgramIconPath);
+    application.SetDesktopFileName("kivora");
     application.CreateForm(mainform);
     application.CreateForm(AboutBox);
+    application.CreateForm(SetForm);
+    application.CreateForm(Resultform);
     application.CreateForm(MsgForm);
+    application.CreateForm(ShTimeForm);
     application.Run();
     return 0;
 }

@@ -6,10 +6,16 @@
 #include "Menus.h"
 #include "MsgF.h"
 #include "Outcome.h"
+#include "Processes.h"
+#include "RecordFile.h"
 #include "RecordFiles.h"
+#include "ResultF.h"
+#include "Setf.h"
+#include "Shtimef.h"
 #include "Settings.h"
 #include "StdArr.h"
 #include "StdCtrls.h"
+#include "SysCtrls.h"
 
 Tmainform* mainform = nullptr;
 
@@ -94,7 +100,16 @@ void Tmainform::ReadDescription()
     Reference("Owner", [this](TComponent* c) { ArButton1->SetArryParent(dynamic_cast<TWinControl*>(c)); });
     ArButton1->OnClick = [this](TObject* s, int i) { ArButton1Click(s, i); };
 
+    SingleInstance1 = Make<TSingleInstance>("SingleInstance1");
+    SingleInstance1->SetDupInstAction(diActivateFirst);
+    SingleInstance1->SetErrorMessage("すでに起動されています");
+    SingleInstance1->SetUniqueName("Ident5796");
+
     S1->OnClick = [this](TObject* s) { S1Click(s); };
+    T1->OnClick = [this](TObject* s) { T1Click(s); };
+    B1->OnClick = [this](TObject* s) { B1Click(s); };
+    O1->OnClick = [this](TObject* s) { O1Click(s); };
+    H1->OnClick = [this](TObject* s) { H1Click(s); };
     About1->OnClick = [this](TObject* s) { About1Click(s); };
     Exit1->OnClick = [this](TObject* s) { Exit1Click(s); };
 
@@ -117,13 +132,18 @@ void Tmainform::FormCreate(TObject*)
 
 void Tmainform::FormShow(TObject*)
 {
+    FShown = true;
     LoadSettings(Left(), Top());
     CheckRecordFiles();
     SetPosition(Settings.WindowLeft, Settings.WindowTop);
     ShowStatus();
 }
 
-void Tmainform::FormDestroy(TObject*) { SaveSettingsOnExit(Left(), Top()); }
+void Tmainform::FormDestroy(TObject*)
+{
+    if (FShown)
+        SaveSettingsOnExit(Left(), Top());
+}
 
 void Tmainform::Button1Click(TObject*) { StartCommand(); }
 
@@ -154,6 +174,16 @@ void Tmainform::ArButton1Click(TObject*, int Index)
         MsgForm->Label1->SetCaption("失敗");
     }
 }
+
+void Tmainform::T1Click(TObject*) { Resultform->Show(); }
+
+void Tmainform::B1Click(TObject*) { ShTimeForm->Show(); }
+
+void Tmainform::O1Click(TObject*) { SetForm->Show(); }
+
+// The help page beside the program, in the desktop's viewer; whether it starts is not
+// looked at. The path is one argument of its own: no shell reads it.
+void Tmainform::H1Click(TObject*) { StartDetached("xdg-open", {ProgramFolder() + HelpFileName}); }
 
 void Tmainform::About1Click(TObject*) { AboutBox->Show(); }
 

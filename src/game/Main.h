@@ -7,6 +7,7 @@ class TButton;
 class TLabel;
 class TMainMenu;
 class TMenuItem;
+class TSingleInstance;
 
 class Tmainform : public TForm {
     KVR_CLASS_INFO
@@ -27,6 +28,7 @@ public:
     TMenuItem* Help1 = nullptr;
     TMenuItem* H1 = nullptr;
     TMenuItem* About1 = nullptr;
+    TSingleInstance* SingleInstance1 = nullptr;
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
@@ -34,11 +36,19 @@ public:
     void Button1Click(TObject* Sender);
     void S1Click(TObject* Sender);
     void ArButton1Click(TObject* Sender, int Index);
+    void T1Click(TObject* Sender);
+    void B1Click(TObject* Sender);
+    void O1Click(TObject* Sender);
+    void H1Click(TObject* Sender);
     void About1Click(TObject* Sender);
     void Exit1Click(TObject* Sender);
 
 protected:
     void ReadDescription() override;
+
+private:
+    // A window never shown (a second copy ends at start) has no place or settings to save.
+    bool FShown = false;
 };
 
 extern Tmainform* mainform;
@@ -48,3 +58,6 @@ constexpr int MainDesignLeft = 200;
 constexpr int MainDesignTop = 107;
 constexpr int MainWidth = 230;
 constexpr int MainHeight = 325;
+
+// The help page, beside the executable.
+inline const char* const HelpFileName = "kvrgame.html";

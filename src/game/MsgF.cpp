@@ -60,23 +60,29 @@ void TMsgForm::Button2Click(TObject*)
     StartCommand();
 }
 
+TCountCheck CheckCountText(const String& Text)
+{
+    TCountCheck check;
+    const TIntegerParse count = ParseInteger(Text);
+    if (!count.Ok)
+        check.Warnings.push_back("枚数は整数で入力して下さい！");
+    // A text that is no integer gives 0 and so brings this warning too.
+    if (count.Value < 2 || count.Value > 16)
+        check.Warnings.push_back("枚数は2から16まで入力して下さい！");
+    if (check.Warnings.empty())
+        check.Count = static_cast<int16_t>(count.Value);
+    return check;
+}
+
 void TMsgForm::Button3Click(TObject*)
 {
-    const int flags = MB_OK | MB_ICONEXCLAMATION;
     for (;;) {
         const String text = InputBox("枚数の変更", "枚数を入力して下さい。", IntToStr(Settings.CardCount));
-        const TIntegerParse count = ParseInteger(text);
-        bool refused = false;
-        if (!count.Ok) {
-            MessageBox("枚数は整数で入力して下さい！", "警告", flags);
-            refused = true;
-        }
-        if (count.Value < 2 || count.Value > 16) {
-            MessageBox("枚数は2から16まで入力して下さい！", "警告", flags);
-            refused = true;
-        }
-        if (!refused) {
-            Settings.CardCount = static_cast<int16_t>(count.Value);
+        const TCountCheck check = CheckCountText(text);
+        for (const String& warning : check.Warnings)
+            MessageBox(warning, "警告", MB_OK | MB_ICONEXCLAMATION);
+        if (check.Warnings.empty()) {
+            Settings.CardCount = check.Count;
             break;
         }
     }

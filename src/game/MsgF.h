@@ -2,6 +2,9 @@
 // The outcome dialog: the result of a round, another round, or a new card count.
 #include "Forms.h"
 
+#include <cstdint>
+#include <vector>
+
 class TButton;
 class TLabel;
 
@@ -25,3 +28,11 @@ protected:
 };
 
 extern TMsgForm* MsgForm;
+
+// The count change's check of one text typed into the input box: the warnings it brings,
+// in the order they are shown, and the count it gives when there is none.
+struct TCountCheck {
+    std::vector<String> Warnings;
+    int16_t Count = 0;
+};
+TCountCheck CheckCountText(const String& Text);

@@ -253,6 +253,12 @@ int TCollectionItem::Index() const
     return it == items.end() ? -1 : static_cast<int>(it - items.begin());
 }
 
+void TCollectionItem::Assign(const TCollectionItem* Source)
+{
+    const String from = Source ? Source->ClassName() : String("nil");
+    throw EConvertError(from + " を " + ClassName() + " に代入できません");
+}
+
 void TCollectionItem::Changed(bool AllItems)
 {
     if (FCollection)

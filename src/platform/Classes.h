@@ -147,9 +147,15 @@ public:
     ~TCollectionItem() override;
     TCollection* Collection() const { return FCollection; }
     int Index() const;
-    virtual void Assign(const TCollectionItem* Source) { (void)Source; }
+    // The platform's assignment knows no item class: it raises EConvertError. Item classes
+    // override it for the sources they can copy and fall back to it for the rest.
+    virtual void Assign(const TCollectionItem* Source);
+    // The item as a designer lists it; the class name unless the item class says more.
+    virtual String DisplayName() const { return ClassName(); }
 
 protected:
+    // Reports a change of this item (AllItems: of the whole collection) to the collection,
+    // which calls its Update unless it is inside BeginUpdate/EndUpdate.
     void Changed(bool AllItems);
 
 private:

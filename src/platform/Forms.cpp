@@ -375,8 +375,14 @@ void TApplication::SetIcon(const String& Path)
     QApplication::setWindowIcon(QIcon(QStr(Path)));
 }
 
+void TApplication::SetDesktopFileName(const String& Name) { QGuiApplication::setDesktopFileName(QStr(Name)); }
+
 void TApplication::Run()
 {
+    // A terminate request made during start-up (a second copy of the program) ends the
+    // run before the main window is ever shown.
+    if (FTerminated)
+        return;
     if (FMainForm)
         FMainForm->Show();
     if (!FTerminated)

@@ -115,6 +115,9 @@ public:
     void SetTitle(const String& Value);
     // The icon of every window, from a file or resource path.
     void SetIcon(const String& Path);
+    // The name of the program's desktop entry (without ".desktop"), by which the desktop
+    // matches its windows to the entry and its icon.
+    void SetDesktopFileName(const String& Name);
     TForm* MainForm() const { return FMainForm; }
 
     template <class T>

@@ -58,6 +58,10 @@ void TFont::SetHeight(int Value) { if (FHeight != Value) { FHeight = Value; Chan
 void TFont::SetStyle(TFontStyles Value) { if (FStyle != Value) { FStyle = Value; Changed(); } }
 void TFont::SetColor(TColor Value) { if (FColor != Value) { FColor = Value; Changed(); } }
 
+int TFont::Size() const { return (FHeight * 72 + (FHeight >= 0 ? 48 : -48)) / 96; }
+
+void TFont::SetSize(int Points) { SetHeight((Points * 96 + (Points >= 0 ? 36 : -36)) / 72); }
+
 void TFont::Assign(const TFont& Source)
 {
     FName = Source.FName;
@@ -69,6 +73,53 @@ void TFont::Assign(const TFont& Source)
 }
 
 void TFont::Changed()
+{
+    if (OnChange)
+        OnChange();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TBrush::SetColor(TColor Value)
+{
+    if (FColor == Value && FStyle != TBrushStyle::bsClear)
+        return;
+    FColor = Value;
+    if (FStyle == TBrushStyle::bsClear)
+        FStyle = TBrushStyle::bsSolid;
+    Changed();
+}
+
+void TBrush::SetStyle(TBrushStyle Value) { if (FStyle != Value) { FStyle = Value; Changed(); } }
+
+void TBrush::Assign(const TBrush& Source)
+{
+    FColor = Source.FColor;
+    FStyle = Source.FStyle;
+    Changed();
+}
+
+void TBrush::Changed()
+{
+    if (OnChange)
+        OnChange();
+}
+
+void TPen::SetColor(TColor Value) { if (FColor != Value) { FColor = Value; Changed(); } }
+void TPen::SetWidth(int Value) { if (FWidth != Value) { FWidth = Value; Changed(); } }
+void TPen::SetStyle(TPenStyle Value) { if (FStyle != Value) { FStyle = Value; Changed(); } }
+void TPen::SetMode(TPenMode Value) { if (FMode != Value) { FMode = Value; Changed(); } }
+
+void TPen::Assign(const TPen& Source)
+{
+    FColor = Source.FColor;
+    FWidth = Source.FWidth;
+    FStyle = Source.FStyle;
+    FMode = Source.FMode;
+    Changed();
+}
+
+void TPen::Changed()
 {
     if (OnChange)
         OnChange();

@@ -32,9 +32,10 @@ int Injected(const char* step, const String& path)
     return Fault() ? Fault()(step, path) : 0;
 }
 
-[[noreturn]] void Fail(const String& what, const String& path, int error)
+// Cannot is the whole predicate ("開けません"): the verbs do not share one ending.
+[[noreturn]] void Fail(const char* cannot, const String& path, int error)
 {
-    throw EInOutError("ファイル " + path + " を" + what + "できません（" + std::strerror(error) + "）");
+    throw EInOutError("ファイル " + path + " を" + cannot + "（" + std::strerror(error) + "）");
 }
 
 String FolderOf(const String& path)
@@ -125,9 +126,9 @@ int64_t FileSizeOf(const String& Path)
 {
     struct stat info {};
     if (::stat(Path.c_str(), &info) != 0)
-        Fail("開く", Path, errno);
+        Fail("開けません", Path, errno);
     if (!S_ISREG(info.st_mode))
-        Fail("開く", Path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        Fail("開けません", Path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     return info.st_size;
 }
 
@@ -135,7 +136,7 @@ TBytes ReadRecord(const String& Path, size_t Size)
 {
     const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        Fail("開く", Path, errno);
+        Fail("開けません", Path, errno);
     TBytes record(Size);
     size_t got = 0;
     int error = 0;
@@ -153,7 +154,7 @@ TBytes ReadRecord(const String& Path, size_t Size)
     }
     ::close(fd);
     if (error != 0)
-        Fail("読み込む", Path, error);
+        Fail("読み込めません", Path, error);
     if (got < Size)
         throw EInOutError("ファイル " + Path + " を読み込めません（" + std::to_string(Size) +
                           " バイトの記録に対して " + std::to_string(got) + " バイトしかありません）");
@@ -168,13 +169,13 @@ void WriteRecord(const String& Path, const TBytes& Record)
     int error = Injected("open", Path);
     const int fd = error ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
-        Fail("作成", Path, error ? error : errno);
+        Fail("作成できません", Path, error ? error : errno);
 
     auto abandon = [&](int reason) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temp.c_str());
-        Fail("書き込み", Path, reason);
+        Fail("書き込めません", Path, reason);
     };
 
     // Keep the permissions of the file being replaced; a new one gets the usual 0666 & ~umask.
@@ -194,12 +195,12 @@ void WriteRecord(const String& Path, const TBytes& Record)
     if (::close(fd) != 0) {
         error = errno;
         ::unlink(temp.c_str());
-        Fail("書き込み", Path, error);
+        Fail("書き込めません", Path, error);
     }
     if ((error = Injected("rename", Path)) != 0 || ::rename(temp.c_str(), Path.c_str()) != 0) {
         error = error ? error : errno;
         ::unlink(temp.c_str());
-        Fail("書き込み", Path, error);
+        Fail("書き込めません", Path, error);
     }
     SyncFolder(folder);
 }

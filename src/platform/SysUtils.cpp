@@ -1,8 +1,12 @@
 #include "SysUtils.h"
 
+#include "Exceptions.h"
+
 #include <chrono>
 #include <ctime>
+#include <locale.h>
 #include <random>
+#include <stdlib.h>
 
 int32_t MonotonicMs()
 {
@@ -82,4 +86,66 @@ String FormatOneDecimal(int64_t Numerator, int64_t Denominator)
     if (negative && tenths != 0)
         text = "-" + text;
     return text;
+}
+
+namespace {
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+size_t SkipDigits(const String& Text, size_t I)
+{
+    while (I < Text.size() && IsDigit(Text[I]))
+        ++I;
+    return I;
+}
+
+// The "C" locale, so that the user's locale never changes the decimal point.
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+}
+
+double StrToFloat(const String& Text)
+{
+    const auto fail = [&Text]() { return EConvertError("'" + Text + "' は正しい数値ではありません"); };
+    const size_t length = Text.size();
+    size_t i = 0;
+    while (i < length && Text[i] == ' ')
+        ++i;
+    const size_t start = i;
+    const bool negative = i < length && Text[i] == '-';
+    if (i < length && (Text[i] == '+' || Text[i] == '-'))
+        ++i;
+    const size_t integerStart = i;
+    i = SkipDigits(Text, i);
+    size_t digits = i - integerStart;
+    bool point = false;
+    if (i < length && Text[i] == '.') {
+        point = true;
+        const size_t fractionStart = ++i;
+        i = SkipDigits(Text, i);
+        digits += i - fractionStart;
+    }
+    if (digits == 0 && !point)
+        throw fail();
+    if (i < length && (Text[i] == 'e' || Text[i] == 'E')) {
+        ++i;
+        if (i < length && (Text[i] == '+' || Text[i] == '-'))
+            ++i;
+        const size_t exponentStart = i;
+        i = SkipDigits(Text, i);
+        if (i == exponentStart)
+            throw fail();
+    }
+    const size_t end = i;
+    while (i < length && Text[i] == ' ')
+        ++i;
+    if (i != length)
+        throw fail();
+    if (digits == 0)
+        return negative ? -0.0 : 0.0;
+    // The text is checked: strtod reads all of it, and gives infinity beyond the range.
+    const String number = Text.substr(start, end - start);
+    return strtod_l(number.c_str(), nullptr, CLocale());
 }

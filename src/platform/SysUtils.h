@@ -24,3 +24,10 @@ String IntToStr(int64_t Value);
 // Numerator / Denominator with exactly one decimal, rounded half away from zero on the
 // exact quotient (integer arithmetic, so 1150/1000 gives "1.2" and 100/16 gives "6.3").
 String FormatOneDecimal(int64_t Numerator, int64_t Denominator);
+
+// Decimal text to a number: leading spaces, an optional "+" or "-", decimal digits,
+// optionally "." and more digits, optionally an exponent ("e" or "E", an optional sign and
+// digits), trailing spaces, nothing else; the point is always ".", whatever the locale.
+// A point without digits reads as 0. A value beyond the double range reads as infinity
+// of its sign. Anything else raises EConvertError.
+double StrToFloat(const String& Text);

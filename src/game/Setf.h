@@ -1,0 +1,61 @@
+#pragma once
+// The settings dialog: card count, display time, display mode and the numbers' kind.
+#include "Forms.h"
+
+#include <cstdint>
+
+class TButton;
+class TCheckBox;
+class TLabel;
+class TRadioGroup;
+class TRetEdit;
+
+class TSetForm : public TForm {
+    KVR_CLASS_INFO
+public:
+    explicit TSetForm(TComponent* AOwner);
+
+    TLabel* Label1 = nullptr;
+    TRetEdit* RetEdit1 = nullptr;
+    TLabel* Label3 = nullptr;
+    TLabel* Label2 = nullptr;
+    TRetEdit* RetEdit2 = nullptr;
+    TLabel* Label4 = nullptr;
+    TRadioGroup* RadioGroup1 = nullptr;
+    TCheckBox* CheckBox1 = nullptr;
+    TButton* Button1 = nullptr;
+    TButton* Button2 = nullptr;
+
+    void FormShow(TObject* Sender);
+    void RadioGroup1Click(TObject* Sender);
+    void Button1Click(TObject* Sender);
+    void Button2Click(TObject* Sender);
+
+    // Mode 1 (timed) greys and disables the time field; any other mode enables it.
+    void SetTimeFieldState(int Mode);
+    // Puts the focus into the faulty field, then shows the warning of Kind (TInputError).
+    void ShowInputError(int Kind);
+
+protected:
+    void ReadDescription() override;
+};
+
+extern TSetForm* SetForm;
+
+// Why OK refuses the entries, in the order it checks them.
+enum TInputError : int {
+    ieCountNotInteger = 1,
+    ieCountOutOfRange = 2,
+    ieTimeNotNumber = 3,
+    ieTimeNegative = 4,
+    ieTimeTooLong = 5,   // more tenths than the settings record holds
+};
+
+// The display time of Seconds in tenths as the settings hold them: Seconds as a single-
+// precision float, times 10 in single precision, truncated. 0 when it is accepted, or the
+// refusal: a value that is not >= 0 (NaN included), or one whose tenths exceed 32767.
+struct TDisplayTime {
+    int Refusal = 0;
+    int16_t Tenths = 0;
+};
+TDisplayTime DisplayTimeTenths(double Seconds);

@@ -1,0 +1,230 @@
+#include "Canvas.h"
+
+#include "QtBridge.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+Qt::BrushStyle PatternOf(TBrushStyle Style)
+{
+    switch (Style) {
+    case TBrushStyle::bsHorizontal: return Qt::HorPattern;
+    case TBrushStyle::bsVertical: return Qt::VerPattern;
+    case TBrushStyle::bsFDiagonal: return Qt::FDiagPattern;
+    case TBrushStyle::bsBDiagonal: return Qt::BDiagPattern;
+    case TBrushStyle::bsCross: return Qt::CrossPattern;
+    case TBrushStyle::bsDiagCross: return Qt::DiagCrossPattern;
+    default: return Qt::SolidPattern;
+    }
+}
+
+// On and off runs of the dashed styles of a one-pixel pen, in pixels.
+std::vector<int> DashesOf(TPenStyle Style)
+{
+    switch (Style) {
+    case TPenStyle::psDash: return {18, 6};
+    case TPenStyle::psDot: return {3, 3};
+    case TPenStyle::psDashDot: return {9, 6, 3, 6};
+    case TPenStyle::psDashDotDot: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+bool DashOn(const std::vector<int>& Dashes, int Step)
+{
+    if (Dashes.empty())
+        return true;
+    int period = 0;
+    for (int d : Dashes)
+        period += d;
+    int at = Step % period;
+    for (size_t i = 0; i < Dashes.size(); ++i) {
+        if (at < Dashes[i])
+            return i % 2 == 0;
+        at -= Dashes[i];
+    }
+    return true;
+}
+
+QRgb RgbOf(TColor Color)
+{
+    const TColor c = ColorToRGB(Color);
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+}
+
+TCanvas::TCanvas() = default;
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetImage(QImage* Image)
+{
+    FImage = Image;
+    if (Image != FOwnImage.get())
+        FOwnImage.reset();
+}
+
+void TCanvas::SetSize(int Width, int Height)
+{
+    Width = std::max(Width, 0);
+    Height = std::max(Height, 0);
+    if (FOwnImage && FImage == FOwnImage.get() && FOwnImage->width() == Width && FOwnImage->height() == Height)
+        return;
+    FOwnImage = std::make_unique<QImage>(Width, Height, QImage::Format_RGB32);
+    FOwnImage->fill(Qt::white);
+    FImage = FOwnImage.get();
+}
+
+int TCanvas::Width() const { return FImage ? FImage->width() : 0; }
+int TCanvas::Height() const { return FImage ? FImage->height() : 0; }
+
+void TCanvas::FillArea(int Left, int Top, int Right, int Bottom)
+{
+    if (!FImage || Right <= Left || Bottom <= Top || FBrush.Style() == TBrushStyle::bsClear)
+        return;
+    QPainter p(FImage);
+    const QRect area(Left, Top, Right - Left, Bottom - Top);
+    if (FBrush.Style() == TBrushStyle::bsSolid) {
+        p.fillRect(area, QColor(RgbOf(FBrush.Color())));
+        return;
+    }
+    // Hatches are drawn in the brush colour over what is there.
+    p.setBackgroundMode(Qt::TransparentMode);
+    p.fillRect(area, QBrush(QColor(RgbOf(FBrush.Color())), PatternOf(FBrush.Style())));
+}
+
+void TCanvas::FillRect(const TRect& R) { FillArea(R.Left, R.Top, R.Right, R.Bottom); }
+
+void TCanvas::DrawText(int X, int Y, const String& Text, const TRect* Clip)
+{
+    if (!FImage)
+        return;
+    const QFont font = ToQFont(FFont);
+    const QFontMetrics metrics(font);
+    QPainter p(FImage);
+    if (Clip)
+        p.setClipRect(QRect(Clip->Left, Clip->Top, Clip->Width(), Clip->Height()));
+    p.setFont(font);
+    p.setPen(QColor(RgbOf(FFont.Color())));
+    p.drawText(QPoint(X, Y + metrics.ascent()), QStr(Text));
+}
+
+void TCanvas::TextOut(int X, int Y, const String& Text)
+{
+    FillArea(X, Y, X + TextWidth(Text), Y + TextHeight(Text));
+    DrawText(X, Y, Text, nullptr);
+}
+
+void TCanvas::TextRect(const TRect& R, int X, int Y, const String& Text)
+{
+    FillRect(R);
+    DrawText(X, Y, Text, &R);
+}
+
+int TCanvas::TextWidth(const String& Text) const
+{
+    return QFontMetrics(ToQFont(FFont)).horizontalAdvance(QStr(Text));
+}
+
+int TCanvas::TextHeight(const String& Text) const
+{
+    (void)Text;   // one line of the font, whatever its characters
+    return QFontMetrics(ToQFont(FFont)).height();
+}
+
+void TCanvas::MoveTo(int X, int Y) { FPenPos = {X, Y}; }
+
+void TCanvas::PlotPenPixel(int X, int Y)
+{
+    if (!FImage || X < 0 || Y < 0 || X >= FImage->width() || Y >= FImage->height())
+        return;
+    const QRgb pen = RgbOf(FPen.Color());
+    const QRgb under = FImage->pixel(X, Y);
+    switch (FPen.Mode()) {
+    case TPenMode::pmCopy: FImage->setPixel(X, Y, pen); break;
+    case TPenMode::pmNot: FImage->setPixel(X, Y, ~under | 0xFF000000u); break;
+    case TPenMode::pmXor: FImage->setPixel(X, Y, (under ^ pen) | 0xFF000000u); break;
+    }
+}
+
+void TCanvas::LineTo(int X, int Y)
+{
+    const TPoint from = FPenPos;
+    FPenPos = {X, Y};
+    if (!FImage || FPen.Style() == TPenStyle::psClear)
+        return;
+    if (FPen.Width() > 1) {
+        QPainter p(FImage);
+        QPen pen(QColor(RgbOf(FPen.Color())), FPen.Width(), Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(from.X, from.Y, X, Y);
+        return;
+    }
+    // Bresenham, leaving out the end point as the line's next segment will draw it.
+    const std::vector<int> dashes = DashesOf(FPen.Style());
+    const int dx = std::abs(X - from.X), dy = -std::abs(Y - from.Y);
+    const int sx = from.X < X ? 1 : -1, sy = from.Y < Y ? 1 : -1;
+    int err = dx + dy;
+    int x = from.X, y = from.Y;
+    for (int step = 0; x != X || y != Y; ++step) {
+        if (DashOn(dashes, step))
+            PlotPenPixel(x, y);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
+{
+    if (FPen.Style() == TPenStyle::psClear) {
+        FillArea(X1, Y1, X2 - 1, Y2 - 1);
+        return;
+    }
+    const int w = std::max(FPen.Width(), 1);
+    FillArea(X1 + w, Y1 + w, X2 - w, Y2 - w);
+    const TPoint keep = FPenPos;
+    for (int k = 0; k < w; ++k) {
+        const int l = X1 + k, t = Y1 + k, r = X2 - 1 - k, b = Y2 - 1 - k;
+        if (r < l || b < t)
+            break;
+        // Each pixel once, so that the inverting modes invert it once.
+        for (int x = l; x <= r; ++x) {
+            PlotPenPixel(x, t);
+            if (b != t)
+                PlotPenPixel(x, b);
+        }
+        for (int y = t + 1; y < b; ++y) {
+            PlotPenPixel(l, y);
+            if (r != l)
+                PlotPenPixel(r, y);
+        }
+    }
+    FPenPos = keep;
+}
+
+TColor TCanvas::Pixels(int X, int Y) const
+{
+    if (!FImage || X < 0 || Y < 0 || X >= FImage->width() || Y >= FImage->height())
+        return -1;
+    const QRgb c = FImage->pixel(X, Y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor Color)
+{
+    if (!FImage || X < 0 || Y < 0 || X >= FImage->width() || Y >= FImage->height())
+        return;
+    FImage->setPixel(X, Y, RgbOf(Color));
+}

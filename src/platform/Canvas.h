@@ -1,0 +1,64 @@
+#pragma once
+// The canvas: a brush, a pen and a font over an image whose pixels can be read back.
+// Coordinates are pixels of the image; a rectangle excludes its right and bottom edges.
+#include "Graphics.h"
+
+#include <memory>
+
+class QImage;
+
+class TCanvas {
+public:
+    TCanvas();
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    // Paints on Image, which the canvas does not own; nullptr paints nowhere.
+    void SetImage(QImage* Image);
+    QImage* Image() const { return FImage; }
+    // Gives the canvas an image of its own of this size, filled white (kept when the size
+    // is already right).
+    void SetSize(int Width, int Height);
+    int Width() const;
+    int Height() const;
+
+    TBrush& Brush() { return FBrush; }
+    TPen& Pen() { return FPen; }
+    TFont& Font() { return FFont; }
+    const TFont& Font() const { return FFont; }
+    TPoint PenPos() const { return FPenPos; }
+
+    // Fills the rectangle with the brush; a clear brush paints nothing.
+    void FillRect(const TRect& R);
+    // The text with its top-left corner at (X, Y), in the font's colour; the background
+    // of the text's box is the brush unless the brush is clear.
+    void TextOut(int X, int Y, const String& Text);
+    // As TextOut, clipped to R; a solid brush fills R first.
+    void TextRect(const TRect& R, int X, int Y, const String& Text);
+    int TextWidth(const String& Text) const;
+    int TextHeight(const String& Text) const;
+
+    void MoveTo(int X, int Y);
+    // A line from the pen position to (X, Y), the end point itself excluded.
+    void LineTo(int X, int Y);
+    // Fills with the brush and outlines with the pen inside (X1, Y1)-(X2, Y2). With a
+    // clear pen the filled part is (X1, Y1)-(X2 - 1, Y2 - 1), edges excluded as always.
+    void Rectangle(int X1, int Y1, int X2, int Y2);
+
+    // The colour of a pixel (red in the low byte); -1 outside the image.
+    TColor Pixels(int X, int Y) const;
+    void SetPixel(int X, int Y, TColor Color);
+
+private:
+    void FillArea(int Left, int Top, int Right, int Bottom);
+    void PlotPenPixel(int X, int Y);
+    void DrawText(int X, int Y, const String& Text, const TRect* Clip);
+
+    QImage* FImage = nullptr;
+    std::unique_ptr<QImage> FOwnImage;
+    TBrush FBrush;
+    TPen FPen;
+    TFont FFont;
+    TPoint FPenPos;
+};

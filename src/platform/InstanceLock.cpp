@@ -1,0 +1,350 @@
+#include "InstanceLock.h"
+
+#include "QtBridge.h"
+
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+class TInstanceLock {
+public:
+    String Path;   // of the lock file; names the lock within this process
+    int File = -1; // held with flock, deliberately never closed
+};
+
+namespace {
+
+// The whole request: it asks for nothing but the window to come forward.
+constexpr char ActivationRequest[] = "ACTIVATE\n";
+constexpr qsizetype RequestSize = sizeof ActivationRequest - 1;
+// A holder answers a few connections at a time, each for a short while only.
+constexpr int MaxOpenRequests = 8;
+constexpr int RequestTimeoutMs = 5000;
+constexpr int ConnectRetryMs = 20;
+constexpr int ConnectTimeoutMs = 2000;
+
+String& FolderOverride()
+{
+    static String folder;
+    return folder;
+}
+
+std::vector<std::unique_ptr<TInstanceLock>>& HeldLocks()
+{
+    static std::vector<std::unique_ptr<TInstanceLock>> locks;
+    return locks;
+}
+
+void Note(const String& Text) { std::fprintf(stderr, "single instance: %s\n", Text.c_str()); }
+
+String WithSeparator(const String& Folder) { return Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/"; }
+
+// The runtime folder the desktop gives: it must be this user's, and no one else may
+// write into it, or another user could plant the lock or the socket.
+bool UsableRuntimeFolder(const char* Path)
+{
+    struct stat info {};
+    return Path && Path[0] == '/' && ::stat(Path, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Without a runtime folder: a private folder of this user's own in /tmp, made when
+// missing; one that is not a real folder of this user is refused.
+String FallbackFolder()
+{
+    const String path = "/tmp/kvr-runtime-" + IntToStr(::geteuid());
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return {};
+    if ((info.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0)
+        return {};
+    return path + "/";
+}
+
+// The file name that stands for a lock name: the name itself when it is a short, plain
+// file name, otherwise a digest of it (no separators, no dot files, within the socket
+// path's length).
+String FileNameOf(const String& Name)
+{
+    auto plain = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.';
+    };
+    bool usable = Name.size() <= 64 && Name[0] != '.';
+    for (char c : Name)
+        usable = usable && plain(c);
+    if (usable)
+        return Name;
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(Name), QCryptographicHash::Sha256);
+    return "~" + digest.toHex().left(32).toStdString();
+}
+
+String BasePath(const String& Folder, const String& Name)
+{
+    return Folder + "kvr-instance-" + IntToStr(::geteuid()) + "-" + FileNameOf(Name);
+}
+
+bool PeerIsThisUser(int Socket)
+{
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(Socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+           peer.uid == ::geteuid();
+}
+
+// ---------------------------------------------------------------------------------------
+// The holder's side: which window was active last, and the requests that bring it back.
+
+QPointer<QWindow>& LastActiveWindow()
+{
+    static QPointer<QWindow> window;
+    return window;
+}
+
+bool TakesActivation(const QWindow* Window)
+{
+    return Window && Window->type() != Qt::Popup && Window->type() != Qt::ToolTip;
+}
+
+void TrackActiveWindows()
+{
+    static QPointer<QGuiApplication> tracked;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || tracked == app)
+        return;
+    tracked = app;
+    if (QWindow* window = QGuiApplication::focusWindow(); TakesActivation(window))
+        LastActiveWindow() = window;
+    // The application keeps no record of it once another program has the focus.
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [](QWindow* window) {
+        if (TakesActivation(window))
+            LastActiveWindow() = window;
+    });
+}
+
+void DropRequest(QLocalSocket* Socket)
+{
+    Socket->abort();
+    Socket->deleteLater();
+}
+
+// Acts on exactly the request and nothing else: any other byte ends the connection.
+void ReadRequest(QLocalSocket* Socket, QByteArray& Received)
+{
+    Received += Socket->read(RequestSize + 1 - Received.size());
+    const QByteArray expected(ActivationRequest, RequestSize);
+    if (!expected.startsWith(Received)) {
+        DropRequest(Socket);
+    } else if (Received.size() == RequestSize) {
+        DropRequest(Socket);
+        BringLastActiveWindowForward();
+    }
+}
+
+void AcceptRequests(QLocalServer* Server)
+{
+    while (QLocalSocket* socket = Server->nextPendingConnection()) {
+        const bool tooMany = Server->findChildren<QLocalSocket*>().size() > MaxOpenRequests;
+        if (tooMany || !PeerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
+            DropRequest(socket);
+            continue;
+        }
+        auto received = std::make_shared<QByteArray>();
+        QTimer::singleShot(RequestTimeoutMs, socket, [socket] { DropRequest(socket); });
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, received] { ReadRequest(socket, *received); });
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (socket->bytesAvailable() > 0)
+            ReadRequest(socket, *received);
+    }
+}
+
+void StartListening(const String& SocketPath)
+{
+    auto* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    TrackActiveWindows();
+    auto* server = new QLocalServer(app);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    // A socket left behind by a holder that was killed; the lock says none is alive.
+    QLocalServer::removeServer(QStr(SocketPath));
+    if (!server->listen(QStr(SocketPath))) {
+        Note("cannot listen on " + SocketPath + ": " + StdStr(server->errorString()));
+        delete server;
+        return;
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server] { AcceptRequests(server); });
+}
+
+} // namespace
+
+String InstanceFolder()
+{
+    if (!FolderOverride().empty())
+        return FolderOverride();
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (UsableRuntimeFolder(runtime))
+        return WithSeparator(runtime);
+    return FallbackFolder();
+}
+
+void SetInstanceFolderForTesting(const String& Folder) { FolderOverride() = WithSeparator(Folder); }
+
+TInstanceClaim ClaimInstanceLock(const String& Name, TInstanceLockHandle& Handle)
+{
+    Handle = nullptr;
+    if (Name.empty())
+        return TInstanceClaim::icUnavailable;
+    const String folder = InstanceFolder();
+    if (folder.empty()) {
+        Note("no private runtime folder; running without the lock");
+        return TInstanceClaim::icUnavailable;
+    }
+    const String base = BasePath(folder, Name);
+    const String path = base + ".lock";
+    for (const auto& lock : HeldLocks())
+        if (lock->Path == path)
+            return TInstanceClaim::icHeld;
+
+    // Close-on-exec: a program started from here must not inherit, and so keep, the lock.
+    const int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (file < 0) {
+        Note("cannot open " + path + ": " + std::strerror(errno));
+        return TInstanceClaim::icUnavailable;
+    }
+    if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(file);
+        if (error == EWOULDBLOCK)
+            return TInstanceClaim::icHeld;
+        Note("cannot lock " + path + ": " + std::strerror(error));
+        return TInstanceClaim::icUnavailable;
+    }
+    auto lock = std::make_unique<TInstanceLock>();
+    lock->Path = path;
+    lock->File = file;
+    Handle = lock.get();
+    HeldLocks().push_back(std::move(lock));
+    StartListening(base + ".sock");
+    return TInstanceClaim::icFirst;
+}
+
+TInstanceLink ConnectToInstance(const String& Name, int WaitMs)
+{
+    const String folder = InstanceFolder();
+    if (Name.empty() || folder.empty())
+        return {};
+    const String path = BasePath(folder, Name) + ".sock";
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return {};
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+    const int32_t start = MonotonicMs();
+    for (;;) {
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (socket < 0)
+            return {};
+        // A holder that accepts nothing cannot hold this process up for long.
+        timeval timeout {ConnectTimeoutMs / 1000, 0};
+        ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            if (PeerIsThisUser(socket))
+                return TInstanceLink(socket);
+            ::close(socket);
+            return {};
+        }
+        const int error = errno;
+        ::close(socket);
+        // The holder has claimed the name but is not listening yet (or a killed holder's
+        // socket is still there and the next holder is about to replace it).
+        const bool notYet = error == ENOENT || error == ECONNREFUSED || error == EAGAIN || error == EINTR;
+        if (!notYet || ElapsedMs(start, MonotonicMs()) >= WaitMs)
+            return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(ConnectRetryMs));
+    }
+}
+
+TInstanceLink::TInstanceLink(TInstanceLink&& Other) noexcept : FSocket(Other.FSocket) { Other.FSocket = -1; }
+
+TInstanceLink& TInstanceLink::operator=(TInstanceLink&& Other) noexcept
+{
+    if (this != &Other) {
+        Close();
+        FSocket = Other.FSocket;
+        Other.FSocket = -1;
+    }
+    return *this;
+}
+
+TInstanceLink::~TInstanceLink() { Close(); }
+
+void TInstanceLink::RequestActivation()
+{
+    if (FSocket < 0)
+        return;
+    // A holder gone meanwhile must not end this process with SIGPIPE.
+    (void)::send(FSocket, ActivationRequest, RequestSize, MSG_NOSIGNAL | MSG_DONTWAIT);
+    Close();
+}
+
+void TInstanceLink::Close()
+{
+    if (FSocket >= 0)
+        ::close(FSocket);
+    FSocket = -1;
+}
+
+void BringLastActiveWindowForward()
+{
+    QWindow* window = LastActiveWindow();
+    if (!window || !window->isVisible()) {
+        // The last active one is gone or hidden: its owner, as a window's last active
+        // pop-up falls back to the window itself.
+        window = nullptr;
+        QWindow* dialog = nullptr;
+        for (QWindow* candidate : QGuiApplication::topLevelWindows()) {
+            if (!candidate->isVisible() || !TakesActivation(candidate))
+                continue;
+            if (!candidate->transientParent()) {
+                window = candidate;
+                break;
+            }
+            if (!dialog)
+                dialog = candidate;
+        }
+        if (!window)
+            window = dialog;
+    }
+    if (!window)
+        return;
+    if (window->windowStates() & Qt::WindowMinimized) {
+        window->alert(0);
+        return;
+    }
+    window->raise();
+    window->requestActivate();
+}

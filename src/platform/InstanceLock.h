@@ -1,0 +1,62 @@
+#pragma once
+// Per-user named locks that last exactly as long as the process holding them, and the
+// channel through which a later process asks the holder to bring its window forward.
+//
+// A lock lives in the user's runtime folder (XDG_RUNTIME_DIR, or a private folder of the
+// user's own when that is unset): a lock file held with flock, which the kernel lets go
+// when the process ends however it ends, and beside it a local socket on which the
+// holder listens. Claiming and testing are one step, so two processes started at the
+// same instant never both win.
+#include "SysUtils.h"
+
+class TInstanceLock;
+// A lock this process holds. It is never released: the claim ends with the process.
+using TInstanceLockHandle = const TInstanceLock*;
+
+enum class TInstanceClaim {
+    icFirst,         // no live process held the name; this one holds it now
+    icHeld,          // a live process of this user holds the name (this process too, from an earlier claim)
+    icUnavailable    // no lock can be made (no usable runtime folder, an empty name)
+};
+
+// Claims Name for this user. On icFirst, Handle is the new lock and the process starts
+// answering requests on the lock's channel; otherwise Handle is nullptr.
+TInstanceClaim ClaimInstanceLock(const String& Name, TInstanceLockHandle& Handle);
+
+// A connection to the process that holds a name; empty when there is none.
+class TInstanceLink {
+public:
+    TInstanceLink() = default;
+    explicit TInstanceLink(int Socket) : FSocket(Socket) {}
+    TInstanceLink(TInstanceLink&& Other) noexcept;
+    TInstanceLink& operator=(TInstanceLink&& Other) noexcept;
+    TInstanceLink(const TInstanceLink&) = delete;
+    TInstanceLink& operator=(const TInstanceLink&) = delete;
+    ~TInstanceLink();
+
+    bool Empty() const { return FSocket < 0; }
+    // Sends the one request the holder understands, to bring its last active window
+    // forward, and closes the link. Nothing happens on an empty link; a holder that has
+    // gone meanwhile is passed over.
+    void RequestActivation();
+    void Close();
+
+private:
+    int FSocket = -1;
+};
+
+// Connects to the process of this user that holds Name. A holder that has claimed the
+// name but does not listen yet is waited for, up to WaitMs milliseconds.
+TInstanceLink ConnectToInstance(const String& Name, int WaitMs);
+
+// The folder the locks of this process live in, with a trailing separator; empty when
+// there is no usable one.
+String InstanceFolder();
+
+// Test-only: the locks of the whole process live in Folder instead ("" goes back to the
+// user's runtime folder).
+void SetInstanceFolderForTesting(const String& Folder);
+
+// The holder's answer to a request: the window that was active last comes forward; a
+// minimised one is not restored but asks for attention.
+void BringLastActiveWindowForward();

@@ -1,0 +1,121 @@
+#include "ResultF.h"
+
+#include "Dialogs.h"
+#include "GameState.h"
+#include "Main.h"
+#include "RecordFiles.h"
+#include "StdCtrls.h"
+
+TResultform* Resultform = nullptr;
+
+namespace {
+const String TwoSpaces = "　　";   // full-width
+
+// " (66.7 %)" style rate of Wins among all rounds, after Indent; nothing without rounds.
+String RateText(const String& Indent, int64_t Wins, int64_t Losses)
+{
+    const int64_t rounds = Wins + Losses;
+    if (rounds <= 0)
+        return {};
+    return Indent + "(" + FormatOneDecimal(Wins * 100, rounds) + " %)";
+}
+
+String Repeat(const String& Text, int Count)
+{
+    String result;
+    for (int i = 0; i < Count; ++i)
+        result += Text;
+    return result;
+}
+}
+
+TClass TResultform::StaticClass()
+{
+    static const TClassInfo info{"TResultform", TForm::StaticClass(), {}, {}, {}};
+    return &info;
+}
+
+TResultform::TResultform(TComponent* AOwner) : TForm(AOwner) {}
+
+void TResultform::ReadDescription()
+{
+    SetName("Resultform");
+    SetCaption("成績表");
+    SetBorderStyle(TBorderStyle::bsDialog);
+    SetFormStyle(TFormStyle::fsStayOnTop);
+    SetClientSize(263, 220);
+    Font().SetName("ＭＳ Ｐゴシック");
+    Font().SetHeight(12);
+    Font().SetCharset(SHIFTJIS_CHARSET);
+
+    const auto label = [this](const char* Name, int Left, int Top, const char* Caption) {
+        auto* l = Make<TLabel>(Name, this);
+        l->SetBounds(Left, Top, 0, 0);
+        l->SetCaption(Caption);
+        return l;
+    };
+    Label1 = label("Label1", 8, 5, "今回");
+    Label4 = label("Label4", 30, 20, "Label4");
+    Label5 = label("Label5", 30, 35, "Label5");
+    Label2 = label("Label2", 8, 55, "トータル");
+    Label6 = label("Label6", 30, 70, "Label6");
+    Label7 = label("Label7", 30, 85, "Label7");
+    Label3 = label("Label3", 8, 105, "その他の記録");
+    Label8 = label("Label8", 30, 120, "Label8");
+    Label9 = label("Label9", 30, 135, "Label9");
+    Label10 = label("Label10", 30, 150, "Label10");
+    Label11 = label("Label11", 30, 165, "Label11");
+
+    Button1 = Make<TButton>("Button1", this);
+    Button1->SetBounds(56, 184, 65, 25);
+    Button1->SetCaption("&OK");
+    Button1->SetTabOrder(0);
+    Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+
+    Button2 = Make<TButton>("Button2", this);
+    Button2->SetBounds(152, 184, 65, 25);
+    Button2->SetCaption("&CLEAR");
+    Button2->SetTabOrder(1);
+    Button2->OnClick = [this](TObject* s) { Button2Click(s); };
+
+    OnShow = [this](TObject* s) { FormShow(s); };
+}
+
+void TResultform::FormShow(TObject*)
+{
+    SetPosition(mainform->Left() + 20, mainform->Top() + 60);
+    if (!FileExists(ResultFilePath()))
+        CreateResultFile();
+    FillResultSheet();
+}
+
+void TResultform::FillResultSheet()
+{
+    const TResultData data = ReadResultData();
+    const int64_t wins = SessionWins;
+    const int64_t losses = SessionLosses;
+    // Both rates begin eleven characters from the left.
+    Label1->SetCaption("今回：" + RateText(Repeat(TwoSpaces, 4), wins, losses));
+    Label4->SetCaption("勝ち：" + TwoSpaces + IntToStr(wins));
+    Label5->SetCaption("負け：" + TwoSpaces + IntToStr(losses));
+    Label2->SetCaption("トータル：" + RateText(Repeat(TwoSpaces, 3), data.TotalWins, data.TotalLosses));
+    Label6->SetCaption("勝ち：" + TwoSpaces + IntToStr(data.TotalWins));
+    Label7->SetCaption("負け：" + TwoSpaces + IntToStr(data.TotalLosses));
+    Label8->SetCaption("連勝：" + TwoSpaces + IntToStr(data.BestWinStreak));
+    Label9->SetCaption("連敗：" + TwoSpaces + IntToStr(data.BestLossStreak));
+    const int32_t streak = data.CurrentStreak;
+    Label10->SetCaption("現在：" + TwoSpaces + (streak < 0 ? IntToStr(-streak) + " 連敗" : IntToStr(streak) + " 連勝"));
+    Label11->SetCaption("最高クリア枚数：" + TwoSpaces + IntToStr(data.BestCount));
+}
+
+void TResultform::Button1Click(TObject*) { Hide(); }
+
+void TResultform::Button2Click(TObject*)
+{
+    if (MessageBox("成績表をクリアしてもよろしいですか？", "クリア", MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    CreateResultFile();
+    SessionWins = 0;
+    SessionLosses = 0;
+    FillResultSheet();
+}

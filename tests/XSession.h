@@ -1,0 +1,115 @@
+#pragma once
+// An X server of the test's own (Xvfb on a display it picks itself), optionally with a
+// window manager, which keeps the desktop's record of the active window as a desktop
+// does; and xdotool to drive it.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TXSession {
+public:
+    explicit TXSession(bool WithWindowManager)
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "xprop"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                FProblem += QString(tool) + " is missing (make test installs it). ";
+        if (WithWindowManager && QStandardPaths::findExecutable("openbox").isEmpty())
+            FProblem += "openbox is missing (make test installs it). ";
+        if (!FProblem.isEmpty())
+            return;
+        // -displayfd 1: the server writes its display number to our standard output.
+        FServer.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        if (!FServer.waitForStarted(5000) || !FServer.waitForReadyRead(10000)) {
+            FProblem = "Xvfb did not start";
+            return;
+        }
+        FDisplay = ":" + FServer.readLine().trimmed();
+        if (WithWindowManager)
+            StartWindowManager();
+    }
+
+    ~TXSession()
+    {
+        for (QProcess* process : {&FManager, &FServer})
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(3000)) {
+                    process->kill();
+                    process->waitForFinished(3000);
+                }
+            }
+    }
+
+    // Empty when the session is up.
+    QString Problem() const { return FProblem; }
+
+    // The environment of a program shown on this display.
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", FDisplay);
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.remove("WAYLAND_DISPLAY");
+        return environment;
+    }
+
+    QString Run(const QString& Program, const QStringList& Arguments) const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(Environment());
+        tool.start(Program, Arguments);
+        tool.waitForFinished(15000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    QString Xdotool(const QStringList& Arguments) const { return Run("xdotool", Arguments); }
+
+    // The desktop's active window, as a decimal window id; empty when there is none.
+    QString ActiveWindow() const { return Xdotool({"getactivewindow"}); }
+
+    // The first visible window of process Pid whose title matches Name; empty when none
+    // appeared in time.
+    QString WaitForWindow(qint64 Pid, const QString& Name, int TimeoutMs = 20000) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < TimeoutMs) {
+            const QString id =
+                Xdotool({"search", "--onlyvisible", "--pid", QString::number(Pid), "--name", Name}).section('\n', 0, 0);
+            if (!id.isEmpty())
+                return id;
+            QTest::qWait(100);
+        }
+        return {};
+    }
+
+private:
+    void StartWindowManager()
+    {
+        // Its settings and cache in a home of its own, not in the user's.
+        QProcessEnvironment environment = Environment();
+        environment.insert("HOME", FHome.path());
+        environment.insert("XDG_CONFIG_HOME", FHome.path() + "/config");
+        environment.insert("XDG_CACHE_HOME", FHome.path() + "/cache");
+        FManager.setProcessEnvironment(environment);
+        FManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FManager.start("openbox", {"--sm-disable"});
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 15000) {
+            if (Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"))
+                return;
+            QTest::qWait(100);
+        }
+        FProblem = "the window manager did not start";
+    }
+
+    QProcess FServer;
+    QProcess FManager;
+    QTemporaryDir FHome;
+    QString FDisplay;
+    QString FProblem;
+};
