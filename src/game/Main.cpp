@@ -126,8 +126,10 @@ void Tmainform::FormCreate(TObject*)
     RoundActive = false;
     for (int i = 0; i < 16; ++i)
         ArButton1->GetCntrl(i)->SetCaption("");
-    // What a write killed half-way left behind; the files themselves are always whole.
-    RemoveStaleTempFiles(ProgramFolder());
+    // What a write killed half-way left behind; the files themselves are always whole. A
+    // second copy, about to end, leaves the folder to the first, which may be writing.
+    if (!Application->Terminated())
+        RemoveStaleTempFiles(ProgramFolder());
 }
 
 void Tmainform::FormShow(TObject*)

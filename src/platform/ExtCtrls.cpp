@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include <algorithm>
 
 namespace {
 class PanelWidget : public QWidget {
@@ -131,6 +135,12 @@ void TRadioGroup::SetText(const String& Value)
     static_cast<QGroupBox*>(Widget())->setTitle(QStr(Value));
 }
 
+void TRadioGroup::ApplyFont()
+{
+    TWinControl::ApplyFont();
+    ArrangeButtons();   // the caption's height moves the frame
+}
+
 void TRadioGroup::SetItems(const std::vector<String>& Items)
 {
     FItems = Items;
@@ -197,16 +207,25 @@ void TRadioGroup::ArrangeButtons()
 {
     if (FButtons.empty())
         return;
-    // Below the caption line, items in columns of equal width, top to bottom then across.
-    const int captionHeight = Widget()->fontMetrics().height();
-    const int top = captionHeight;
+    // Inside the frame that the style draws below the caption: items in columns of equal
+    // width, top to bottom then across, each row centred on its share of the height.
+    auto* group = static_cast<QGroupBox*>(Widget());
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.rect = QRect(0, 0, Width(), Height());
+    const QRect inside =
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group);
     const int rows = (static_cast<int>(FButtons.size()) + FColumns - 1) / FColumns;
-    const int columnWidth = (Width() - 8) / FColumns;
-    const int rowHeight = rows > 0 ? (Height() - top - 4) / rows : 0;
+    const int columnWidth = (inside.width() - 8) / FColumns;
+    const int buttonHeight = FButtons.front()->sizeHint().height();
+    const int rowHeight = std::max(buttonHeight, inside.height() / rows);
     for (size_t i = 0; i < FButtons.size(); ++i) {
         const int column = static_cast<int>(i) / rows;
         const int row = static_cast<int>(i) % rows;
-        FButtons[i]->setGeometry(8 + column * columnWidth, top + row * rowHeight, columnWidth - 4, rowHeight);
+        const int top = inside.top() + row * rowHeight + (rowHeight - buttonHeight) / 2;
+        FButtons[i]->setGeometry(inside.left() + 8 + column * columnWidth, top, columnWidth - 4, buttonHeight);
     }
 }
 

@@ -50,6 +50,7 @@ public:
 
 protected:
     void SetText(const String& Value) override;
+    void ApplyFont() override;
 
 private:
     void Rebuild();

@@ -3,6 +3,8 @@
 #include "QtBridge.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QHash>
 #include <QPalette>
 
 namespace {
@@ -42,9 +44,34 @@ QColor ToQColor(TColor Color)
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
+namespace {
+// The installed family that stands for a design family: itself, or its substitute.
+QString InstalledFamily(const QString& family)
+{
+    static QHash<QString, QString> known;
+    const auto found = known.constFind(family);
+    if (found != known.constEnd())
+        return *found;
+    QString installed;
+    for (const QString& candidate : QStringList{family} + QFont::substitutes(family))
+        if (QFontDatabase::hasFamily(candidate)) {
+            installed = candidate;
+            break;
+        }
+    known.insert(family, installed);
+    return installed;
+}
+}
+
 QFont ToQFont(const TFont& Font)
 {
-    QFont f(QString::fromStdString(Font.Name()));
+    const QString family = QString::fromStdString(Font.Name());
+    const QString installed = InstalledFamily(family);
+    QFont f(installed.isEmpty() ? family : installed);
+    // The Japanese gothic holds every glyph the game shows: asking Qt to merge in other
+    // fonts for missing glyphs only costs start-up time. Without it, Qt's fallbacks stay.
+    if (!installed.isEmpty())
+        f.setStyleStrategy(QFont::NoFontMerging);
     f.setPixelSize(Font.Height() > 0 ? Font.Height() : 12);
     f.setBold(Font.Style() & fsBold);
     f.setItalic(Font.Style() & fsItalic);

@@ -9,37 +9,6 @@
 
 #include <algorithm>
 
-// ---------------------------------------------------------------------------------------
-// Input method
-
-void SetImeMode(TWinControl* Window, TImeMode Mode)
-{
-    QWidget* w = Window ? Window->Widget() : nullptr;
-    if (!w)
-        return;
-    // Qt knows no input-method modes; the nearest are its hints.
-    Qt::InputMethodHints hints = Qt::ImhNone;
-    switch (Mode) {
-    case TImeMode::imDisable:
-    case TImeMode::imClose:
-    case TImeMode::imSAlpha:
-    case TImeMode::imAlpha:
-        hints = Qt::ImhPreferLatin;
-        break;
-    default:
-        break;
-    }
-    w->setInputMethodHints(hints);
-    w->setAttribute(Qt::WA_InputMethodEnabled, Mode != TImeMode::imDisable);
-    w->setProperty("kvrImeMode", static_cast<int>(Mode));
-}
-
-TImeMode ImeModeOf(const TWinControl* Window)
-{
-    const QWidget* w = Window ? Window->Widget() : nullptr;
-    const QVariant mode = w ? w->property("kvrImeMode") : QVariant();
-    return mode.isValid() ? static_cast<TImeMode>(mode.toInt()) : TImeMode::imDontCare;
-}
 
 // ---------------------------------------------------------------------------------------
 // The widget: a sunken frame around the canvas's image.

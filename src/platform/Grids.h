@@ -47,10 +47,6 @@ struct TGridRect {
 using TDrawCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, const TRect& Rect, TGridDrawState State)>;
 using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
 
-// Switches the input method of a window (Qt's nearest: input-method hints, and none at all
-// for imDisable). ImeModeOf gives the mode last applied, imDontCare when none was.
-void SetImeMode(TWinControl* Window, TImeMode Mode);
-TImeMode ImeModeOf(const TWinControl* Window);
 
 class TStringGrid;
 

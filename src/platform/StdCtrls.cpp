@@ -173,20 +173,7 @@ void TEdit::SetMaxLength(int Value)
 void TEdit::SetImeMode(TImeMode Value)
 {
     FImeMode = Value;
-    // Qt knows no input-method modes; the nearest are its hints.
-    Qt::InputMethodHints hints = Qt::ImhNone;
-    switch (Value) {
-    case TImeMode::imDisable:
-    case TImeMode::imClose:
-    case TImeMode::imSAlpha:
-    case TImeMode::imAlpha:
-        hints = Qt::ImhPreferLatin;
-        break;
-    default:
-        break;
-    }
-    Widget()->setInputMethodHints(hints);
-    Widget()->setAttribute(Qt::WA_InputMethodEnabled, Value != TImeMode::imDisable);
+    ::SetImeMode(this, Value);
 }
 
 void TEdit::SelectAll() { static_cast<QLineEdit*>(Widget())->selectAll(); }
@@ -217,4 +204,36 @@ void TCheckBox::SetText(const String& Value)
 {
     TControl::SetText(Value);
     static_cast<QCheckBox*>(Widget())->setText(QStr(Value));
+}
+
+// ---------------------------------------------------------------------------------------
+// Input method
+
+void SetImeMode(TWinControl* Window, TImeMode Mode)
+{
+    QWidget* w = Window ? Window->Widget() : nullptr;
+    if (!w)
+        return;
+    // Qt knows no input-method modes; the nearest are its hints.
+    Qt::InputMethodHints hints = Qt::ImhNone;
+    switch (Mode) {
+    case TImeMode::imDisable:
+    case TImeMode::imClose:
+    case TImeMode::imSAlpha:
+    case TImeMode::imAlpha:
+        hints = Qt::ImhPreferLatin;
+        break;
+    default:
+        break;
+    }
+    w->setInputMethodHints(hints);
+    w->setAttribute(Qt::WA_InputMethodEnabled, Mode != TImeMode::imDisable);
+    w->setProperty("kvrImeMode", static_cast<int>(Mode));
+}
+
+TImeMode ImeModeOf(const TWinControl* Window)
+{
+    const QWidget* w = Window ? Window->Widget() : nullptr;
+    const QVariant mode = w ? w->property("kvrImeMode") : QVariant();
+    return mode.isValid() ? static_cast<TImeMode>(mode.toInt()) : TImeMode::imDontCare;
 }

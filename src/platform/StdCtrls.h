@@ -47,6 +47,11 @@ private:
 
 enum class TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel };
 
+// Switches the input method of a window (Qt's nearest: input-method hints, and none at all
+// for imDisable). ImeModeOf gives the mode last applied, imDontCare when none was.
+void SetImeMode(TWinControl* Window, TImeMode Mode);
+TImeMode ImeModeOf(const TWinControl* Window);
+
 class TEdit : public TWinControl {
     KVR_CLASS_INFO
 public:
