@@ -1,6 +1,7 @@
 #include "GameState.h"
 
 #include "Exceptions.h"
+#include "RecordBytes.h"
 
 #include <algorithm>
 
@@ -27,19 +28,9 @@ void ResetGameState()
 
 namespace {
 
+using namespace RecordBytes;
+
 constexpr size_t ReservedOffset = 21;
-
-int16_t GetI16(const TBytes& Record, size_t Offset)
-{
-    return static_cast<int16_t>(Record[Offset] | (Record[Offset + 1] << 8));
-}
-
-void PutI16(TBytes& Record, size_t Offset, int16_t Value)
-{
-    const auto bits = static_cast<uint16_t>(Value);
-    Record[Offset] = static_cast<uint8_t>(bits & 0xFF);
-    Record[Offset + 1] = static_cast<uint8_t>(bits >> 8);
-}
 
 } // namespace
 

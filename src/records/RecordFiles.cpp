@@ -1,11 +1,13 @@
 #include "RecordFiles.h"
 
 #include "Exceptions.h"
+#include "RecordBytes.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace {
+
+using namespace RecordBytes;
 
 // Offsets of the arrays; a slot's element lies at Base + ElementSize * (Table * 15 + Count - 2).
 constexpr size_t TimesOffset = 4;
@@ -17,42 +19,6 @@ constexpr size_t OldTimesOffset = 4;
 constexpr size_t OldDatesOffset = 64;
 constexpr size_t OldTextsOffset = 184;
 constexpr size_t OldReservedOffset = 409;
-
-uint64_t GetBits(const TBytes& Record, size_t Offset, size_t Count)
-{
-    uint64_t bits = 0;
-    for (size_t i = Count; i-- > 0;)
-        bits = (bits << 8) | Record[Offset + i];
-    return bits;
-}
-
-void PutBits(TBytes& Record, size_t Offset, size_t Count, uint64_t Bits)
-{
-    for (size_t i = 0; i < Count; ++i)
-        Record[Offset + i] = static_cast<uint8_t>(Bits >> (8 * i));
-}
-
-int16_t GetI16(const TBytes& R, size_t At) { return static_cast<int16_t>(GetBits(R, At, 2)); }
-int32_t GetI32(const TBytes& R, size_t At) { return static_cast<int32_t>(GetBits(R, At, 4)); }
-double GetF64(const TBytes& R, size_t At) { return std::bit_cast<double>(GetBits(R, At, 8)); }
-
-void PutI16(TBytes& R, size_t At, int16_t V) { PutBits(R, At, 2, static_cast<uint16_t>(V)); }
-void PutI32(TBytes& R, size_t At, int32_t V) { PutBits(R, At, 4, static_cast<uint32_t>(V)); }
-void PutF64(TBytes& R, size_t At, double V) { PutBits(R, At, 8, std::bit_cast<uint64_t>(V)); }
-
-template <size_t N>
-std::array<uint8_t, N> GetRaw(const TBytes& R, size_t At)
-{
-    std::array<uint8_t, N> raw;
-    std::copy_n(R.begin() + static_cast<ptrdiff_t>(At), N, raw.begin());
-    return raw;
-}
-
-template <size_t N>
-void PutRaw(TBytes& R, size_t At, const std::array<uint8_t, N>& Raw)
-{
-    std::copy(Raw.begin(), Raw.end(), R.begin() + static_cast<ptrdiff_t>(At));
-}
 
 TShortText GetText(const TBytes& R, size_t At)
 {
