@@ -8,11 +8,12 @@ SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev \
 	libgtest-dev libgmock-dev \
+	clang libclang-rt-14-dev \
 	fonts-ipafont-gothic \
 	xdg-utils desktop-file-utils \
 	xvfb xauth xdotool x11-utils openbox
 
-.PHONY: all deps build run test bench install clean
+.PHONY: all deps build run test fuzz sanitize bench install clean
 
 all: build
 
@@ -37,6 +38,32 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+
+# Fuzzing: the targets of fuzz/ built with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, each run for FUZZ_SECONDS on its corpus (fuzz/run.sh); `make
+# test` gives each FUZZ_SMOKE_SECONDS. Findings are kept in build-fuzz/findings/.
+FUZZ_SECONDS       ?= 60
+FUZZ_SMOKE_SECONDS ?= 5
+build-fuzz/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_FUZZ=ON
+
+fuzz: deps build-fuzz/CMakeCache.txt
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	JOBS=$(JOBS) fuzz/run.sh build-fuzz $(FUZZ_SECONDS)
+
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer; the first
+# report ends the test that made it. Leak checks stay on, except for the system libraries
+# that Qt loads for a display, which free nothing at exit (tests/lsan.supp).
+SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:print_stacktrace=1:detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+build-asan/CMakeCache.txt:
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_SANITIZE=ON
+
+sanitize: deps build-asan/CMakeCache.txt
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # For the current user by default: the program, its help page and icon in
 # $(PREFIX)/lib/kivora, where its data files stay writable; the desktop entry in
@@ -65,4 +92,4 @@ bench: deps
 	bench/run.sh build-bench
 
 clean:
-	rm -rf $(BUILD) build-bench
+	rm -rf $(BUILD) build-bench build-fuzz build-asan

@@ -399,6 +399,19 @@ TEST(ArrCtrl, TheFirstItemOfAControlGivesItsIndex)
     EXPECT_EQ(array.IndexOfCntrl(&stranger), -1);
 }
 
+TEST(ArrCtrl, ADestroyedControlLeavesEveryItemThatHeldIt)
+{
+    TArButton array(nullptr);
+    TButton kept(nullptr);
+    auto* twice = new TButton(nullptr);
+    for (TButton* member : {twice, &kept, twice})
+        array.AddCntrl(member);
+    twice->Free();
+    ASSERT_EQ(array.NumOfArry(), 1);
+    EXPECT_EQ(array.GetCntrl(0), &kept);
+    EXPECT_EQ(array.Collection()->Count(), 1);
+}
+
 TEST(ArrCtrl, DispatchersPassTheArgumentsOnAndByReferenceValuesBack)
 {
     TArButton array(nullptr);

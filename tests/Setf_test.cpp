@@ -224,6 +224,21 @@ TEST_F(SettingsDialog, OpensBesideTheMainWindowFilledFromTheSettings)
     EXPECT_EQ(SetForm->RadioGroup1->Items(), (std::vector<String>{"時間一定", "時間計測"}));
 }
 
+TEST_F(SettingsDialog, AHandEditedDisplayModeOpensOnTheNearestItemAndOkStoresIt)
+{
+    // Past the last item the group shows the last one; below the first it shows none.
+    struct Case { int16_t Stored; int Item; int16_t AfterOk; };
+    for (const Case& c : {Case{2, 1, 1}, Case{-1, -1, -1}}) {
+        WriteSettingsFile(11, 30, 7, c.Stored);
+        mainform->FormShow(mainform);
+        mainform->O1->Click();
+        EXPECT_EQ(SetForm->RadioGroup1->ItemIndex(), c.Item) << c.Stored;
+        Press(SetForm->Button1);
+        EXPECT_EQ(I16At(ReadFileBytes(Folder.Path("kvrgame.dat")), 6), c.AfterOk) << c.Stored;
+        EXPECT_EQ(mainform->Label2->Caption(), "時間計測モード");
+    }
+}
+
 TEST_F(SettingsDialog, TheTimedModeGreysAndDisablesTheTimeFieldAtOnceAndFixedTimeEnablesIt)
 {
     OpenSettings();

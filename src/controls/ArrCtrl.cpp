@@ -311,11 +311,14 @@ void TArCntrl::Notification(TComponent* AComponent, TOperation Operation)
     auto* control = dynamic_cast<TControl*>(AComponent);
     if (!control)
         return;
-    for (int i = 0; i < FNumOfArry; ++i)
-        if (GetCntrl(i) == control) {
+    // Every item of the destroyed control goes, not only the first: one left behind
+    // would be reached again when the array resets its members' events.
+    for (int i = FNumOfArry - 1; i >= 0; --i)
+        if (GetCntrl(i) == control)
             DeleteCntrl(i);
-            return;
-        }
+    for (int i = 0; i < FCollection->Count(); ++i)
+        if (FCollection->Items(i)->Cntrl() == control)
+            FCollection->Items(i)->SetCntrl(nullptr);
 }
 
 void TArCntrl::SetNumOfArry(int Value)

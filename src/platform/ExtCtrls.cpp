@@ -155,8 +155,8 @@ void TRadioGroup::SetColumns(int Value)
 
 void TRadioGroup::SetItemIndex(int Value)
 {
-    if (Value < -1 || Value >= static_cast<int>(FItems.size()))
-        Value = -1;
+    // Past the last item means the last item; below -1 means none.
+    Value = std::clamp(Value, -1, static_cast<int>(FItems.size()) - 1);
     FItemIndex = Value;
     for (size_t i = 0; i < FButtons.size(); ++i)
         static_cast<QRadioButton*>(FButtons[i])->setChecked(static_cast<int>(i) == Value);
