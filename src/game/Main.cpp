@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "About.h"
+#include "DesignFont.h"
 #include "GameState.h"
 #include "KvrUnit.h"
 #include "Menus.h"
@@ -34,13 +35,6 @@ TMenuItem* MenuItem(TMenuItem* Parent, TMenuItem* Item, const String& Caption)
     Parent->Add(Item);
     return Item;
 }
-
-void UseFont(TControl* Control, int Height, TFontStyles Style)
-{
-    Control->Font().SetName("ＭＳ Ｐゴシック");
-    Control->Font().SetHeight(Height);
-    Control->Font().SetStyle(Style);
-}
 }
 
 void Tmainform::ReadDescription()
@@ -50,9 +44,7 @@ void Tmainform::ReadDescription()
     SetBorderStyle(TBorderStyle::bsSizeable);
     // No maximise box: the window keeps its design size.
     SetBorderIcons(biSystemMenu | biMinimize);
-    Font().SetName("ＭＳ Ｐゴシック");
-    Font().SetHeight(12);
-    Font().SetCharset(SHIFTJIS_CHARSET);
+    UseDesignFont(Font(), 12);
 
     MainMenu1 = Make<TMainMenu>("MainMenu1");
     G1 = MenuItem(MainMenu1->Items(), Make<TMenuItem>("G1"), "ゲーム(&G)");
@@ -75,7 +67,7 @@ void Tmainform::ReadDescription()
     Button1 = Make<TButton>("Button1", this);
     Button1->SetBounds(8, 32, 65, 25);
     Button1->SetCaption("スタート");
-    UseFont(Button1, 16, fsBold);
+    UseDesignFont(Button1->Font(), 16, fsBold);
     Button1->SetTabOrder(16);
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
 
@@ -87,7 +79,7 @@ void Tmainform::ReadDescription()
         auto* button = Make<TButton>("ArButton1_" + IntToStr(k), this);
         button->SetBounds(10 + 50 * ((k - 1) % 4), 68 + 50 * ((k - 1) / 4), 50, 50);
         button->SetCaption(IntToStr(k));
-        UseFont(button, 21, fsBold);
+        UseDesignFont(button->Font(), 21, fsBold);
         button->SetTabOrder(k - 1);
     }
 

@@ -1,5 +1,6 @@
 #include "MsgF.h"
 
+#include "DesignFont.h"
 #include "Dialogs.h"
 #include "GameState.h"
 #include "KvrUnit.h"
@@ -25,9 +26,7 @@ void TMsgForm::ReadDescription()
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetPosition(200, 107);
     SetClientSize(294, 73);
-    Font().SetName("ＭＳ Ｐゴシック");
-    Font().SetHeight(12);
-    Font().SetCharset(SHIFTJIS_CHARSET);
+    UseDesignFont(Font(), 12);
 
     Label1 = Make<TLabel>("Label1", this);
     Label1->SetBounds(8, 8, 42, 21);

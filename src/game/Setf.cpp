@@ -1,5 +1,6 @@
 #include "Setf.h"
 
+#include "DesignFont.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "GameState.h"
@@ -66,16 +67,8 @@ void TSetForm::ReadDescription()
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetPosition(202, 106);
     SetClientSize(209, 185);
-    Font().SetName("ＭＳ Ｐゴシック");
-    Font().SetHeight(12);
-    Font().SetCharset(SHIFTJIS_CHARSET);
+    UseDesignFont(Font(), 12);
 
-    const auto label = [this](const char* Name, int Left, int Top, const char* Caption) {
-        auto* l = Make<TLabel>(Name, this);
-        l->SetBounds(Left, Top, 0, 0);
-        l->SetCaption(Caption);
-        return l;
-    };
     const auto edit = [this](const char* Name, int Top, int TabOrder) {
         auto* e = Make<TRetEdit>(Name, this);
         e->SetBounds(72, Top, 41, 20);
@@ -83,12 +76,12 @@ void TSetForm::ReadDescription()
         return e;
     };
 
-    Label1 = label("Label1", 8, 16, "枚数：");
+    Label1 = MakeLabel("Label1", this, 8, 16, "枚数：");
     RetEdit1 = edit("RetEdit1", 8, 2);
-    Label3 = label("Label3", 128, 16, "枚");
-    Label2 = label("Label2", 8, 40, "表示時間：");
+    Label3 = MakeLabel("Label3", this, 128, 16, "枚");
+    Label2 = MakeLabel("Label2", this, 8, 40, "表示時間：");
     RetEdit2 = edit("RetEdit2", 32, 3);
-    Label4 = label("Label4", 128, 40, "秒");
+    Label4 = MakeLabel("Label4", this, 128, 40, "秒");
 
     RadioGroup1 = Make<TRadioGroup>("RadioGroup1", this);
     RadioGroup1->SetBounds(8, 64, 185, 41);

@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "Menus.h"
 #include "QtBridge.h"
+#include "StdCtrls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -183,6 +184,14 @@ void TForm::Reference(const String& Path, std::function<void(TComponent*)> Assig
         return;
     }
     PendingReferences().push_back({this, root, name, std::move(Assign)});
+}
+
+TLabel* TForm::MakeLabel(const String& AName, TWinControl* AParent, int ALeft, int ATop, const String& ACaption)
+{
+    auto* label = Make<TLabel>(AName, AParent);
+    label->SetBounds(ALeft, ATop, 0, 0);
+    label->SetCaption(ACaption);
+    return label;
 }
 
 QWidget* TForm::ClientWidget() const { return FClient; }

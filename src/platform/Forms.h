@@ -8,6 +8,7 @@ class QApplication;
 class QMenuBar;
 class TMainMenu;
 class TFormWidget;
+class TLabel;
 
 enum class TBorderStyle { bsSizeable, bsDialog, bsSingle };
 enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
@@ -70,6 +71,9 @@ protected:
     void Reference(const String& Path, std::function<void(TComponent*)> Assign);
     void BeforeDestruction() override;
     void SetText(const String& Value) override;
+
+    // A label owned by this form on Parent, sized to its caption.
+    TLabel* MakeLabel(const String& AName, TWinControl* AParent, int ALeft, int ATop, const String& ACaption);
 
     // Creates a component owned by this form, named and placed on Parent.
     template <class T>

@@ -1,5 +1,6 @@
 #include "ResultF.h"
 
+#include "DesignFont.h"
 #include "Dialogs.h"
 #include "GameState.h"
 #include "Main.h"
@@ -44,27 +45,19 @@ void TResultform::ReadDescription()
     SetBorderStyle(TBorderStyle::bsDialog);
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetClientSize(263, 220);
-    Font().SetName("ＭＳ Ｐゴシック");
-    Font().SetHeight(12);
-    Font().SetCharset(SHIFTJIS_CHARSET);
+    UseDesignFont(Font(), 12);
 
-    const auto label = [this](const char* Name, int Left, int Top, const char* Caption) {
-        auto* l = Make<TLabel>(Name, this);
-        l->SetBounds(Left, Top, 0, 0);
-        l->SetCaption(Caption);
-        return l;
-    };
-    Label1 = label("Label1", 8, 5, "今回");
-    Label4 = label("Label4", 30, 20, "Label4");
-    Label5 = label("Label5", 30, 35, "Label5");
-    Label2 = label("Label2", 8, 55, "トータル");
-    Label6 = label("Label6", 30, 70, "Label6");
-    Label7 = label("Label7", 30, 85, "Label7");
-    Label3 = label("Label3", 8, 105, "その他の記録");
-    Label8 = label("Label8", 30, 120, "Label8");
-    Label9 = label("Label9", 30, 135, "Label9");
-    Label10 = label("Label10", 30, 150, "Label10");
-    Label11 = label("Label11", 30, 165, "Label11");
+    Label1 = MakeLabel("Label1", this, 8, 5, "今回");
+    Label4 = MakeLabel("Label4", this, 30, 20, "Label4");
+    Label5 = MakeLabel("Label5", this, 30, 35, "Label5");
+    Label2 = MakeLabel("Label2", this, 8, 55, "トータル");
+    Label6 = MakeLabel("Label6", this, 30, 70, "Label6");
+    Label7 = MakeLabel("Label7", this, 30, 85, "Label7");
+    Label3 = MakeLabel("Label3", this, 8, 105, "その他の記録");
+    Label8 = MakeLabel("Label8", this, 30, 120, "Label8");
+    Label9 = MakeLabel("Label9", this, 30, 135, "Label9");
+    Label10 = MakeLabel("Label10", this, 30, 150, "Label10");
+    Label11 = MakeLabel("Label11", this, 30, 165, "Label11");
 
     Button1 = Make<TButton>("Button1", this);
     Button1->SetBounds(56, 184, 65, 25);

@@ -1,5 +1,6 @@
 #include "Shtimef.h"
 
+#include "DesignFont.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "GameState.h"
@@ -62,9 +63,7 @@ void TShTimeForm::ReadDescription()
     SetBorderStyle(TBorderStyle::bsDialog);
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetClientSize(272, 293);
-    Font().SetName("ＭＳ Ｐゴシック");
-    Font().SetHeight(12);
-    Font().SetCharset(SHIFTJIS_CHARSET);
+    UseDesignFont(Font(), 12);
 
     StrColGrid1 = Make<TStrColGrid>("StrColGrid1", this);
     StrColGrid1->SetBounds(8, 80, 120, 205);
