@@ -147,14 +147,17 @@ TEST_F(EndToEnd, PlaysARoundThroughX11AndLeavesTheThreeFiles)
     const int x = value("X"), y = value("Y"), height = value("HEIGHT");
     const int boardTop = y + (height - 279) + 68;   // the client area is 279 pixels high
 
-    // The start button, at 8,32 in the client area.
-    Xdotool({"mousemove", "--sync", QString::number(x + 40), QString::number(boardTop - 68 + 44), "click", "1"});
-    QTest::qWait(300);
-    for (int k = 0; k < 16 && Outcomes() == 0; ++k) {
-        const int cx = x + 10 + 50 * (k % 4) + 25;
-        const int cy = boardTop + 50 * (k / 4) + 25;
-        Xdotool({"mousemove", "--sync", QString::number(cx), QString::number(cy), "click", "1"});
-        QTest::qWait(150);
+    // The start button (at 8,32 in the client area), then every card in turn until the
+    // round ends. A busy machine may take the first clicks before the deal: then start again.
+    for (int attempt = 0; attempt < 4 && Outcomes() == 0; ++attempt) {
+        Xdotool({"mousemove", "--sync", QString::number(x + 40), QString::number(boardTop - 68 + 44), "click", "1"});
+        QTest::qWait(300);
+        for (int k = 0; k < 16 && Outcomes() == 0; ++k) {
+            const int cx = x + 10 + 50 * (k % 4) + 25;
+            const int cy = boardTop + 50 * (k / 4) + 25;
+            Xdotool({"mousemove", "--sync", QString::number(cx), QString::number(cy), "click", "1"});
+            QTest::qWait(150);
+        }
     }
     EXPECT_EQ(Outcomes(), 1);
     EXPECT_EQ(Game.state(), QProcess::Running);
