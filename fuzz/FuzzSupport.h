@@ -2,6 +2,7 @@
 // Shared by the fuzz targets: a program folder of their own on a memory file system (the
 // writes flush to disk, which a fuzzer would otherwise wait on), file bytes, and a check
 // whose failure is a finding.
+#include "Exceptions.h"
 #include "RecordFile.h"
 
 #include <cstdio>
@@ -32,6 +33,20 @@ inline void UseFuzzFolder()
     static const String folder = pattern;
     SetProgramFolderForTesting(folder);
     std::atexit([] { std::filesystem::remove_all(folder); });
+}
+
+// A record decodes from any bytes of at least its size and encodes back to exactly the
+// bytes it was read from; shorter input is refused with a range error.
+template <class TRecord>
+void CheckRoundTrip(const TBytes& Bytes)
+{
+    try {
+        const TRecord record = TRecord::Decode(Bytes);
+        FUZZ_REQUIRE(Bytes.size() >= TRecord::Size);
+        FUZZ_REQUIRE(record.Encode() == TBytes(Bytes.begin(), Bytes.begin() + TRecord::Size));
+    } catch (const ERangeError&) {
+        FUZZ_REQUIRE(Bytes.size() < TRecord::Size);
+    }
 }
 
 inline void PutFile(const String& Name, const uint8_t* Data, size_t Size)

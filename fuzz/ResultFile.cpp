@@ -36,13 +36,7 @@ int16_t Capped(int32_t Value) { return static_cast<int16_t>(std::clamp(Value, -3
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     const TBytes bytes(Data, Data + Size);
-    try {
-        const TResultData result = TResultData::Decode(bytes);
-        FUZZ_REQUIRE(Size >= TResultData::Size);
-        FUZZ_REQUIRE(result.Encode() == TBytes(bytes.begin(), bytes.begin() + TResultData::Size));
-    } catch (const ERangeError&) {
-        FUZZ_REQUIRE(Size < TResultData::Size);
-    }
+    CheckRoundTrip<TResultData>(bytes);
 
     std::filesystem::remove(ProgramFolder() + "Shortest.dat");
     PutFile("Result.dat", Data, Size);

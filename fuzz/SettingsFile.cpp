@@ -15,18 +15,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 namespace {
 
-// The record gives back exactly the bytes it was read from.
-void CheckDecoding(const TBytes& Bytes)
-{
-    try {
-        const TGameSettings settings = TGameSettings::Decode(Bytes);
-        FUZZ_REQUIRE(Bytes.size() >= TGameSettings::Size);
-        FUZZ_REQUIRE(settings.Encode() == TBytes(Bytes.begin(), Bytes.begin() + TGameSettings::Size));
-    } catch (const ERangeError&) {
-        FUZZ_REQUIRE(Bytes.size() < TGameSettings::Size);
-    }
-}
-
 // A deal is made exactly when the settings allow one, and then keeps the board's rules.
 void CheckDeal()
 {
@@ -49,7 +37,7 @@ void CheckDeal()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
     const TBytes bytes(Data, Data + Size);
-    CheckDecoding(bytes);
+    CheckRoundTrip<TGameSettings>(bytes);
 
     PutFile("kvrgame.dat", Data, Size);
     ResetGameState();

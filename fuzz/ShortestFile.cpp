@@ -18,13 +18,7 @@ namespace {
 
 void CheckDecoding(const TBytes& Bytes)
 {
-    try {
-        const TShortestData current = TShortestData::Decode(Bytes);
-        FUZZ_REQUIRE(Bytes.size() >= TShortestData::Size);
-        FUZZ_REQUIRE(current.Encode() == TBytes(Bytes.begin(), Bytes.begin() + TShortestData::Size));
-    } catch (const ERangeError&) {
-        FUZZ_REQUIRE(Bytes.size() < TShortestData::Size);
-    }
+    CheckRoundTrip<TShortestData>(Bytes);
     try {
         const TOldShortestData old = TOldShortestData::Decode(Bytes);
         FUZZ_REQUIRE(Bytes.size() >= TOldShortestData::Size);

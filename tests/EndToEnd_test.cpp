@@ -1,16 +1,12 @@
 // The built program as its own process under Xvfb, driven through X11 as a player would.
 #include "TestSupport.h"
+#include "XSession.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <thread>
 
 #ifndef KVRGAME_PATH
 #error "KVRGAME_PATH names the built program"
@@ -18,46 +14,19 @@
 
 namespace {
 
-// Our own X server on a display it picks itself.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        FServer.setProgram("Xvfb");
-        // -displayfd 1: the server writes its display number to our standard output.
-        FServer.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        FServer.start();
-        if (FServer.waitForStarted(5000) && FServer.waitForReadyRead(10000))
-            FDisplay = ":" + FServer.readLine().trimmed();
-    }
-    ~VirtualDisplay()
-    {
-        FServer.terminate();
-        FServer.waitForFinished(3000);
-    }
-    QString Display() const { return FDisplay; }
-
-private:
-    QProcess FServer;
-    QString FDisplay;
-};
-
 class EndToEnd : public ::testing::Test {
 protected:
+    EndToEnd() : Session(false) {}
+
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is missing: run make test";
-        ASSERT_FALSE(Display.Display().isEmpty()) << "Xvfb did not start";
+        ASSERT_TRUE(Session.Problem().isEmpty()) << Session.Problem().toStdString();
         Program = QString::fromStdString(Folder.Path("kvrgame"));
         ASSERT_TRUE(QFile::copy(KVRGAME_PATH, Program));
-        Environment = QProcessEnvironment::systemEnvironment();
-        Environment.insert("DISPLAY", Display.Display());
-        Environment.insert("QT_QPA_PLATFORM", "xcb");
+        Environment = Session.Environment();
         // A runtime folder of its own: the game's single-instance lock lives there, apart
         // from any copy of the game the developer runs.
         Environment.insert("XDG_RUNTIME_DIR", Runtime.path());
-        Environment.remove("WAYLAND_DISPLAY");
     }
 
     void TearDown() override
@@ -76,27 +45,9 @@ protected:
         ASSERT_TRUE(Game.waitForStarted(5000));
     }
 
-    QString Xdotool(const QStringList& Arguments)
-    {
-        QProcess tool;
-        tool.setProcessEnvironment(Environment);
-        tool.start("xdotool", Arguments);
-        tool.waitForFinished(15000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
+    QString Xdotool(const QStringList& Arguments) { return Session.Xdotool(Arguments); }
 
-    QString MainWindowId()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 15000) {
-            const QString id = Xdotool({"search", "--onlyvisible", "--name", "^Kivora$"}).section('\n', 0, 0);
-            if (!id.isEmpty())
-                return id;
-            QTest::qWait(100);
-        }
-        return {};
-    }
+    QString MainWindowId() { return Session.WaitForWindow(Game.processId(), "^Kivora$"); }
 
     int Outcomes()
     {
@@ -109,7 +60,7 @@ protected:
 
     TTestFolder Folder;
     QTemporaryDir Runtime;
-    VirtualDisplay Display;
+    TXSession Session;
     QProcessEnvironment Environment;
     QString Program;
     QProcess Game;
