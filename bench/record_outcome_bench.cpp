@@ -1,8 +1,8 @@
 // RecordOutcome with both of its atomic writes, on a temporary folder.
-#include "GameState.h"
-#include "Outcome.h"
-#include "RecordFile.h"
-#include "RecordFiles.h"
+#include "game/GameState.h"
+#include "records/Outcome.h"
+#include "platform/RecordFile.h"
+#include "records/RecordFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

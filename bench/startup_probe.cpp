@@ -1,6 +1,6 @@
 // The game's own start-up, ended as soon as its main window has painted (the same way as
 // the floor): the program's entry is compiled in under another name and run unchanged.
-#include "Main.h"
+#include "game/Main.h"
 
 #include <QApplication>
 #include <QEvent>

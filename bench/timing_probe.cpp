@@ -1,15 +1,15 @@
 // In-process measurements of the round's timing on the real main window: how long the
 // numbers stand on the screen, the measured memorising time, a click's repaint, and the
 // CPU the fixed-time display costs. Prints one line per sample: "<measure> <value>".
-#include "About.h"
-#include "Forms.h"
-#include "GameState.h"
-#include "Main.h"
-#include "MsgF.h"
-#include "RecordFile.h"
-#include "Resources.h"
-#include "StdArr.h"
-#include "StdCtrls.h"
+#include "game/About.h"
+#include "platform/Forms.h"
+#include "game/GameState.h"
+#include "game/Main.h"
+#include "game/MsgF.h"
+#include "platform/RecordFile.h"
+#include "platform/Resources.h"
+#include "controls/StdArr.h"
+#include "platform/StdCtrls.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

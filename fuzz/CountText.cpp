@@ -2,8 +2,8 @@
 // 16, and every refusal brings the dialog's own warnings in their order.
 #include "FuzzSupport.h"
 
-#include "KvrUnit.h"
-#include "MsgF.h"
+#include "game/KvrUnit.h"
+#include "game/MsgF.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {

@@ -2,9 +2,9 @@
 // conversion, and the tenths that OK would store.
 #include "FuzzSupport.h"
 
-#include "Exceptions.h"
-#include "KvrUnit.h"
-#include "Setf.h"
+#include "platform/Exceptions.h"
+#include "game/KvrUnit.h"
+#include "game/Setf.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // Shared by the fuzz targets: a program folder of their own on a memory file system (the
 // writes flush to disk, which a fuzzer would otherwise wait on), file bytes, and a check
 // whose failure is a finding.
-#include "Exceptions.h"
-#include "RecordFile.h"
+#include "platform/Exceptions.h"
+#include "platform/RecordFile.h"
 
 #include <cstdio>
 #include <cstdlib>

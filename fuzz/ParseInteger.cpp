@@ -3,7 +3,7 @@
 // digits gives.
 #include "FuzzSupport.h"
 
-#include "KvrUnit.h"
+#include "game/KvrUnit.h"
 
 #include <cerrno>
 #include <cstdlib>

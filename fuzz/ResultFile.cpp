@@ -2,10 +2,10 @@
 // check, and a round recorded on top of it. Bytes past the record choose the round.
 #include "FuzzSupport.h"
 
-#include "Exceptions.h"
-#include "GameState.h"
-#include "Outcome.h"
-#include "RecordFiles.h"
+#include "platform/Exceptions.h"
+#include "game/GameState.h"
+#include "records/Outcome.h"
+#include "records/RecordFiles.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,10 +2,10 @@
 // (LoadSettings), a deal with whatever the file says, and saving at exit.
 #include "FuzzSupport.h"
 
-#include "Exceptions.h"
-#include "GameState.h"
-#include "KvrUnit.h"
-#include "Settings.h"
+#include "platform/Exceptions.h"
+#include "game/GameState.h"
+#include "game/KvrUnit.h"
+#include "game/Settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

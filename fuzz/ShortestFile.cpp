@@ -3,10 +3,10 @@
 // recorded on top of it.
 #include "FuzzSupport.h"
 
-#include "Exceptions.h"
-#include "GameState.h"
-#include "Outcome.h"
-#include "RecordFiles.h"
+#include "platform/Exceptions.h"
+#include "game/GameState.h"
+#include "records/Outcome.h"
+#include "records/RecordFiles.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

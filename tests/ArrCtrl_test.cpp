@@ -1,11 +1,11 @@
 // Control arrays: binding members at load, indexed events, growing and shrinking, and the
 // worker that binds members of windows created later.
-#include "ArrCtrl.h"
-#include "Exceptions.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdArr.h"
-#include "StdCtrls.h"
+#include "controls/ArrCtrl.h"
+#include "platform/Exceptions.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "controls/StdArr.h"
+#include "platform/StdCtrls.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 // full-width digits, emoji. Each is refused with the dialog's own warning and nothing is
 // stored; a text that is a number after all is taken as one.
 #include "GameFixture.h"
-#include "Menus.h"
-#include "RetEdit.h"
-#include "Setf.h"
+#include "platform/Menus.h"
+#include "controls/RetEdit.h"
+#include "game/Setf.h"
 
 namespace {
 

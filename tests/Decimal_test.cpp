@@ -1,7 +1,7 @@
 // The time field's text check and the decimal conversion that reads the value.
-#include "Exceptions.h"
-#include "KvrUnit.h"
-#include "SysUtils.h"
+#include "platform/Exceptions.h"
+#include "game/KvrUnit.h"
+#include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // old file stays whole, nothing else changes, the program goes on, and once the cause is
 // gone the next round is recorded as usual.
 #include "GameFixture.h"
-#include "RecordFile.h"
-#include "RecordFiles.h"
+#include "platform/RecordFile.h"
+#include "records/RecordFiles.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,16 +1,16 @@
 #pragma once
 // The game's windows on a fresh data folder, created as the program creates them.
-#include "About.h"
-#include "Forms.h"
-#include "GameState.h"
-#include "InstanceLock.h"
-#include "Main.h"
-#include "MsgF.h"
-#include "ResultF.h"
-#include "Setf.h"
-#include "Shtimef.h"
-#include "StdArr.h"
-#include "StdCtrls.h"
+#include "game/About.h"
+#include "platform/Forms.h"
+#include "game/GameState.h"
+#include "platform/InstanceLock.h"
+#include "game/Main.h"
+#include "game/MsgF.h"
+#include "records/ResultF.h"
+#include "game/Setf.h"
+#include "records/Shtimef.h"
+#include "controls/StdArr.h"
+#include "platform/StdCtrls.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The canvas, brushes, pens and fonts, collections, and the string grid of the layer.
-#include "Exceptions.h"
-#include "Forms.h"
-#include "Grids.h"
+#include "platform/Exceptions.h"
+#include "platform/Forms.h"
+#include "platform/Grids.h"
 #include "PaintProbe.h"
 #include "TestSupport.h"
 

@@ -4,7 +4,7 @@
 // access out of bounds (the sanitizer build runs the same table), and the file keeps what
 // the player wrote.
 #include "GameFixture.h"
-#include "KvrUnit.h"
+#include "game/KvrUnit.h"
 
 #include <algorithm>
 #include <climits>

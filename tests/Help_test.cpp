@@ -1,7 +1,7 @@
 // The help command: the help page beside the program, opened in the desktop's viewer.
 #include "GameFixture.h"
-#include "Menus.h"
-#include "RecordFile.h"
+#include "platform/Menus.h"
+#include "platform/RecordFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,9 +13,9 @@
 // windows are up and it has lost the activation, as when the player turns to another
 // program), "active CAPTION" / "inactive" whenever the active window changes, and
 // "error MESSAGE" when the start-up ended with an error (exit code 3).
-#include "Forms.h"
-#include "Processes.h"
-#include "SysCtrls.h"
+#include "platform/Forms.h"
+#include "platform/Processes.h"
+#include "controls/SysCtrls.h"
 
 #include <QGuiApplication>
 #include <QTimer>

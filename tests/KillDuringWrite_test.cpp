@@ -3,8 +3,8 @@
 // the three files must be a whole record, the old one or the new one: never missing, empty,
 // cut or mixed. The test replays the helper's plan on its own (RoundPlan.h) and checks every
 // byte that the plan decides, so nothing written before a kill may be lost either.
-#include "RecordFile.h"
-#include "RecordFiles.h"
+#include "platform/RecordFile.h"
+#include "records/RecordFiles.h"
 #include "RoundPlan.h"
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The deal and the integer check, without windows.
-#include "GameState.h"
-#include "KvrUnit.h"
+#include "game/GameState.h"
+#include "game/KvrUnit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The main window driven as a player drives it: start, board clicks, menu, files.
 #include "GameFixture.h"
-#include "ExtCtrls.h"
-#include "KvrUnit.h"
-#include "Menus.h"
+#include "platform/ExtCtrls.h"
+#include "game/KvrUnit.h"
+#include "platform/Menus.h"
 
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>

@@ -1,7 +1,7 @@
 // Recording a finished round: counters and streaks, the shortest times, the rewrite of both
 // files, and the state left behind when a step fails. Bytes are checked at their offsets.
-#include "Exceptions.h"
-#include "RecordFile.h"
+#include "platform/Exceptions.h"
+#include "platform/RecordFile.h"
 #include "TestSupport.h"
 #include "game/GameState.h"
 #include "records/Outcome.h"

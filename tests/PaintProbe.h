@@ -1,8 +1,8 @@
 #pragma once
 // Reading painted cells back: where a text was drawn, found from its ink and compared
 // with the same text drawn at a known point, so that no glyph size is assumed.
-#include "Canvas.h"
-#include "Grids.h"
+#include "platform/Canvas.h"
+#include "platform/Grids.h"
 
 #include <QWidget>
 

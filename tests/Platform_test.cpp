@@ -1,6 +1,6 @@
-#include "Classes.h"
-#include "Exceptions.h"
-#include "SysUtils.h"
+#include "platform/Classes.h"
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The statistics and shortest-time files: new files, the start-up check with its
 // conversions, names in any case, and failed writes. Bytes are checked at their offsets.
-#include "Exceptions.h"
-#include "RecordFile.h"
+#include "platform/Exceptions.h"
+#include "platform/RecordFile.h"
 #include "TestSupport.h"
 #include "game/GameState.h"
 #include "records/RecordFiles.h"

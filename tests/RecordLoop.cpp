@@ -2,10 +2,10 @@
 // argument, storing the settings and recording each outcome, until it is killed. It starts
 // as the program does (stale temporary files removed, settings loaded, record files
 // checked) and writes one byte to its standard output once the first round is recorded.
-#include "Outcome.h"
-#include "RecordFiles.h"
+#include "records/Outcome.h"
+#include "records/RecordFiles.h"
 #include "RoundPlan.h"
-#include "Settings.h"
+#include "game/Settings.h"
 #include "game/GameState.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The statistics sheet driven as a player drives it: its place, its texts, CLEAR.
 #include "GameFixture.h"
-#include "Menus.h"
-#include "Outcome.h"
-#include "ResultF.h"
+#include "platform/Menus.h"
+#include "records/Outcome.h"
+#include "records/ResultF.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 // The return-advancing edit: Return moves the focus on as Tab does, in the settings dialog
 // and in a small form of its own.
-#include "ExtCtrls.h"
+#include "platform/ExtCtrls.h"
 #include "GameFixture.h"
-#include "Menus.h"
-#include "RetEdit.h"
+#include "platform/Menus.h"
+#include "controls/RetEdit.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // The settings dialog driven as a player drives it: its place and contents, the checks of
 // OK with their warnings, what OK stores, and CANCEL.
-#include "ExtCtrls.h"
+#include "platform/ExtCtrls.h"
 #include "GameFixture.h"
-#include "Menus.h"
-#include "QtBridge.h"
-#include "RetEdit.h"
-#include "Setf.h"
+#include "platform/Menus.h"
+#include "platform/QtBridge.h"
+#include "controls/RetEdit.h"
+#include "game/Setf.h"
 
 #include <QPalette>
 

@@ -1,6 +1,6 @@
 // The settings file kvrgame.dat: defaults, conversion of older versions, the writes at
 // start, on a settings change and at exit. Bytes are checked at their offsets.
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 #include "TestSupport.h"
 #include "game/GameState.h"
 #include "game/Settings.h"

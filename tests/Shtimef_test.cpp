@@ -1,10 +1,10 @@
 // The shortest-time table: its cells in the three views, CLEAR, and the view kept from one
 // run of the program to the next.
 #include "GameFixture.h"
-#include "ExtCtrls.h"
-#include "Menus.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Menus.h"
 #include "PaintProbe.h"
-#include "StrCGrid.h"
+#include "grid/StrCGrid.h"
 
 #include <cstdio>
 #include <tuple>

@@ -1,10 +1,10 @@
 // The string column grid: cell parameters and the font table, the painting of its cells,
 // and the focus tracking with its events.
-#include "Exceptions.h"
-#include "Forms.h"
+#include "platform/Exceptions.h"
+#include "platform/Forms.h"
 #include "PaintProbe.h"
-#include "StdCtrls.h"
-#include "StrCGrid.h"
+#include "platform/StdCtrls.h"
+#include "grid/StrCGrid.h"
 #include "TestSupport.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // arrives on its channel, copies of a small program meeting as processes, and the guard on
 // the game's main window.
 #include "GameFixture.h"
-#include "InstanceLock.h"
-#include "Menus.h"
-#include "SysCtrls.h"
+#include "platform/InstanceLock.h"
+#include "platform/Menus.h"
+#include "controls/SysCtrls.h"
 
 #include <QDir>
 #include <QFileInfo>

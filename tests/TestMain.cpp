@@ -1,6 +1,6 @@
 // The entry of every test program: windows run offscreen, under one application object.
-#include "Forms.h"
-#include "Resources.h"
+#include "platform/Forms.h"
+#include "platform/Resources.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "RecordFile.h"
+#include "platform/RecordFile.h"
 
 #include <cstring>
 #include <fstream>

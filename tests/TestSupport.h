@@ -1,8 +1,8 @@
 #pragma once
 // Helpers shared by the tests: a temporary program folder, file bytes read at their
 // offsets, and scripted message and input boxes.
-#include "Dialogs.h"
-#include "SysUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
 
 #include <QTemporaryDir>
 

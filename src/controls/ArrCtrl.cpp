@@ -1,8 +1,8 @@
-#include "ArrCtrl.h"
+#include "controls/ArrCtrl.h"
 
-#include "Dialogs.h"
-#include "Exceptions.h"
-#include "Forms.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/Forms.h"
 
 #include <QCoreApplication>
 

@@ -3,8 +3,8 @@
 // connects each member's event slots to its own dispatchers, which call the array's
 // handler with the member's index; members found only after loading are bound later by
 // one process-wide worker.
-#include "Controls.h"
-#include "Threads.h"
+#include "platform/Controls.h"
+#include "platform/Threads.h"
 
 #include <atomic>
 #include <memory>

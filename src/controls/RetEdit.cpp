@@ -1,6 +1,6 @@
-#include "RetEdit.h"
+#include "controls/RetEdit.h"
 
-#include "Forms.h"
+#include "platform/Forms.h"
 
 namespace {
 constexpr char16_t ReturnKey = u'\r';

@@ -1,7 +1,7 @@
 #pragma once
 // The return-advancing edit: a single-line edit in which Return moves the focus on to the
 // next control, as Tab does, instead of reaching the edit.
-#include "StdCtrls.h"
+#include "platform/StdCtrls.h"
 
 class TRetEdit : public TEdit {
     KVR_CLASS_INFO

@@ -1,6 +1,6 @@
-#include "StdArr.h"
+#include "controls/StdArr.h"
 
-#include "StdCtrls.h"
+#include "platform/StdCtrls.h"
 
 TClass TArButton::StaticClass()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The control array of push buttons.
-#include "ArrCtrl.h"
+#include "controls/ArrCtrl.h"
 
 class TButton;
 

@@ -1,6 +1,6 @@
-#include "SysCtrls.h"
+#include "controls/SysCtrls.h"
 
-#include "Forms.h"
+#include "platform/Forms.h"
 
 int InstanceCount = 0;
 TInstanceLink FirstInstanceWindow;

@@ -3,9 +3,9 @@
 // twice. Placed on the main window, it claims its name when the window has been loaded;
 // a second copy finds the name claimed and, as configured, brings the first copy forward
 // and ends, raises an error, or simply ends.
-#include "Controls.h"
-#include "Exceptions.h"
-#include "InstanceLock.h"
+#include "platform/Controls.h"
+#include "platform/Exceptions.h"
+#include "platform/InstanceLock.h"
 
 enum TDupInstAction { diActivateFirst, diException, diTerminate };
 

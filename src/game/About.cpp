@@ -1,7 +1,6 @@
-#include "About.h"
+#include "game/About.h"
 
-#include "ExtCtrls.h"
-#include "Main.h"
+#include "platform/ExtCtrls.h"
 
 TAboutBox* AboutBox = nullptr;
 const char* const ProgramIconPath = ":/kivora/kivora.svg";
@@ -56,7 +55,7 @@ void TAboutBox::ReadDescription()
 
 void TAboutBox::FormShow(TObject*)
 {
-    SetPosition(mainform->Left() + 20, mainform->Top() + 60);
+    PlaceNearMainForm(20, 60);
     OKButton->SetFocus();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The About box: the program's icon, name, version and author.
-#include "Forms.h"
+#include "platform/Forms.h"
 
 class TBitBtn;
 class TImage;

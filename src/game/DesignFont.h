@@ -1,6 +1,6 @@
 #pragma once
 // The font the game's windows are laid out for.
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 inline void UseDesignFont(TFont& Font, int Height, TFontStyles Style = 0)
 {

@@ -1,7 +1,7 @@
-#include "GameState.h"
+#include "game/GameState.h"
 
-#include "Exceptions.h"
-#include "RecordBytes.h"
+#include "platform/Exceptions.h"
+#include "platform/RecordBytes.h"
 
 #include <algorithm>
 

@@ -2,13 +2,13 @@
 // The game's shared state: the one settings record, the board of the current round,
 // the memorising time and this run's counters. Read and written directly by the game
 // and record units, as the program's single user-interface thread runs them.
-#include "RecordFile.h"
+#include "platform/RecordFile.h"
+#include "records/FileVersion.h"
 
 #include <array>
 #include <cstdint>
 
 constexpr int BoardSize = 16;
-constexpr int16_t CurrentVersion = 11;
 
 // The 64-byte settings record of kvrgame.dat (little-endian, fixed offsets).
 struct TGameSettings {

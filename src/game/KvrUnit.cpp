@@ -1,11 +1,11 @@
-#include "KvrUnit.h"
+#include "game/KvrUnit.h"
 
-#include "Dialogs.h"
-#include "Forms.h"
-#include "GameState.h"
-#include "Main.h"
-#include "StdArr.h"
-#include "StdCtrls.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "game/GameState.h"
+#include "game/Main.h"
+#include "controls/StdArr.h"
+#include "platform/StdCtrls.h"
 
 #include <algorithm>
 #include <cctype>

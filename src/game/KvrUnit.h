@@ -1,7 +1,7 @@
 #pragma once
 // The course of a round: the deal, hiding the numbers, the status line, the start command
 // with its fixed-time display, and the text checks of the dialogs.
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
 // The program entry: the application object, the windows, the message loop.
-#include "About.h"
-#include "Forms.h"
-#include "Main.h"
-#include "MsgF.h"
-#include "Resources.h"
-#include "ResultF.h"
-#include "Setf.h"
-#include "Shtimef.h"
+#include "game/About.h"
+#include "platform/Forms.h"
+#include "game/Main.h"
+#include "game/MsgF.h"
+#include "platform/Resources.h"
+#include "records/ResultF.h"
+#include "game/Setf.h"
+#include "records/Shtimef.h"
 
 int main(int argc, char** argv)
 {

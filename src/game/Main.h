@@ -1,6 +1,6 @@
 #pragma once
 // The main window: the board, the start button, the status and mode texts, the menu.
-#include "Forms.h"
+#include "platform/Forms.h"
 
 class TArButton;
 class TButton;

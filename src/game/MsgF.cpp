@@ -1,12 +1,11 @@
-#include "MsgF.h"
+#include "game/MsgF.h"
 
-#include "DesignFont.h"
-#include "Dialogs.h"
-#include "GameState.h"
-#include "KvrUnit.h"
-#include "Main.h"
-#include "Settings.h"
-#include "StdCtrls.h"
+#include "game/DesignFont.h"
+#include "platform/Dialogs.h"
+#include "game/GameState.h"
+#include "game/KvrUnit.h"
+#include "game/Settings.h"
+#include "platform/StdCtrls.h"
 
 TMsgForm* MsgForm = nullptr;
 
@@ -49,7 +48,7 @@ void TMsgForm::ReadDescription()
     OnShow = [this](TObject* s) { FormShow(s); };
 }
 
-void TMsgForm::FormShow(TObject*) { SetPosition(mainform->Left() - 90, mainform->Top() + 10); }
+void TMsgForm::FormShow(TObject*) { PlaceNearMainForm(-90, 10); }
 
 void TMsgForm::Button1Click(TObject*) { Hide(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The outcome dialog: the result of a round, another round, or a new card count.
-#include "Forms.h"
+#include "platform/Forms.h"
 
 #include <cstdint>
 #include <vector>

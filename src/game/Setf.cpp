@@ -1,14 +1,14 @@
-#include "Setf.h"
+#include "game/Setf.h"
 
-#include "DesignFont.h"
-#include "Dialogs.h"
-#include "ExtCtrls.h"
-#include "GameState.h"
-#include "KvrUnit.h"
-#include "Main.h"
-#include "RetEdit.h"
-#include "Settings.h"
-#include "StdCtrls.h"
+#include "game/DesignFont.h"
+#include "platform/Dialogs.h"
+#include "platform/ExtCtrls.h"
+#include "game/GameState.h"
+#include "game/KvrUnit.h"
+#include "game/Main.h"
+#include "controls/RetEdit.h"
+#include "game/Settings.h"
+#include "platform/StdCtrls.h"
 
 #include <array>
 #include <cfloat>
@@ -113,7 +113,7 @@ void TSetForm::ReadDescription()
 
 void TSetForm::FormShow(TObject*)
 {
-    SetPosition(mainform->Left() + 20, mainform->Top() + 60);
+    PlaceNearMainForm(20, 60);
     RetEdit1->SetTextValue(IntToStr(Settings.CardCount));
     RetEdit2->SetTextValue(FormatOneDecimal(Settings.ShowTime, 10));
     RadioGroup1->SetItemIndex(Settings.DisplayMode);

@@ -1,6 +1,6 @@
 #pragma once
 // The settings dialog: card count, display time, display mode and the numbers' kind.
-#include "Forms.h"
+#include "platform/Forms.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "Settings.h"
+#include "game/Settings.h"
 
-#include "GameState.h"
-#include "RecordFile.h"
+#include "game/GameState.h"
+#include "platform/RecordFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The settings file kvrgame.dat: the one place where the in-memory Settings record is read
 // from and written to disk.
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 inline const String SettingsFileName = "kvrgame.dat";
 

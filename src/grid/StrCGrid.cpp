@@ -1,4 +1,4 @@
-#include "StrCGrid.h"
+#include "grid/StrCGrid.h"
 
 #include <cstdio>
 #include <cstdlib>

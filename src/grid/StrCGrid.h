@@ -4,7 +4,7 @@
 // overstrike, its own selection colour, a dotted focus frame of inverted pixels, a raised
 // frame on fixed cells), with per-cell and per-range cell parameters, a table of named
 // fonts, and events for changes of the current cell, column and row.
-#include "Grids.h"
+#include "platform/Grids.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The canvas: a brush, a pen and a font over an image whose pixels can be read back.
 // Coordinates are pixels of the image; a rectangle excludes its right and bottom edges.
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 #include <memory>
 

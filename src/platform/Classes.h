@@ -1,7 +1,7 @@
 #pragma once
 // The component model: class references with published events and methods, components
 // with owner, name, state and destruction notices, and collections.
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 #include <any>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // Controls: the visible components. Each stands for one Qt widget that the layer owns.
-#include "Classes.h"
-#include "Graphics.h"
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
 
 #include <cstdint>
 

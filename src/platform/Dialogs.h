@@ -1,6 +1,6 @@
 #pragma once
 // Modal message and input boxes. Tests put a scripted provider in place of the real boxes.
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 #include <memory>
 

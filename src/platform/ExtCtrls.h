@@ -1,6 +1,6 @@
 #pragma once
 // Panels, images, radio groups and bitmap buttons.
-#include "StdCtrls.h"
+#include "platform/StdCtrls.h"
 
 enum class TPanelBevel { bvNone, bvLowered, bvRaised };
 

@@ -1,10 +1,10 @@
-#include "Forms.h"
+#include "platform/Forms.h"
 
-#include "Dialogs.h"
-#include "Exceptions.h"
-#include "Menus.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/Menus.h"
 #include "QtBridge.h"
-#include "StdCtrls.h"
+#include "platform/StdCtrls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -213,6 +213,12 @@ int TForm::Left() const { return FWindow->pos().x(); }
 int TForm::Top() const { return FWindow->pos().y(); }
 
 void TForm::SetPosition(int ALeft, int ATop) { FWindow->move(ALeft, ATop); }
+
+void TForm::PlaceNearMainForm(int DX, int DY)
+{
+    if (const TForm* main = Application ? Application->MainForm() : nullptr)
+        SetPosition(main->Left() + DX, main->Top() + DY);
+}
 
 void TForm::SetBorderStyle(TBorderStyle Value)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // Forms (the windows), their descriptions, and the application object.
-#include "Controls.h"
+#include "platform/Controls.h"
 
 #include <exception>
 
@@ -38,6 +38,9 @@ public:
     int Left() const;
     int Top() const;
     void SetPosition(int ALeft, int ATop);
+    // Moves the window to the application's main form's place plus (DX, DY); the dialogs
+    // open beside the main window. Without a main form the window stays where it is.
+    void PlaceNearMainForm(int DX, int DY);
 
     void SetBorderStyle(TBorderStyle Value);
     void SetBorderIcons(TBorderIcons Value);

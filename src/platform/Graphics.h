@@ -1,6 +1,6 @@
 #pragma once
 // Colours, rectangles, fonts, brushes and pens.
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 #include <cstdint>
 #include <functional>

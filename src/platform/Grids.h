@@ -3,9 +3,9 @@
 // and left, grid lines, a current cell and a selection moved by mouse and keys once the
 // selection query agrees, an in-place editor, and cells painted one by one through the
 // grid's canvas into an image that the widget then shows.
-#include "Canvas.h"
-#include "Exceptions.h"
-#include "StdCtrls.h"
+#include "platform/Canvas.h"
+#include "platform/Exceptions.h"
+#include "platform/StdCtrls.h"
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 // when the process ends however it ends, and beside it a local socket on which the
 // holder listens. Claiming and testing are one step, so two processes started at the
 // same instant never both win.
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 class TInstanceLock;
 // A lock this process holds. It is never released: the claim ends with the process.

@@ -1,6 +1,6 @@
 #pragma once
 // The main menu and its items.
-#include "Controls.h"
+#include "platform/Controls.h"
 
 class QAction;
 class QMenu;

@@ -1,6 +1,6 @@
 #pragma once
 // Starting other programs.
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Conversions between the layer's types and Qt's; used only inside the layer.
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 #include <QColor>
 #include <QFont>

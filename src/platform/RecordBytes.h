@@ -1,7 +1,7 @@
 #pragma once
 // Little-endian fields at fixed offsets of a record: how the data files store their
 // numbers, independent of the compiler's layout of any struct.
-#include "RecordFile.h"
+#include "platform/RecordFile.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "RecordFile.h"
+#include "platform/RecordFile.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <cerrno>
 #include <climits>

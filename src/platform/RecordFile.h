@@ -3,7 +3,7 @@
 // EInOutError naming the file and the system's reason. A write replaces the file
 // atomically: a crash or a full disk never leaves a cut record, and the old file survives
 // a failed write.
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "StdCtrls.h"
+#include "platform/StdCtrls.h"
 
 #include "QtBridge.h"
 

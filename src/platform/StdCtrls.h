@@ -1,6 +1,6 @@
 #pragma once
 // The standard controls: buttons, labels, edits, check boxes.
-#include "Controls.h"
+#include "platform/Controls.h"
 
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 

@@ -1,6 +1,6 @@
-#include "SysUtils.h"
+#include "platform/SysUtils.h"
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 #include <chrono>
 #include <ctime>

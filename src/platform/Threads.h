@@ -1,6 +1,6 @@
 #pragma once
 // Threads that can run a method on the user-interface thread and wait for it.
-#include "Classes.h"
+#include "platform/Classes.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "Outcome.h"
+#include "records/Outcome.h"
 
-#include "RecordFiles.h"
+#include "records/RecordFiles.h"
 #include "game/GameState.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "RecordFiles.h"
+#include "records/RecordFiles.h"
 
-#include "Exceptions.h"
-#include "RecordBytes.h"
+#include "platform/Exceptions.h"
+#include "platform/RecordBytes.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // the content of new files, the older 512-byte form of the shortest-time file, and the
 // start-up check. Records are value types encoded at fixed little-endian offsets; bytes
 // that carry no meaning are kept as read, so an update carries them over.
-#include "RecordFile.h"
-#include "game/GameState.h"
+#include "platform/RecordFile.h"
+#include "records/FileVersion.h"
 
 #include <array>
 #include <cstdint>

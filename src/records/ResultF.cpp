@@ -1,11 +1,10 @@
-#include "ResultF.h"
+#include "records/ResultF.h"
 
-#include "DesignFont.h"
-#include "Dialogs.h"
-#include "GameState.h"
-#include "Main.h"
-#include "RecordFiles.h"
-#include "StdCtrls.h"
+#include "game/DesignFont.h"
+#include "platform/Dialogs.h"
+#include "game/GameState.h"
+#include "records/RecordFiles.h"
+#include "platform/StdCtrls.h"
 
 TResultform* Resultform = nullptr;
 
@@ -76,7 +75,7 @@ void TResultform::ReadDescription()
 
 void TResultform::FormShow(TObject*)
 {
-    SetPosition(mainform->Left() + 20, mainform->Top() + 60);
+    PlaceNearMainForm(20, 60);
     if (!FileExists(ResultFilePath()))
         CreateResultFile();
     FillResultSheet();

@@ -1,7 +1,7 @@
 #pragma once
 // The statistics sheet: this run's and all runs' wins and losses, the longest runs, the
 // run in progress and the best card count; CLEAR empties the statistics.
-#include "Forms.h"
+#include "platform/Forms.h"
 
 class TButton;
 class TLabel;

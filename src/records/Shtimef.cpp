@@ -1,13 +1,12 @@
-#include "Shtimef.h"
+#include "records/Shtimef.h"
 
-#include "DesignFont.h"
-#include "Dialogs.h"
-#include "ExtCtrls.h"
-#include "GameState.h"
-#include "Main.h"
-#include "RecordFiles.h"
-#include "StdCtrls.h"
-#include "StrCGrid.h"
+#include "game/DesignFont.h"
+#include "platform/Dialogs.h"
+#include "platform/ExtCtrls.h"
+#include "game/GameState.h"
+#include "records/RecordFiles.h"
+#include "platform/StdCtrls.h"
+#include "grid/StrCGrid.h"
 
 TShTimeForm* ShTimeForm = nullptr;
 
@@ -116,7 +115,7 @@ void TShTimeForm::FormCreate(TObject*)
 
 void TShTimeForm::FormShow(TObject*)
 {
-    SetPosition(mainform->Left() + 20, mainform->Top() + 60);
+    PlaceNearMainForm(20, 60);
     if (Settings.ShortestView < 0 || Settings.ShortestView >= ViewCount)
         Settings.ShortestView = 0;
     RadioGroup1->SetItemIndex(Settings.ShortestView);

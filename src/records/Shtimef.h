@@ -1,7 +1,7 @@
 #pragma once
 // The shortest-time table: for every card count from 2 to 16 the shortest memorising time
 // of the timed mode, over both number kinds or for one of them; CLEAR empties the table.
-#include "Forms.h"
+#include "platform/Forms.h"
 
 #include <cstdint>
 
