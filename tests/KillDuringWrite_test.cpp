@@ -311,7 +311,7 @@ TEST_F(KillDuringWrite, EveryFileIsTheOldOrTheNewWholeRecord)
     EXPECT_GE(known.Rounds, Kills * 7 / 8);
 
     // What the kills left behind is removed at the next start.
-    RemoveStaleTempFiles(Folder.Folder());
+    RemoveStaleTempFiles(Folder.Folder(), DataFileNames());
     std::set<String> names;
     for (const auto& entry : std::filesystem::directory_iterator(Folder.Folder()))
         names.insert(entry.path().filename().string());

@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     }
     SetProgramFolderForTesting(argv[1]);
     try {
-        RemoveStaleTempFiles(ProgramFolder());
+        RemoveStaleTempFiles(ProgramFolder(), DataFileNames());
         LoadSettings(200, 107);
         CheckRecordFiles();
         for (bool announced = false;;) {

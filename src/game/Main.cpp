@@ -121,7 +121,7 @@ void Tmainform::FormCreate(TObject*)
     // What a write killed half-way left behind; the files themselves are always whole. A
     // second copy, about to end, leaves the folder to the first, which may be writing.
     if (!Application->Terminated())
-        RemoveStaleTempFiles(ProgramFolder());
+        RemoveStaleTempFiles(ProgramFolder(), DataFileNames());
 }
 
 void Tmainform::FormShow(TObject*)

@@ -26,6 +26,11 @@ TRecordFileFault& Fault()
 }
 
 const char* const TempMarker = ".kvrtmp-";
+// The random part that mkostemp puts in place of its XXXXXX.
+constexpr size_t TempSuffixLength = 6;
+// As the kernel's own limit on links followed in one path.
+constexpr int MaxLinkHops = 40;
+const char* const NotRegularReason = "通常のファイルではありません";
 
 int Injected(const char* step, const String& path)
 {
@@ -33,10 +38,19 @@ int Injected(const char* step, const String& path)
 }
 
 // Cannot is the whole predicate ("開けません"): the verbs do not share one ending.
+[[noreturn]] void Fail(const char* cannot, const String& path, const String& reason)
+{
+    throw EInOutError("ファイル " + path + " を" + cannot + "（" + reason + "）");
+}
+
 [[noreturn]] void Fail(const char* cannot, const String& path, int error)
 {
-    throw EInOutError("ファイル " + path + " を" + cannot + "（" + std::strerror(error) + "）");
+    Fail(cannot, path, String(std::strerror(error)));
 }
+
+// A FIFO, socket or device: opening one may wait for a peer or act on hardware. Folders
+// are left to the operation, which reports them with the system's reason.
+bool IsSpecial(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
 
 String FolderOf(const String& path)
 {
@@ -48,6 +62,19 @@ String BaseName(const String& path)
 {
     const auto slash = path.rfind('/');
     return slash == String::npos ? path : path.substr(slash + 1);
+}
+
+// A link's target as a path: a relative one counts from the link's own folder.
+String LinkTarget(const String& link, const String& path)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
+    if (n < 0)
+        Fail("開けません", path, errno);
+    if (static_cast<size_t>(n) >= sizeof buffer)
+        Fail("開けません", path, ENAMETOOLONG);
+    const String target(buffer, static_cast<size_t>(n));
+    return target[0] == '/' ? target : FolderOf(link) + target;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size, int& error)
@@ -127,16 +154,63 @@ int64_t FileSizeOf(const String& Path)
     struct stat info {};
     if (::stat(Path.c_str(), &info) != 0)
         Fail("開けません", Path, errno);
-    if (!S_ISREG(info.st_mode))
-        Fail("開けません", Path, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    if (S_ISDIR(info.st_mode))
+        Fail("開けません", Path, EISDIR);
+    if (IsSpecial(info.st_mode))
+        Fail("開けません", Path, NotRegularReason);
     return info.st_size;
+}
+
+// By what stat says, which never blocks.
+void CheckDataFileKind(const String& Path)
+{
+    struct stat info {};
+    if (::stat(Path.c_str(), &info) == 0) {
+        if (IsSpecial(info.st_mode))
+            Fail("開けません", Path, NotRegularReason);
+    } else if (errno == ELOOP) {
+        Fail("開けません", Path, ELOOP);
+    }
+}
+
+int OpenDataFileForReading(const String& Path)
+{
+    CheckDataFileKind(Path);
+    // Non-blocking, and never a controlling terminal: a FIFO or device put in the file's
+    // place after the check above cannot hold the open up.
+    const int fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        Fail("開けません", Path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || IsSpecial(info.st_mode)) {
+        ::close(fd);
+        Fail("開けません", Path, NotRegularReason);
+    }
+    return fd;
+}
+
+String DataFileTarget(const String& Path)
+{
+    String current = Path;
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            // A dangling link: the write creates its target. A target in a folder that is
+            // not there fails when the write makes its temporary file beside it.
+            if (errno == ENOENT)
+                return current;
+            Fail("開けません", Path, errno);
+        }
+        if (!S_ISLNK(info.st_mode))
+            return current;
+        current = LinkTarget(current, Path);
+    }
+    Fail("開けません", Path, ELOOP);
 }
 
 TBytes ReadRecord(const String& Path, size_t Size)
 {
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Fail("開けません", Path, errno);
+    const int fd = OpenDataFileForReading(Path);
     TBytes record(Size);
     size_t got = 0;
     int error = 0;
@@ -163,8 +237,15 @@ TBytes ReadRecord(const String& Path, size_t Size)
 
 void WriteRecord(const String& Path, const TBytes& Record)
 {
-    const String folder = FolderOf(Path);
-    String temp = folder + "." + BaseName(Path) + TempMarker + "XXXXXX";
+    // The rename below replaces whatever has the target's name: a special file there is
+    // refused instead of replaced, and a link is written through, not over.
+    const String target = DataFileTarget(Path);
+    struct stat old {};
+    const bool replacing = ::lstat(target.c_str(), &old) == 0;
+    if (replacing && IsSpecial(old.st_mode))
+        Fail("書き込めません", Path, NotRegularReason);
+    const String folder = FolderOf(target);
+    String temp = folder + "." + BaseName(target) + TempMarker + "XXXXXX";
 
     int error = Injected("open", Path);
     const int fd = error ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
@@ -179,8 +260,7 @@ void WriteRecord(const String& Path, const TBytes& Record)
     };
 
     // Keep the permissions of the file being replaced; a new one gets the usual 0666 & ~umask.
-    struct stat old {};
-    if (::stat(Path.c_str(), &old) == 0) {
+    if (replacing) {
         ::fchmod(fd, old.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);
@@ -197,7 +277,7 @@ void WriteRecord(const String& Path, const TBytes& Record)
         ::unlink(temp.c_str());
         Fail("書き込めません", Path, error);
     }
-    if ((error = Injected("rename", Path)) != 0 || ::rename(temp.c_str(), Path.c_str()) != 0) {
+    if ((error = Injected("rename", Path)) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
         error = error ? error : errno;
         ::unlink(temp.c_str());
         Fail("書き込めません", Path, error);
@@ -205,15 +285,30 @@ void WriteRecord(const String& Path, const TBytes& Record)
     SyncFolder(folder);
 }
 
-void RemoveStaleTempFiles(const String& Folder)
+namespace {
+
+// ".<data file>.kvrtmp-XXXXXX", the data file's name in any case, as DataFilePath finds it.
+bool IsTempFileOf(const String& Entry, const String& Name)
+{
+    const String prefix = "." + Name + TempMarker;
+    return Entry.size() == prefix.size() + TempSuffixLength &&
+           ::strncasecmp(Entry.c_str(), prefix.c_str(), prefix.size()) == 0;
+}
+
+} // namespace
+
+void RemoveStaleTempFiles(const String& Folder, const std::vector<String>& Names)
 {
     DIR* dir = ::opendir(Folder.c_str());
     if (!dir)
         return;
     while (const dirent* entry = ::readdir(dir)) {
         const String name = entry->d_name;
-        if (name.size() > 1 && name[0] == '.' && name.find(TempMarker) != String::npos)
-            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+        for (const String& own : Names)
+            if (IsTempFileOf(name, own)) {
+                ::unlinkat(::dirfd(dir), name.c_str(), 0);
+                break;
+            }
     }
     ::closedir(dir);
 }

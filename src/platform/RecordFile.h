@@ -3,6 +3,10 @@
 // EInOutError naming the file and the system's reason. A write replaces the file
 // atomically: a crash or a full disk never leaves a cut record, and the old file survives
 // a failed write.
+//
+// Nothing here waits on what stands in a data file's place: a FIFO, socket or device is
+// refused at once, and never opened in a way that could block. A data file that is a
+// symbolic link is read and written through the link, which stays.
 #include "platform/SysUtils.h"
 
 #include <cstdint>
@@ -23,10 +27,28 @@ bool FileExists(const String& Path);
 int64_t FileSizeOf(const String& Path);
 // Reads the first Size bytes; a shorter file raises.
 TBytes ReadRecord(const String& Path, size_t Size);
-// Replaces the file with exactly Record.
+// Replaces the file with exactly Record. For a symbolic link, its target is replaced (the
+// temporary file beside it) and the link stays; a dangling link gets its target created.
 void WriteRecord(const String& Path, const TBytes& Record);
-// Removes temporary files left in Folder by a write that was killed.
-void RemoveStaleTempFiles(const String& Folder);
+// Removes the temporary files that a killed write of one of the data files Names left
+// in Folder; any other file, also one named like a temporary file, stays.
+void RemoveStaleTempFiles(const String& Folder, const std::vector<String>& Names);
+
+// The checks behind the calls above, for data files that others open or replace (a
+// database, the settings of a later mode). Each raises EInOutError naming Path.
+//
+// Refuses a Path that is, or links to, a FIFO, socket or device ("not a regular file"),
+// and links that loop. A missing file or a folder passes: what is done with it next
+// reports that.
+void CheckDataFileKind(const String& Path);
+// Opens Path for reading without ever blocking, after the checks of CheckDataFileKind;
+// what was swapped in between the check and the open is refused too. The caller closes
+// the descriptor.
+int OpenDataFileForReading(const String& Path);
+// The file that replacing Path replaces: Path itself, or the end of its chain of symbolic
+// links (a relative link read from its own folder), which may not exist yet. A loop or
+// a chain too long raises.
+String DataFileTarget(const String& Path);
 
 // A fault-injection seam for tests: when set, each step of a write asks it first and fails
 // with the returned errno when it is not 0. Steps: "open", "write", "flush", "rename".

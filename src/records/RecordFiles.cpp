@@ -1,5 +1,6 @@
 #include "records/RecordFiles.h"
 
+#include "game/Settings.h"
 #include "platform/Exceptions.h"
 #include "platform/RecordBytes.h"
 
@@ -172,6 +173,8 @@ TShortestData TOldShortestData::ToCurrent() const
 }
 
 // ---- The files
+
+std::vector<String> DataFileNames() { return {SettingsFileName, ResultFileName, ShortestFileName}; }
 
 String ResultFilePath() { return DataFilePath(ResultFileName); }
 String ShortestFilePath() { return DataFilePath(ShortestFileName); }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 inline const String ResultFileName = "Result.dat";
 inline const String ShortestFileName = "Shortest.dat";
@@ -96,6 +97,10 @@ struct TOldShortestData {
     // Its table becomes table 0 (texts cut to 14 characters); table 1 starts empty.
     TShortestData ToCurrent() const;
 };
+
+// The names of every data file of the game: the sweep at start removes the temporary
+// files of these only.
+std::vector<String> DataFileNames();
 
 // Paths of the two files in the program's folder, found whatever the case of their names.
 String ResultFilePath();
