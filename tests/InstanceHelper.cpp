@@ -11,8 +11,10 @@
 //
 // It prints, one line each: "duplicate" (OnDuplicate ran), "ready" (the first copy's
 // windows are up and it has lost the activation, as when the player turns to another
-// program), "active CAPTION" / "inactive" whenever the active window changes, and
-// "error MESSAGE" when the start-up ended with an error (exit code 3).
+// program), "active CAPTION" / "inactive" whenever the active window changes, "box TEXT"
+// for a message box (printed instead of shown, line breaks as " / ", answered with OK)
+// and "error MESSAGE" when the start-up ended with an error (exit code 3).
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Processes.h"
 #include "controls/SysCtrls.h"
@@ -40,6 +42,19 @@ void Say(const String& Line)
     std::printf("%s\n", Line.c_str());
     std::fflush(stdout);
 }
+
+class TPrintedBoxes : public TDialogProvider {
+public:
+    int MessageBox(const String& Text, const String&, int) override
+    {
+        String line = Text;
+        for (size_t at; (at = line.find('\n')) != String::npos;)
+            line.replace(at, 1, " / ");
+        Say("box " + line);
+        return IDOK;
+    }
+    bool InputQuery(const String&, const String&, String&) override { return false; }
+};
 
 class THelperDialog : public TForm {
 public:
@@ -133,6 +148,7 @@ int main(int argc, char** argv)
         return 2;
     }
     TApplication application(argc, argv);
+    SetDialogProvider(std::make_unique<TPrintedBoxes>());
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [](QWindow* window) {
         Say(window ? "active " + window->title().toStdString() : String("inactive"));
     });

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #ifndef INSTANCE_HELPER_PATH
@@ -32,6 +33,8 @@
 namespace {
 
 const String ActivationRequest = "ACTIVATE\n";
+const String ActivationConfirmation = "ACTIVATED\n";
+const String NotResponding = "）が応答しません。必要なら終了させてください。";
 
 // A window of this process, shown offscreen.
 TForm* ShowWindow(const String& Caption)
@@ -80,8 +83,9 @@ int ConnectTo(const QString& SocketPath)
 }
 
 // Sends Payload, ends the sending side, and handles events until the holder has closed
-// the connection: by then it has done whatever it does with what it received.
-bool SendAndWaitForClose(int Socket, const String& Payload)
+// the connection: by then it has done whatever it does with what it received. Answer
+// gets what the holder sent back.
+bool SendAndWaitForClose(int Socket, const String& Payload, String* Answer = nullptr)
 {
     if (!Payload.empty() && ::send(Socket, Payload.data(), Payload.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(Payload.size()))
         return false;
@@ -90,6 +94,8 @@ bool SendAndWaitForClose(int Socket, const String& Payload)
         [&] {
             char byte;
             const ssize_t n = ::recv(Socket, &byte, 1, MSG_DONTWAIT);
+            if (n > 0 && Answer)
+                *Answer += byte;
             return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
         },
         5000);
@@ -132,6 +138,7 @@ protected:
 
     QTemporaryDir Runtime;
     TComponent Owner{nullptr};
+    TDialogScript Dialogs;
 };
 
 TEST_F(SingleInstance, ANewGuardHasItsDefaultsAndCountsItself)
@@ -287,6 +294,7 @@ TEST_F(SingleInstance, TheEndOfTheProgramBringsTheFirstCopysLastActiveWindowForw
 
     FinalizeSysCtrls();
     EXPECT_TRUE(FirstInstanceWindow.Empty());
+    EXPECT_TRUE(Dialogs->Boxes.empty()) << "the first copy confirmed: no box";
     EXPECT_TRUE(QTest::qWaitFor([&] { return IsActive(dialog); }, 5000));
     first->Free();
     dialog->Free();
@@ -301,6 +309,94 @@ TEST_F(SingleInstance, AFirstCopyThatDoesNotAnswerIsNotWaitedForLong)
     EXPECT_TRUE(FirstInstanceWindow.Empty());
     EXPECT_TRUE(Application->Terminated());
 }
+
+// A first copy of this process whose channel is a plain socket, which a thread of the
+// test serves as the case says: as a stopped copy (the kernel takes the connection, no
+// one reads it), or as copies that answer otherwise than by confirming.
+struct THolderCase {
+    const char* Name;
+    std::function<void(int Connection)> Serve;   // nullptr: never accepts
+    bool Reported;
+};
+
+void PrintTo(const THolderCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+void ReadRequestOf(int Connection)
+{
+    char buffer[16];
+    (void)::recv(Connection, buffer, sizeof buffer, 0);
+}
+
+const THolderCase HolderCases[] = {
+    {"Stopped", nullptr, true},
+    {"Confirms",
+     [](int c) {
+         ReadRequestOf(c);
+         ::send(c, ActivationConfirmation.data(), ActivationConfirmation.size(), MSG_NOSIGNAL);
+     },
+     false},
+    {"ConfirmsInTwoParts",
+     [](int c) {
+         ReadRequestOf(c);
+         ::send(c, "ACTIV", 5, MSG_NOSIGNAL);
+         ::usleep(100000);
+         ::send(c, "ATED\n", 5, MSG_NOSIGNAL);
+     },
+     false},
+    // It ended meanwhile, or an older copy that does not confirm: nothing to report.
+    {"ClosesUnanswered", [](int c) { ReadRequestOf(c); }, false},
+    {"AnswersSomethingElse",
+     [](int c) {
+         ReadRequestOf(c);
+         ::send(c, "NO\n", 3, MSG_NOSIGNAL);
+     },
+     false},
+};
+
+class SingleInstanceHolderAnswer : public SingleInstance, public ::testing::WithParamInterface<THolderCase> {};
+
+TEST_P(SingleInstanceHolderAnswer, OnlyAnUnconfirmedRequestIsReportedWithTheHoldersProcessId)
+{
+    const THolderCase& c = GetParam();
+    LoadGuard("Ident5796", diActivateFirst)->Free();
+    const QString socketPath = OnlyFileEndingWith(Runtime.path(), ".sock");
+    ASSERT_TRUE(QFile::remove(socketPath));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.toLocal8Bit().constData(), static_cast<size_t>(socketPath.size()) + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    std::thread holder([&] {
+        if (!c.Serve)
+            return;
+        pollfd ready {listener, POLLIN, 0};
+        if (::poll(&ready, 1, 10000) != 1)
+            return;
+        const int connection = ::accept(listener, nullptr, nullptr);
+        c.Serve(connection);
+        ::close(connection);
+    });
+
+    LoadGuard("Ident5796", diActivateFirst);
+    ASSERT_EQ(FirstInstanceWindow.HolderPid(), ::getpid());
+    FinalizeSysCtrls();
+    holder.join();
+    ::close(listener);
+
+    if (!c.Reported) {
+        EXPECT_TRUE(Dialogs->Boxes.empty()) << Dialogs->Boxes[0].Text;
+        return;
+    }
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Text,
+              "すでに起動されています\n起動中のプログラム（プロセス ID " + IntToStr(::getpid()) + NotResponding);
+    EXPECT_EQ(Dialogs->Boxes[0].Caption, "Kivora");
+    EXPECT_EQ(Dialogs->Boxes[0].Flags, MB_OK | MB_ICONWARNING);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SingleInstanceHolderAnswer, ::testing::ValuesIn(HolderCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SingleInstance, AfterATerminateRequestAtStartUpRunReturnsWithoutShowingTheMainWindow)
 {
@@ -370,8 +466,10 @@ TEST_P(InstanceHolderPayload, AnswersTheExactRequestAndNothingElse)
 {
     const int socket = ConnectTo(SocketPath);
     ASSERT_GE(socket, 0);
-    ASSERT_TRUE(SendAndWaitForClose(socket, GetParam().Payload)) << "the holder kept the connection open";
+    String answer;
+    ASSERT_TRUE(SendAndWaitForClose(socket, GetParam().Payload, &answer)) << "the holder kept the connection open";
     EXPECT_EQ(IsActive(Window), GetParam().Answered);
+    EXPECT_EQ(answer, GetParam().Answered ? ActivationConfirmation : String());
     // Whatever came before, the holder still answers.
     ASSERT_TRUE(SendAndWaitForClose(ConnectTo(SocketPath), ActivationRequest));
     EXPECT_TRUE(QTest::qWaitFor([&] { return IsActive(Window); }, 5000));
@@ -563,6 +661,7 @@ TEST_P(InstanceCopiesAction, ASecondCopyEndsWithItsActionWhileTheFirstRuns)
     if (!c.Says.isEmpty()) {
         EXPECT_TRUE(second->Said(c.Says)) << second->Lines().join('|').toStdString();
     }
+    EXPECT_TRUE(second->Lines().filter(QRegularExpression("^box ")).isEmpty()) << "the first copy answers: no box";
 
     if (c.Activated.isEmpty()) {
         QTest::qWait(1500);
@@ -604,6 +703,33 @@ TEST_F(InstanceCopies, TwentyCopiesStartedAtOnceLeaveExactlyOne)
             EXPECT_FALSE(copy->Said("ready"));
         }
     }
+}
+
+TEST_F(InstanceCopies, AStoppedFirstCopyIsReportedAndAnswersAgainOnceItGoesOn)
+{
+    auto first = Start({"Ident5796", "activate"});
+    ASSERT_TRUE(first->WaitFor("ready"));
+    const auto pid = static_cast<pid_t>(first->Process().processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    // A failed check must not leave it stopped.
+    const struct TResume {
+        pid_t Pid;
+        ~TResume() { ::kill(Pid, SIGCONT); }
+    } resume{pid};
+
+    auto second = Start({"Ident5796", "activate"});
+    ASSERT_TRUE(second->WaitForEnd(15000)) << "the second copy waited on the stopped one";
+    EXPECT_EQ(second->Process().exitCode(), 0);
+    EXPECT_TRUE(second->Said("box すでに起動されています / 起動中のプログラム（プロセス ID " +
+                             QString::number(pid) + QString::fromStdString(NotResponding)))
+        << second->Lines().join('|').toStdString();
+
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    auto third = Start({"Ident5796", "activate"});
+    ASSERT_TRUE(third->WaitForEnd());
+    EXPECT_TRUE(third->Said("duplicate"));
+    EXPECT_TRUE(third->Lines().filter(QRegularExpression("^box ")).isEmpty()) << third->Lines().join('|').toStdString();
+    EXPECT_TRUE(first->Running());
 }
 
 TEST_F(InstanceCopies, AFirstCopyKilledWithSigkillDoesNotBlockTheNextStart)

@@ -78,7 +78,7 @@ public:
         clock.start();
         while (clock.elapsed() < TimeoutMs) {
             const QString id =
-                Xdotool({"search", "--onlyvisible", "--pid", QString::number(Pid), "--name", Name}).section('\n', 0, 0);
+                Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(Pid), "--name", Name}).section('\n', 0, 0);
             if (!id.isEmpty())
                 return id;
             QTest::qWait(100);

@@ -1,5 +1,6 @@
 #include "controls/SysCtrls.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
 int InstanceCount = 0;
@@ -9,6 +10,29 @@ namespace {
 // How long a second copy waits for a first copy that has claimed the name but does not
 // listen yet (both started at the same moment).
 constexpr int FirstInstanceWaitMs = 2000;
+// How long, from its own start, a second copy waits for the first copy to confirm that it
+// brings its window forward: the player hears of a copy that does not answer within
+// about two seconds of starting the game, however long the start took.
+constexpr int ActivationWaitMs = 2000;
+const int32_t ProgramStartMs = MonotonicMs();
+
+// The guard's message, kept for the end of the program, when the guard is gone.
+String& DuplicateMessage()
+{
+    static String message;
+    return message;
+}
+
+// The end-of-program step runs as the application ends, while a box can still be shown;
+// the process's own end runs it too, where there is no application (it does nothing twice).
+void RunAtApplicationEnd()
+{
+    static TApplication* registered = nullptr;
+    if (Application && Application != registered) {
+        registered = Application;
+        Application->AddExitStep(FinalizeSysCtrls);
+    }
+}
 
 // Runs the end-of-program step when the process ends. Defined after FirstInstanceWindow,
 // so it is destroyed before it.
@@ -76,6 +100,21 @@ void TSingleInstance::Loaded()
     }
 }
 
-void TSingleInstance::FindFirstInstance() { FirstInstanceWindow = ConnectToInstance(FUniqueName, FirstInstanceWaitMs); }
+void TSingleInstance::FindFirstInstance()
+{
+    FirstInstanceWindow = ConnectToInstance(FUniqueName, FirstInstanceWaitMs);
+    DuplicateMessage() = FErrorMessage;
+    RunAtApplicationEnd();
+}
 
-void FinalizeSysCtrls() { FirstInstanceWindow.RequestActivation(); }
+void FinalizeSysCtrls()
+{
+    const int pid = FirstInstanceWindow.HolderPid();
+    const int32_t deadline = LaterMs(ProgramStartMs, ActivationWaitMs);
+    if (FirstInstanceWindow.RequestActivation(deadline) != TActivationAnswer::aaNoAnswer || !Application)
+        return;
+    // A first copy that is stopped or hung: without a word, the start would seem to do nothing.
+    MessageBox(DuplicateMessage() + "\n起動中のプログラム（プロセス ID " + IntToStr(pid) +
+                   "）が応答しません。必要なら終了させてください。",
+               Application->Title(), MB_OK | MB_ICONWARNING);
+}

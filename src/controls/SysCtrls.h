@@ -52,5 +52,7 @@ extern TInstanceLink FirstInstanceWindow;
 
 // The unit's end-of-program step, run when the program ends (after its windows are
 // gone): asks the first copy, when one was found, to bring its last active window
-// forward. A minimised window is not restored.
+// forward. A minimised window is not restored. A first copy that has not confirmed the
+// request about two seconds after this program started (it is stopped or hung) is
+// reported in a warning box with the guard's message and its process id.
 void FinalizeSysCtrls();

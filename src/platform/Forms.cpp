@@ -367,6 +367,15 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
 TApplication::~TApplication()
 {
     DestroyComponents();
+    while (!FExitSteps.empty()) {
+        const std::function<void()> step = std::move(FExitSteps.back());
+        FExitSteps.pop_back();
+        try {
+            step();
+        } catch (...) {
+            // The program is ending: nothing is left to report to.
+        }
+    }
     if (Application == this)
         Application = nullptr;
     delete FOwnApp;
@@ -403,6 +412,8 @@ void TApplication::Run()
     if (!FTerminated)
         QApplication::exec();
 }
+
+void TApplication::AddExitStep(std::function<void()> Step) { FExitSteps.push_back(std::move(Step)); }
 
 void TApplication::Terminate()
 {

@@ -3,6 +3,8 @@
 #include "platform/Controls.h"
 
 #include <exception>
+#include <functional>
+#include <vector>
 
 class QApplication;
 class QMenuBar;
@@ -153,6 +155,11 @@ public:
     // Called right after each wait ends; tests measure with it.
     std::function<void()> OnWaitEnded;
 
+    // Adds a unit's end-of-program step: the application runs it as it ends, after its
+    // windows are destroyed and while message boxes can still be shown. Steps run once,
+    // the last added first.
+    void AddExitStep(std::function<void()> Step);
+
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -162,6 +169,7 @@ private:
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     bool FWaiting = false;
+    std::vector<std::function<void()>> FExitSteps;
 };
 
 extern TApplication* Application;

@@ -7,9 +7,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -37,11 +40,18 @@ namespace {
 // The whole request: it asks for nothing but the window to come forward.
 constexpr char ActivationRequest[] = "ACTIVATE\n";
 constexpr qsizetype RequestSize = sizeof ActivationRequest - 1;
+// The holder's whole answer: the window has been brought forward.
+constexpr char ActivationConfirmation[] = "ACTIVATED\n";
+constexpr qsizetype ConfirmationSize = sizeof ActivationConfirmation - 1;
 // A holder answers a few connections at a time, each for a short while only.
 constexpr int MaxOpenRequests = 8;
 constexpr int RequestTimeoutMs = 5000;
 constexpr int ConnectRetryMs = 20;
 constexpr int ConnectTimeoutMs = 2000;
+// However late the request is sent, the holder has this long to confirm it.
+constexpr int MinConfirmationWaitMs = 500;
+// While waiting for the confirmation, this thread's events are handled this often.
+constexpr int ConfirmationSliceMs = 20;
 
 String& FolderOverride()
 {
@@ -106,12 +116,19 @@ String BasePath(const String& Folder, const String& Name)
     return Folder + "kvr-instance-" + IntToStr(::geteuid()) + "-" + FileNameOf(Name);
 }
 
+// The credentials of the other end, as the kernel recorded them: a process of this user
+// only, or nothing.
+bool PeerOfThisUser(int Socket, ucred& Peer)
+{
+    socklen_t size = sizeof Peer;
+    return ::getsockopt(Socket, SOL_SOCKET, SO_PEERCRED, &Peer, &size) == 0 && size == sizeof Peer &&
+           Peer.uid == ::geteuid();
+}
+
 bool PeerIsThisUser(int Socket)
 {
     ucred peer {};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(Socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
-           peer.uid == ::geteuid();
+    return PeerOfThisUser(Socket, peer);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -150,7 +167,9 @@ void DropRequest(QLocalSocket* Socket)
     Socket->deleteLater();
 }
 
-// Acts on exactly the request and nothing else: any other byte ends the connection.
+// Acts on exactly the request and nothing else: any other byte ends the connection. The
+// request is confirmed explicitly, so that the asking copy can tell a holder that answers
+// from one that only has its connection waiting in the kernel (stopped, or hung).
 void ReadRequest(QLocalSocket* Socket, QByteArray& Received)
 {
     Received += Socket->read(RequestSize + 1 - Received.size());
@@ -158,8 +177,11 @@ void ReadRequest(QLocalSocket* Socket, QByteArray& Received)
     if (!expected.startsWith(Received)) {
         DropRequest(Socket);
     } else if (Received.size() == RequestSize) {
-        DropRequest(Socket);
         BringLastActiveWindowForward();
+        Socket->write(ActivationConfirmation, ConfirmationSize);
+        Socket->flush();
+        // Closes once the confirmation is written; then deleted on disconnected.
+        Socket->disconnectFromServer();
     }
 }
 
@@ -272,8 +294,8 @@ TInstanceLink ConnectToInstance(const String& Name, int WaitMs)
         timeval timeout {ConnectTimeoutMs / 1000, 0};
         ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
         if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            if (PeerIsThisUser(socket))
-                return TInstanceLink(socket);
+            if (ucred peer {}; PeerOfThisUser(socket, peer))
+                return TInstanceLink(socket, static_cast<int>(peer.pid));
             ::close(socket);
             return {};
         }
@@ -288,27 +310,80 @@ TInstanceLink ConnectToInstance(const String& Name, int WaitMs)
     }
 }
 
-TInstanceLink::TInstanceLink(TInstanceLink&& Other) noexcept : FSocket(Other.FSocket) { Other.FSocket = -1; }
+TInstanceLink::TInstanceLink(int Socket, int HolderPid) : FSocket(Socket), FHolderPid(HolderPid) {}
+
+TInstanceLink::TInstanceLink(TInstanceLink&& Other) noexcept : FSocket(Other.FSocket), FHolderPid(Other.FHolderPid)
+{
+    Other.FSocket = -1;
+    Other.FHolderPid = 0;
+}
 
 TInstanceLink& TInstanceLink::operator=(TInstanceLink&& Other) noexcept
 {
     if (this != &Other) {
         Close();
         FSocket = Other.FSocket;
+        FHolderPid = Other.FHolderPid;
         Other.FSocket = -1;
+        Other.FHolderPid = 0;
     }
     return *this;
 }
 
 TInstanceLink::~TInstanceLink() { Close(); }
 
-void TInstanceLink::RequestActivation()
+namespace {
+
+// Reads the holder's answer until it is the whole confirmation, something else, the end
+// of the connection, or the deadline. A stopped holder still has the connection accepted
+// by the kernel: only the confirmation tells that it answers.
+TActivationAnswer WaitForConfirmation(int Socket, int32_t Deadline)
+{
+    // A holder in this same process answers from this thread's event loop.
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool handleEvents = app && app->thread() == QThread::currentThread();
+    QByteArray received;
+    const QByteArray expected(ActivationConfirmation, ConfirmationSize);
+    for (;;) {
+        const int32_t left = ElapsedMs(MonotonicMs(), Deadline);
+        if (left <= 0)
+            return TActivationAnswer::aaNoAnswer;
+        pollfd ready {Socket, POLLIN, 0};
+        const int n = ::poll(&ready, 1, handleEvents ? std::min(left, ConfirmationSliceMs) : left);
+        if (n < 0 && errno != EINTR)
+            return TActivationAnswer::aaClosed;
+        if (n > 0) {
+            char buffer[ConfirmationSize + 1];
+            const ssize_t got = ::recv(Socket, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+                return TActivationAnswer::aaClosed;
+            if (got > 0)
+                received.append(buffer, got);
+            if (!expected.startsWith(received))
+                return TActivationAnswer::aaClosed;
+            if (received.size() == ConfirmationSize)
+                return TActivationAnswer::aaConfirmed;
+        }
+        if (handleEvents)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+} // namespace
+
+TActivationAnswer TInstanceLink::RequestActivation(int32_t Deadline)
 {
     if (FSocket < 0)
-        return;
+        return TActivationAnswer::aaNoLink;
     // A holder gone meanwhile must not end this process with SIGPIPE.
-    (void)::send(FSocket, ActivationRequest, RequestSize, MSG_NOSIGNAL | MSG_DONTWAIT);
+    TActivationAnswer answer = TActivationAnswer::aaClosed;
+    if (::send(FSocket, ActivationRequest, RequestSize, MSG_NOSIGNAL | MSG_DONTWAIT) == RequestSize) {
+        const int32_t now = MonotonicMs();
+        answer = WaitForConfirmation(
+            FSocket, ElapsedMs(now, Deadline) >= MinConfirmationWaitMs ? Deadline : LaterMs(now, MinConfirmationWaitMs));
+    }
     Close();
+    return answer;
 }
 
 void TInstanceLink::Close()

@@ -23,11 +23,20 @@ enum class TInstanceClaim {
 // answering requests on the lock's channel; otherwise Handle is nullptr.
 TInstanceClaim ClaimInstanceLock(const String& Name, TInstanceLockHandle& Handle);
 
+// What became of a request to bring the holder's window forward.
+enum class TActivationAnswer {
+    aaNoLink,      // there was no holder to ask
+    aaConfirmed,   // the holder confirmed the request
+    aaNoAnswer,    // the holder did not confirm in time: it runs but does not respond
+    aaClosed       // the holder closed the link unanswered (it ended, or had too many requests)
+};
+
 // A connection to the process that holds a name; empty when there is none.
 class TInstanceLink {
 public:
     TInstanceLink() = default;
-    explicit TInstanceLink(int Socket) : FSocket(Socket) {}
+    // HolderPid as the kernel gave it for the connection's other end.
+    TInstanceLink(int Socket, int HolderPid);
     TInstanceLink(TInstanceLink&& Other) noexcept;
     TInstanceLink& operator=(TInstanceLink&& Other) noexcept;
     TInstanceLink(const TInstanceLink&) = delete;
@@ -35,14 +44,19 @@ public:
     ~TInstanceLink();
 
     bool Empty() const { return FSocket < 0; }
+    // The holder's process id; 0 on an empty link.
+    int HolderPid() const { return FHolderPid; }
     // Sends the one request the holder understands, to bring its last active window
-    // forward, and closes the link. Nothing happens on an empty link; a holder that has
-    // gone meanwhile is passed over.
-    void RequestActivation();
+    // forward, waits for the holder to confirm it and closes the link. The wait ends at
+    // Deadline (on the MonotonicMs clock), but gives the holder a short while after the
+    // request in any case; while it lasts, this thread's events are handled (a holder
+    // in this very process answers through them). Nothing happens on an empty link.
+    TActivationAnswer RequestActivation(int32_t Deadline);
     void Close();
 
 private:
     int FSocket = -1;
+    int FHolderPid = 0;
 };
 
 // Connects to the process of this user that holds Name. A holder that has claimed the
@@ -58,5 +72,6 @@ String InstanceFolder();
 void SetInstanceFolderForTesting(const String& Folder);
 
 // The holder's answer to a request: the window that was active last comes forward; a
-// minimised one is not restored but asks for attention.
+// minimised one is not restored but asks for attention. The holder then confirms the
+// request on the link.
 void BringLastActiveWindowForward();

@@ -21,6 +21,11 @@ int32_t ElapsedMs(int32_t From, int32_t To)
     return diff < 0 ? 0 : diff;
 }
 
+int32_t LaterMs(int32_t From, int32_t Ms)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(From) + static_cast<uint32_t>(Ms));
+}
+
 double EncodeDate(int Year, int Month, int Day)
 {
     // Days from civil (proleptic Gregorian), shifted so that 1899-12-30 is day 0.

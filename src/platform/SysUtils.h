@@ -9,6 +9,8 @@ using String = std::string;   // UTF-8 text throughout the game and the layer
 // ElapsedMs, which stays right across the wrap and never goes negative.
 int32_t MonotonicMs();
 int32_t ElapsedMs(int32_t From, int32_t To);
+// The reading Ms milliseconds after From, across the wrap too.
+int32_t LaterMs(int32_t From, int32_t Ms);
 
 // Today's local date as a whole-day date value: days since 1899-12-30 (2.0 = 1900-01-01).
 double Today();
