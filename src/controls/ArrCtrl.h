@@ -149,7 +149,9 @@ public:
 };
 
 // Binds the members of pending arrays as they appear: each step runs on the UI thread,
-// where the controls live, while the worker waits.
+// where the controls live, while the worker waits. The game does not use it: the board's
+// 16 buttons are all present when the main window is loaded, so the worker never starts
+// there; it is kept for arrays whose members are created later.
 class TEventSetThread : public TThread {
     KVR_CLASS_INFO
 public:

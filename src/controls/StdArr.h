@@ -1,5 +1,6 @@
 #pragma once
-// The control array of push buttons.
+// The control array of push buttons: many buttons clicked as one, by index (the main
+// window's board is one).
 #include "controls/ArrCtrl.h"
 
 class TButton;

@@ -1,6 +1,6 @@
 #pragma once
-// The single-instance guard: a non-visual component that keeps a program from running
-// twice. Placed on the main window, it claims its name when the window has been loaded;
+// The one-copy guard (single-instance guard): a non-visual component that keeps a program
+// from running twice. Placed on the main window, it claims its name when the window has been loaded;
 // a second copy finds the name claimed and, as configured, brings the first copy forward
 // and ends, raises an error, or simply ends.
 #include "platform/Controls.h"

@@ -12,12 +12,12 @@ class TAboutBox : public TForm {
 public:
     explicit TAboutBox(TComponent* AOwner);
 
-    TPanel* Panel1 = nullptr;
+    TPanel* Panel1 = nullptr;          // the raised frame around the four below
     TImage* ProgramIcon = nullptr;
     TLabel* ProductName = nullptr;
-    TLabel* Version = nullptr;
-    TLabel* Copyright = nullptr;
-    TBitBtn* OKButton = nullptr;
+    TLabel* Version = nullptr;         // "Version 1.1a"
+    TLabel* Copyright = nullptr;       // the author
+    TBitBtn* OKButton = nullptr;       // closes the box
 
     void FormShow(TObject* Sender);
     void OKButtonClick(TObject* Sender);

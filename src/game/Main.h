@@ -14,21 +14,21 @@ class Tmainform : public TForm {
 public:
     explicit Tmainform(TComponent* AOwner);
 
-    TLabel* Label2 = nullptr;
-    TButton* Button1 = nullptr;
-    TLabel* Label1 = nullptr;
-    TArButton* ArButton1 = nullptr;
+    TLabel* Label2 = nullptr;          // the mode text: fixed-time or timed mode
+    TButton* Button1 = nullptr;        // the start button; "かくす" while timed numbers show
+    TLabel* Label1 = nullptr;          // the status line: card count and display or memorising time
+    TArButton* ArButton1 = nullptr;    // the board: its 16 buttons as one array, index 0 to 15
     TMainMenu* MainMenu1 = nullptr;
-    TMenuItem* G1 = nullptr;
-    TMenuItem* S1 = nullptr;
-    TMenuItem* T1 = nullptr;
-    TMenuItem* B1 = nullptr;
-    TMenuItem* O1 = nullptr;
-    TMenuItem* Exit1 = nullptr;
-    TMenuItem* Help1 = nullptr;
-    TMenuItem* H1 = nullptr;
-    TMenuItem* About1 = nullptr;
-    TSingleInstance* SingleInstance1 = nullptr;
+    TMenuItem* G1 = nullptr;           // the game menu
+    TMenuItem* S1 = nullptr;           //   start, as the start button
+    TMenuItem* T1 = nullptr;           //   the statistics sheet
+    TMenuItem* B1 = nullptr;           //   the shortest-time table
+    TMenuItem* O1 = nullptr;           //   the settings dialog
+    TMenuItem* Exit1 = nullptr;        //   end the game
+    TMenuItem* Help1 = nullptr;        // the help menu
+    TMenuItem* H1 = nullptr;           //   the help page
+    TMenuItem* About1 = nullptr;       //   the About box
+    TSingleInstance* SingleInstance1 = nullptr;   // the one-copy guard
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);

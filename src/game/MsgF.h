@@ -13,10 +13,10 @@ class TMsgForm : public TForm {
 public:
     explicit TMsgForm(TComponent* AOwner);
 
-    TLabel* Label1 = nullptr;
-    TButton* Button1 = nullptr;
-    TButton* Button2 = nullptr;
-    TButton* Button3 = nullptr;
+    TLabel* Label1 = nullptr;    // the outcome: success (with a new record) or failure
+    TButton* Button1 = nullptr;  // OK: closes the dialog
+    TButton* Button2 = nullptr;  // "もう一度": another round
+    TButton* Button3 = nullptr;  // "枚数変更": asks for a new card count
 
     void FormShow(TObject* Sender);
     void Button1Click(TObject* Sender);

@@ -15,16 +15,16 @@ class TSetForm : public TForm {
 public:
     explicit TSetForm(TComponent* AOwner);
 
-    TLabel* Label1 = nullptr;
-    TRetEdit* RetEdit1 = nullptr;
-    TLabel* Label3 = nullptr;
-    TLabel* Label2 = nullptr;
-    TRetEdit* RetEdit2 = nullptr;
-    TLabel* Label4 = nullptr;
-    TRadioGroup* RadioGroup1 = nullptr;
-    TCheckBox* CheckBox1 = nullptr;
-    TButton* Button1 = nullptr;
-    TButton* Button2 = nullptr;
+    TLabel* Label1 = nullptr;          // the card count's caption
+    TRetEdit* RetEdit1 = nullptr;      // the card count field
+    TLabel* Label3 = nullptr;          // its unit, cards
+    TLabel* Label2 = nullptr;          // the display time's caption
+    TRetEdit* RetEdit2 = nullptr;      // the display time field, seconds with one decimal
+    TLabel* Label4 = nullptr;          // its unit, seconds
+    TRadioGroup* RadioGroup1 = nullptr;   // the display mode: 0 fixed time, 1 timed
+    TCheckBox* CheckBox1 = nullptr;    // numbers 1 to N instead of drawn from a range
+    TButton* Button1 = nullptr;        // OK: check and store the entries
+    TButton* Button2 = nullptr;        // CANCEL: drop them
 
     void FormShow(TObject* Sender);
     void RadioGroup1Click(TObject* Sender);

@@ -4,6 +4,9 @@
 // overstrike, its own selection colour, a dotted focus frame of inverted pixels, a raised
 // frame on fixed cells), with per-cell and per-range cell parameters, a table of named
 // fonts, and events for changes of the current cell, column and row.
+// The game's shortest-time table uses only the grid's own alignment, layout and colours:
+// the cell parameters, the font table and the grid's events are kept so that the grid is
+// whole, and the game does not use them.
 #include "platform/Grids.h"
 
 #include <memory>
@@ -31,6 +34,7 @@ using TSCGDrawCellEvent =
     std::function<void(TObject* Sender, TStrColGrid* AGrid, int Col, int Row, const TRect& Rect, TGridDrawState State)>;
 
 // Display and behaviour settings of one cell, or of a block of cells when RangeEnabled.
+// Not used by the game (see the top of this file).
 class TSCGCellParam : public TCollectionItem {
     KVR_CLASS_INFO
 public:
@@ -154,7 +158,7 @@ private:
     TStrColGrid* FGrid;
 };
 
-// A named font of the grid's font table.
+// A named font of the grid's font table. Not used by the game.
 class TSCGCellFont : public TCollectionItem {
     KVR_CLASS_INFO
 public:

@@ -11,19 +11,19 @@ class TResultform : public TForm {
 public:
     explicit TResultform(TComponent* AOwner);
 
-    TLabel* Label1 = nullptr;
-    TLabel* Label4 = nullptr;
-    TLabel* Label5 = nullptr;
-    TLabel* Label2 = nullptr;
-    TLabel* Label6 = nullptr;
-    TLabel* Label7 = nullptr;
-    TLabel* Label3 = nullptr;
-    TLabel* Label8 = nullptr;
-    TLabel* Label9 = nullptr;
-    TLabel* Label10 = nullptr;
-    TLabel* Label11 = nullptr;
-    TButton* Button1 = nullptr;
-    TButton* Button2 = nullptr;
+    TLabel* Label1 = nullptr;    // this run's heading, with its win rate
+    TLabel* Label4 = nullptr;    //   this run's wins
+    TLabel* Label5 = nullptr;    //   this run's losses
+    TLabel* Label2 = nullptr;    // all runs' heading, with their win rate
+    TLabel* Label6 = nullptr;    //   all wins
+    TLabel* Label7 = nullptr;    //   all losses
+    TLabel* Label3 = nullptr;    // the other records' heading
+    TLabel* Label8 = nullptr;    //   the longest run of wins
+    TLabel* Label9 = nullptr;    //   the longest run of losses
+    TLabel* Label10 = nullptr;   //   the run in progress
+    TLabel* Label11 = nullptr;   //   the most cards cleared
+    TButton* Button1 = nullptr;  // OK: closes the sheet
+    TButton* Button2 = nullptr;  // CLEAR: empties the statistics after asking
 
     void FormShow(TObject* Sender);
     void Button1Click(TObject* Sender);

@@ -16,9 +16,9 @@ public:
 
     TStrColGrid* StrColGrid1 = nullptr;   // counts 2 to 8
     TStrColGrid* StrColGrid2 = nullptr;   // counts 9 to 16
-    TButton* Button1 = nullptr;
-    TButton* Button2 = nullptr;
-    TRadioGroup* RadioGroup1 = nullptr;
+    TButton* Button1 = nullptr;           // CLEAR: empties the table after asking
+    TButton* Button2 = nullptr;           // OK: closes the table
+    TRadioGroup* RadioGroup1 = nullptr;   // the view: both number kinds, 1 to N, or from a range
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);
