@@ -4,6 +4,7 @@
 #include "platform/Forms.h"
 #include "game/GameState.h"
 #include "game/Main.h"
+#include "game/RoundTexts.h"
 #include "controls/StdArr.h"
 #include "platform/StdCtrls.h"
 
@@ -13,10 +14,6 @@
 #include <vector>
 
 namespace {
-const String HiddenCaption = "○";
-const String StartCaption = "スタート";
-const String HideCaption = "かくす";
-
 // Draws Count different entries of Pool in draw order; the pool is used up as it goes.
 template <class T>
 std::vector<T> DrawFrom(std::vector<T> Pool, int Count)

@@ -3,7 +3,9 @@
 #include "game/About.h"
 #include "game/DesignFont.h"
 #include "game/GameState.h"
+#include "game/Judge.h"
 #include "game/KvrUnit.h"
+#include "game/RoundTexts.h"
 #include "platform/Menus.h"
 #include "game/MsgF.h"
 #include "records/Outcome.h"
@@ -66,7 +68,7 @@ void Tmainform::ReadDescription()
 
     Button1 = Make<TButton>("Button1", this);
     Button1->SetBounds(8, 32, 65, 25);
-    Button1->SetCaption("スタート");
+    Button1->SetCaption(StartCaption);
     UseDesignFont(Button1->Font(), 16, fsBold);
     Button1->SetTabOrder(16);
     Button1->OnClick = [this](TObject* s) { Button1Click(s); };
@@ -145,27 +147,28 @@ void Tmainform::S1Click(TObject*) { StartCommand(); }
 
 void Tmainform::ArButton1Click(TObject*, int Index)
 {
-    if (!RoundActive)
-        return;
     TButton* card = ArButton1->GetCntrl(Index);
-    if (!card || card->Caption() != "○")
+    if (!card)
+        return;
+    const TVerdict verdict = JudgeClick(RoundActive, card->Caption(), CardOrder[static_cast<size_t>(Index)],
+                                        NextOrder, Settings.CardCount);
+    if (verdict == TVerdict::Ignore)
         return;
     card->SetCaption(CardLabel[static_cast<size_t>(Index)]);
 
-    if (NextOrder == Settings.CardCount) {
+    if (verdict == TVerdict::Win) {
         const int32_t record = RecordOutcome(+1);
         MsgForm->Show();
-        MsgForm->Label1->SetCaption(record <= 0 ? String("成功")
-                                                : "成功　新記録(" + FormatOneDecimal(record, 1000) + " 秒)");
-    } else if (CardOrder[static_cast<size_t>(Index)] == NextOrder) {
+        MsgForm->Label1->SetCaption(record <= 0 ? WinText : NewRecordText(record));
+    } else if (verdict == TVerdict::Advance) {
         ++NextOrder;
     } else {
         for (int i = 0; i < 16; ++i)
-            if (TButton* other = ArButton1->GetCntrl(i); other && other->Caption() == "○")
-                other->SetCaption("×" + CardLabel[static_cast<size_t>(i)]);
+            if (TButton* other = ArButton1->GetCntrl(i); other && other->Caption() == HiddenCaption)
+                other->SetCaption(MissedMark + CardLabel[static_cast<size_t>(i)]);
         RecordOutcome(-1);
         MsgForm->Show();
-        MsgForm->Label1->SetCaption("失敗");
+        MsgForm->Label1->SetCaption(LoseText);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/GameState.h"
 #include "game/KvrUnit.h"
 #include "game/Main.h"
+#include "game/RoundTexts.h"
 #include "controls/RetEdit.h"
 #include "game/Settings.h"
 #include "platform/StdCtrls.h"
@@ -154,7 +155,7 @@ void TSetForm::Button1Click(TObject*)
     StoreSettings();
     Hide();
     ShowStatus();
-    mainform->Button1->SetCaption("スタート");
+    mainform->Button1->SetCaption(StartCaption);
 }
 
 void TSetForm::Button2Click(TObject*) { Hide(); }

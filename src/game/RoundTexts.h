@@ -1,0 +1,23 @@
+#pragma once
+// The texts of a round that the game reads back or writes in more than one place: the
+// board's and the start button's captions, which hold the round's state, and the
+// outcome dialog's messages. Each is defined here only.
+#include "platform/SysUtils.h"
+
+#include <cstdint>
+
+// A card still hidden: the judge takes only clicks on a button that shows it.
+inline const String HiddenCaption = "○";
+// Put before the label of each card still hidden when a round is lost ("×12").
+inline const String MissedMark = "×";
+// The start button deals; in the timed mode, while the numbers show, it hides them.
+inline const String StartCaption = "スタート";
+inline const String HideCaption = "かくす";
+
+inline const String WinText = "成功";
+inline const String LoseText = "失敗";
+// A won round that set a new shortest memorising time: "成功　新記録(2.3 秒)".
+inline String NewRecordText(int32_t Milliseconds)
+{
+    return WinText + "　新記録(" + FormatOneDecimal(Milliseconds, 1000) + " 秒)";
+}
