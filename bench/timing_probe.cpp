@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 #include "game/GameState.h"
 #include "game/Main.h"
+#include "game/RoundTexts.h"
 #include "game/MsgF.h"
 #include "platform/RecordFile.h"
 #include "platform/Resources.h"
@@ -61,13 +62,13 @@ private:
         const double now = NowMs();
         if (CardLabel[static_cast<size_t>(Index)].empty())
             return;
-        if (Caption == "○") {
+        if (Caption == HiddenCaption) {
             if (FirstHidden < 0)
                 FirstHidden = now;
         } else if (FirstNumbers < 0 && FirstHidden < 0) {
             FirstNumbers = now;
         }
-        if (Index == Watched && Caption != "○" && FirstOfWatched < 0)
+        if (Index == Watched && Caption != HiddenCaption && FirstOfWatched < 0)
             FirstOfWatched = now;
     }
 };

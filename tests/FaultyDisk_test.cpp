@@ -99,7 +99,7 @@ protected:
         EXPECT_TRUE(Dialogs->Boxes.empty()) << Dialogs->Boxes[0].Text;
         EXPECT_EQ(TotalWins(), before + 1);
         EXPECT_TRUE(MsgForm->Visible());
-        EXPECT_EQ(MsgForm->Label1->Caption(), "成功");
+        EXPECT_EQ(MsgForm->Label1->Caption(), WinText);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "game/GameState.h"
 #include "platform/InstanceLock.h"
 #include "game/Main.h"
+#include "game/RoundTexts.h"
 #include "game/MsgF.h"
 #include "records/ResultF.h"
 #include "game/Setf.h"

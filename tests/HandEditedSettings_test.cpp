@@ -107,13 +107,13 @@ TEST_P(HandEditedSettings, AreRefusedOrPlayedAndKeptAsWritten)
         for (int i = 0; i < BoardSize; ++i)
             EXPECT_EQ(Caption(i), "") << i;
         EXPECT_TRUE(Waits.empty());
-        EXPECT_EQ(mainform->Button1->Caption(), "スタート");
+        EXPECT_EQ(mainform->Button1->Caption(), StartCaption);
         EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), resultBefore);
     } else {
         EXPECT_TRUE(Dialogs->Boxes.empty());
         ExpectDeal(c.CardCount);
         if (timed) {
-            EXPECT_EQ(mainform->Button1->Caption(), "かくす");
+            EXPECT_EQ(mainform->Button1->Caption(), HideCaption);
             Press(mainform->Button1);
             EXPECT_TRUE(Waits.empty());
         } else if (c.ShowTime > 0) {
@@ -125,13 +125,13 @@ TEST_P(HandEditedSettings, AreRefusedOrPlayedAndKeptAsWritten)
             EXPECT_TRUE(Waits.empty());
         }
         for (int i = 0; i < BoardSize; ++i)
-            EXPECT_EQ(Caption(i), CardLabel[static_cast<size_t>(i)].empty() ? "" : "○") << i;
+            EXPECT_EQ(Caption(i), CardLabel[static_cast<size_t>(i)].empty() ? String() : HiddenCaption) << i;
 
         for (int order = 1; order <= c.CardCount; ++order)
             ClickCard(ButtonOfOrder(order));
         EXPECT_TRUE(Dialogs->Boxes.empty());
         EXPECT_FALSE(RoundActive);
-        EXPECT_EQ(MsgForm->Label1->Caption(), "成功");
+        EXPECT_EQ(MsgForm->Label1->Caption(), WinText);
         const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
         EXPECT_EQ(I16At(result, 2), 1);               // TotalWins
         EXPECT_EQ(I16At(result, 30), c.CardCount);    // BestCount

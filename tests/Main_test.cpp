@@ -16,7 +16,7 @@ TEST_F(MainWindow, FirstStartMakesTheThreeFilesAndShowsTheDefaults)
     EXPECT_EQ(mainform->Top(), 107);
     EXPECT_EQ(mainform->Label1->Caption(), "枚数：7枚  時間：3.0 秒");
     EXPECT_EQ(mainform->Label2->Caption(), "時間一定モード");
-    EXPECT_EQ(mainform->Button1->Caption(), "スタート");
+    EXPECT_EQ(mainform->Button1->Caption(), StartCaption);
     for (int i = 0; i < BoardSize; ++i)
         EXPECT_EQ(Caption(i), "") << i;
     EXPECT_EQ(ReadFileBytes(Folder.Path("kvrgame.dat")).size(), 64u);
@@ -78,7 +78,7 @@ TEST_F(MainWindow, AWindowPlaceFarOffTheScreenIsRestoredUnchanged)
 struct JudgeCase {
     const char* Name;
     std::vector<int> ClickOrders;   // click orders of the cards clicked, in turn
-    const char* Outcome;            // "" while the round goes on
+    String Outcome;                 // "" while the round goes on
 };
 
 void PrintTo(const JudgeCase& c, std::ostream* out) { *out << c.Name; }
@@ -92,7 +92,7 @@ TEST_P(Judge, UncoversCardsAndEndsTheRoundAtTheLastOrTheFirstWrongClick)
     RandSeed(42);
     Press(mainform->Button1);
     for (int i = 0; i < BoardSize; ++i)
-        EXPECT_EQ(Caption(i), CardLabel[static_cast<size_t>(i)].empty() ? "" : "○");
+        EXPECT_EQ(Caption(i), CardLabel[static_cast<size_t>(i)].empty() ? String() : HiddenCaption);
 
     const JudgeCase& c = GetParam();
     for (int order : c.ClickOrders)
@@ -100,29 +100,29 @@ TEST_P(Judge, UncoversCardsAndEndsTheRoundAtTheLastOrTheFirstWrongClick)
 
     const String outcome = c.Outcome;
     const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
-    EXPECT_EQ(I16At(result, 2), outcome == "成功" ? 1 : 0);
-    EXPECT_EQ(I16At(result, 4), outcome == "失敗" ? 1 : 0);
+    EXPECT_EQ(I16At(result, 2), outcome == WinText ? 1 : 0);
+    EXPECT_EQ(I16At(result, 4), outcome == LoseText ? 1 : 0);
     EXPECT_EQ(RoundActive, outcome.empty());
     EXPECT_EQ(MsgForm->Visible(), !outcome.empty());
     if (!outcome.empty()) {
         EXPECT_EQ(MsgForm->Label1->Caption(), outcome);
     }
 
-    const int wrong = outcome == "失敗" ? c.ClickOrders.back() : 0;
+    const int wrong = outcome == LoseText ? c.ClickOrders.back() : 0;
     for (int order = 1; order <= 3; ++order) {
         const int button = ButtonOfOrder(order);
         const String label = CardLabel[static_cast<size_t>(button)];
         const bool clicked = std::find(c.ClickOrders.begin(), c.ClickOrders.end(), order) != c.ClickOrders.end();
-        const String expected = clicked ? label : wrong ? "×" + label : String("○");
+        const String expected = clicked ? label : wrong ? MissedMark + label : HiddenCaption;
         EXPECT_EQ(Caption(button), expected) << "order " << order;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, Judge,
-                         ::testing::Values(JudgeCase{"AllInOrderWins", {1, 2, 3}, "成功"},
+                         ::testing::Values(JudgeCase{"AllInOrderWins", {1, 2, 3}, WinText},
                                            JudgeCase{"RightSoFarGoesOn", {1, 2}, ""},
-                                           JudgeCase{"WrongFirstLoses", {2}, "失敗"},
-                                           JudgeCase{"WrongLaterLoses", {1, 3}, "失敗"}),
+                                           JudgeCase{"WrongFirstLoses", {2}, LoseText},
+                                           JudgeCase{"WrongLaterLoses", {1, 3}, LoseText}),
                          [](const auto& info) { return String(info.param.Name); });
 
 TEST_F(MainWindow, ClicksThatDoNotApplyChangeNothing)
@@ -158,7 +158,7 @@ TEST_F(MainWindow, StartingAgainDropsTheOpenRoundWithoutAnOutcome)
     mainform->S1->Click();
     EXPECT_EQ(NextOrder, 1);
     for (int i = 0; i < BoardSize; ++i)
-        EXPECT_EQ(Caption(i), CardLabel[static_cast<size_t>(i)].empty() ? "" : "○");
+        EXPECT_EQ(Caption(i), CardLabel[static_cast<size_t>(i)].empty() ? String() : HiddenCaption);
     const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
     EXPECT_EQ(I16At(result, 2) + I16At(result, 4), 0);
 }
@@ -168,7 +168,7 @@ TEST_F(MainWindow, TimedModeShowsUntilHiddenThenMeasuresAndAnnouncesANewRecord)
     WriteSettingsFile(11, 30, 2, 1);
     ShowMain();
     Press(mainform->Button1);
-    EXPECT_EQ(mainform->Button1->Caption(), "かくす");
+    EXPECT_EQ(mainform->Button1->Caption(), HideCaption);
     const int first = ButtonOfOrder(1);
     EXPECT_EQ(Caption(first), CardLabel[static_cast<size_t>(first)]);
     ClickCard(first);   // numbers shown: not judged
@@ -176,15 +176,15 @@ TEST_F(MainWindow, TimedModeShowsUntilHiddenThenMeasuresAndAnnouncesANewRecord)
 
     QTest::qWait(120);
     Press(mainform->Button1);
-    EXPECT_EQ(mainform->Button1->Caption(), "スタート");
-    EXPECT_EQ(Caption(first), "○");
+    EXPECT_EQ(mainform->Button1->Caption(), StartCaption);
+    EXPECT_EQ(Caption(first), HiddenCaption);
     EXPECT_GE(MemorizeTime, 100);
     EXPECT_LT(MemorizeTime, 10000);
     EXPECT_EQ(mainform->Label1->Caption(), "枚数：2枚 時間：" + FormatOneDecimal(MemorizeTime, 1000) + " 秒");
 
     ClickCard(first);
     ClickCard(ButtonOfOrder(2));
-    EXPECT_EQ(MsgForm->Label1->Caption(), "成功　新記録(" + FormatOneDecimal(MemorizeTime, 1000) + " 秒)");
+    EXPECT_EQ(MsgForm->Label1->Caption(), NewRecordText(MemorizeTime));
     EXPECT_EQ(I32At(ReadFileBytes(Folder.Path("Shortest.dat")), 4), MemorizeTime);
 }
 

@@ -81,7 +81,7 @@ TEST_F(OutcomeDialog, PlayAgainInTheTimedModeShowsTheNumbersWithTheHideButton)
     MsgForm->Show();
     Press(MsgForm->Button2);
     EXPECT_FALSE(MsgForm->Widget()->isVisible());
-    EXPECT_EQ(mainform->Button1->Caption(), "かくす");
+    EXPECT_EQ(mainform->Button1->Caption(), HideCaption);
     EXPECT_TRUE(RoundActive);
     EXPECT_EQ(Caption(ButtonOfOrder(1)), CardLabel[static_cast<size_t>(ButtonOfOrder(1))]);
 }

@@ -305,7 +305,7 @@ TEST_F(SettingsDialog, OkWhileTheNumbersAreShownResetsTheStartButtonAndLeavesThe
     WriteSettingsFile(11, 30, 5, 1);
     ShowMain();
     Press(mainform->Button1);
-    ASSERT_EQ(mainform->Button1->Caption(), "かくす");
+    ASSERT_EQ(mainform->Button1->Caption(), HideCaption);
     std::vector<String> board;
     for (int i = 0; i < BoardSize; ++i)
         board.push_back(Caption(i));
@@ -313,13 +313,13 @@ TEST_F(SettingsDialog, OkWhileTheNumbersAreShownResetsTheStartButtonAndLeavesThe
     mainform->O1->Click();
     PressOk();
 
-    EXPECT_EQ(mainform->Button1->Caption(), "スタート");
+    EXPECT_EQ(mainform->Button1->Caption(), StartCaption);
     for (int i = 0; i < BoardSize; ++i)
         EXPECT_EQ(Caption(i), board[static_cast<size_t>(i)]) << i;
     EXPECT_TRUE(RoundActive);
     // The next press deals a new round instead of hiding this one.
     Press(mainform->Button1);
-    EXPECT_EQ(mainform->Button1->Caption(), "かくす");
+    EXPECT_EQ(mainform->Button1->Caption(), HideCaption);
 }
 
 TEST_F(SettingsDialog, CancelAfterTypingChangesNothingAndTheNextOpeningShowsTheStoredValues)
