@@ -180,3 +180,22 @@ TEST(ParseInteger, ReadsSignedDecimalAndDollarHexWithLeadingSpacesOnly)
         EXPECT_EQ(r.FailPosition, c.Fail) << '"' << c.Text << '"';
     }
 }
+
+// The whole deal of one seed, position by position: the buttons are drawn first, then the
+// numbers, each from the program's one generator. A change in how the deal uses the
+// generator (the order of the draws, their ranges, the pool's bookkeeping) changes this
+// board; so would another standard library, whose integer distribution may differ.
+TEST(SeededDeal, IsPinnedPositionByPosition)
+{
+    ResetGameState();
+    Settings.CardCount = 7;
+    Settings.SequentialNumbers = 0;
+    Settings.NumberLow = -5;
+    Settings.NumberHigh = 40;
+    RandSeed(2024);
+    ASSERT_TRUE(ChooseCards());
+    const std::array<int32_t, BoardSize> orders{7, 0, 5, 0, 0, 0, 6, 0, 0, 1, 0, 2, 0, 4, 0, 3};
+    const std::array<String, BoardSize> labels{"38", "", "26", "", "", "", "36", "", "", "-4", "", "-1", "", "24", "", "4"};
+    EXPECT_EQ(CardOrder, orders);
+    EXPECT_EQ(CardLabel, labels);
+}
