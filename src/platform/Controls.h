@@ -120,7 +120,6 @@ protected:
 
 private:
     friend class TWinControl;
-    friend class TControlBridge;
     QWidget* FWidget = nullptr;
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
