@@ -596,46 +596,60 @@ void TStrColGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawStat
             Draw3DFrame(ARect);
         return;
     }
-    TCanvas& canvas = *Canvas();
     FDrawCol = ACol;
     FDrawRow = ARow;
     TSCGCellParam* param = FindCellParam(ACol, ARow, false);
     const TGridOptions opts = param && param->OptionsEnabled() ? param->Options() : FStoredOptions;
-    const bool fixed = AState & gdFixed;
 
     DrawCellBackground(ACol, ARow, AState, param, false);
     const bool highlight = ApplyFocusColors(param, AState);
     SaveCanvas();
+    const TCellText cell = CellTextOf(ACol, ARow, ARect, AState, param);
+    if (highlight)
+        Canvas()->FillRect(ARect);
+    DrawCellLines(ACol, ARow, ARect, AState, param, cell, opts & goHorzLine);
 
-    int overstrike = 1;
-    TAlignment alignment;
-    TTextLayout layout;
-    String text;
+    if (OnDrawCell)
+        OnDrawCell(this, ACol, ARow, ARect, AState);
+    if (param && param->OnDrawCell)
+        param->OnDrawCell(param, this, ACol, ARow, ARect, AState);
+    if (Focused())
+        DrawCellFocus(ACol, ARow, ARect, AState, param, opts);
+    if (AState & gdFixed)
+        Draw3DFrame(ARect);
+}
+
+TStrColGrid::TCellText TStrColGrid::CellTextOf(int ACol, int ARow, const TRect& ARect, TGridDrawState AState,
+                                               TSCGCellParam* AParam)
+{
+    const bool fixed = AState & gdFixed;
+    TCellText cell;
     bool canvasReset = true;
-    if (!param) {
-        alignment = fixed ? FFixedAlignment : FAlignment;
-        layout = fixed ? FFixedLayout : FLayout;
-        text = Cells(ACol, ARow);
+    if (!AParam) {
+        cell.Alignment = fixed ? FFixedAlignment : FAlignment;
+        cell.Layout = fixed ? FFixedLayout : FLayout;
+        cell.Text = Cells(ACol, ARow);
         if (OnOutCellText)
-            OnOutCellText(this, this, ARect, ACol, ARow, Text(), text, canvasReset);
+            OnOutCellText(this, this, ARect, ACol, ARow, Text(), cell.Text, canvasReset);
     } else {
-        overstrike = param->FontWidth();
-        alignment = param->Alignment();
-        layout = param->Layout();
-        text = CombineCaption(param->CaptionType(), param->Caption(), Cells(ACol, ARow));
-        if (param->OnOutCellText)
-            param->OnOutCellText(param, this, ARect, ACol, ARow, param->Caption(), text, canvasReset);
+        cell.Overstrike = AParam->FontWidth();
+        cell.Alignment = AParam->Alignment();
+        cell.Layout = AParam->Layout();
+        cell.Text = CombineCaption(AParam->CaptionType(), AParam->Caption(), Cells(ACol, ARow));
+        if (AParam->OnOutCellText)
+            AParam->OnOutCellText(AParam, this, ARect, ACol, ARow, AParam->Caption(), cell.Text, canvasReset);
     }
     if (canvasReset)
         RestoreCanvas();
     else
         SaveCanvas();
+    return cell;
+}
 
-    if (highlight)
-        canvas.FillRect(ARect);
-    if (text.empty())
-        text = "\r";
-    SplitCellLines(text);
+void TStrColGrid::DrawCellLines(int ACol, int ARow, const TRect& ARect, TGridDrawState AState,
+                                TSCGCellParam* AParam, const TCellText& ACell, bool AHorzLine)
+{
+    SplitCellLines(ACell.Text.empty() ? String("\r") : ACell.Text);
     const int lineCount = static_cast<int>(FCellLines.size());
     const int bandHeight = ARect.Height() / lineCount;
 
@@ -644,78 +658,85 @@ void TStrColGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawStat
         const int bottom = i == lineCount - 1 ? ARect.Bottom : ARect.Top + (i + 1) * bandHeight;
         const TRect band = Rect(ARect.Left, top, ARect.Right, bottom);
         String line = FCellLines[static_cast<size_t>(i)];
-        TAlignment lineAlignment = alignment;
-        TTextLayout lineLayout = layout;
-        bool innerHorzLine = opts & goHorzLine;
+        TAlignment alignment = ACell.Alignment;
+        TTextLayout layout = ACell.Layout;
+        bool innerHorzLine = AHorzLine;
         if (OnDrawTextOneLine) {
             RestoreCanvas();
-            OnDrawTextOneLine(this, this, band, ACol, ARow, i, AState, line, lineAlignment, lineLayout, innerHorzLine);
+            OnDrawTextOneLine(this, this, band, ACol, ARow, i, AState, line, alignment, layout, innerHorzLine);
         }
-        if (param && param->OnDrawTextOneLine) {
+        if (AParam && AParam->OnDrawTextOneLine) {
             RestoreCanvas();
-            param->OnDrawTextOneLine(param, this, band, ACol, ARow, i, AState, line, lineAlignment, lineLayout,
-                                     innerHorzLine);
+            AParam->OnDrawTextOneLine(AParam, this, band, ACol, ARow, i, AState, line, alignment, layout,
+                                      innerHorzLine);
         }
-
-        const int w = canvas.TextWidth(line), h = canvas.TextHeight(line);
-        int x = band.Left + 2;
-        if (lineAlignment == taRightJustify)
-            x = band.Right - w - 2;
-        else if (lineAlignment == taCenter)
-            x = band.Left + (band.Right - band.Left - w) / 2;
-        int y = band.Top + 2;
-        if (lineLayout == tlCenter)
-            y = band.Top + (band.Bottom - band.Top - h) / 2 + 1;
-        else if (lineLayout == tlBottom)
-            y = band.Bottom - h - 1;
-
-        const TBrushStyle brushStyle = canvas.Brush().Style();
-        canvas.Brush().SetStyle(TBrushStyle::bsClear);
-        for (int k = 0; k < overstrike; ++k)
-            canvas.TextRect(band, x + k, y, line);
-        canvas.Brush().SetStyle(brushStyle);
-
-        if (innerHorzLine) {
-            canvas.Pen().SetWidth(1);
-            canvas.Pen().SetStyle(TPenStyle::psSolid);
-            if (i > 0) {
-                canvas.Pen().SetColor(fixed && Ctl3D() ? clBtnHighlight : clSilver);
-                canvas.MoveTo(band.Left, band.Top);
-                canvas.LineTo(band.Right, band.Top);
-            }
-            if (i < lineCount - 1 && fixed) {
-                canvas.Pen().SetColor(clBtnShadow);
-                canvas.MoveTo(band.Left, band.Bottom - 1);
-                canvas.LineTo(band.Right, band.Bottom - 1);
-            }
-        }
+        DrawLineText(band, line, alignment, layout, ACell.Overstrike);
+        if (innerHorzLine)
+            DrawInnerLines(band, i, lineCount, AState & gdFixed);
     }
+}
 
-    if (OnDrawCell)
-        OnDrawCell(this, ACol, ARow, ARect, AState);
-    if (param && param->OnDrawCell)
-        param->OnDrawCell(param, this, ACol, ARow, ARect, AState);
+void TStrColGrid::DrawLineText(const TRect& ABand, const String& ALine, TAlignment AAlignment, TTextLayout ALayout,
+                               int AOverstrike)
+{
+    TCanvas& canvas = *Canvas();
+    const int w = canvas.TextWidth(ALine), h = canvas.TextHeight(ALine);
+    int x = ABand.Left + 2;
+    if (AAlignment == taRightJustify)
+        x = ABand.Right - w - 2;
+    else if (AAlignment == taCenter)
+        x = ABand.Left + (ABand.Right - ABand.Left - w) / 2;
+    int y = ABand.Top + 2;
+    if (ALayout == tlCenter)
+        y = ABand.Top + (ABand.Bottom - ABand.Top - h) / 2 + 1;
+    else if (ALayout == tlBottom)
+        y = ABand.Bottom - h - 1;
 
-    if (Focused()) {
-        if (!(opts & goRowSelect)) {
-            if (AState & gdFocused)
-                DrawFocusDots(ARect, true, true);
-        } else if (ARow == Row()) {
-            int first = FixedCols(), last = ColCount() - 1;
-            if (param && param->OptionsEnabled()) {
-                first = param->Col();
-                last = param->ColMax();
-            }
-            if (ACol == first)
-                DrawFocusDots(ARect, true, false);
-            else if (ACol == last)
-                DrawFocusDots(ARect, false, true);
-            else
-                DrawFocusDots(ARect, false, false);
-        }
+    const TBrushStyle brushStyle = canvas.Brush().Style();
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+    for (int k = 0; k < AOverstrike; ++k)
+        canvas.TextRect(ABand, x + k, y, ALine);
+    canvas.Brush().SetStyle(brushStyle);
+}
+
+void TStrColGrid::DrawInnerLines(const TRect& ABand, int AIndex, int ACount, bool AFixed)
+{
+    TCanvas& canvas = *Canvas();
+    canvas.Pen().SetWidth(1);
+    canvas.Pen().SetStyle(TPenStyle::psSolid);
+    if (AIndex > 0) {
+        canvas.Pen().SetColor(AFixed && Ctl3D() ? clBtnHighlight : clSilver);
+        canvas.MoveTo(ABand.Left, ABand.Top);
+        canvas.LineTo(ABand.Right, ABand.Top);
     }
-    if (fixed)
-        Draw3DFrame(ARect);
+    if (AIndex < ACount - 1 && AFixed) {
+        canvas.Pen().SetColor(clBtnShadow);
+        canvas.MoveTo(ABand.Left, ABand.Bottom - 1);
+        canvas.LineTo(ABand.Right, ABand.Bottom - 1);
+    }
+}
+
+void TStrColGrid::DrawCellFocus(int ACol, int ARow, const TRect& ARect, TGridDrawState AState,
+                                TSCGCellParam* AParam, TGridOptions AOptions)
+{
+    if (!(AOptions & goRowSelect)) {
+        if (AState & gdFocused)
+            DrawFocusDots(ARect, true, true);
+        return;
+    }
+    if (ARow != Row())
+        return;
+    int first = FixedCols(), last = ColCount() - 1;
+    if (AParam && AParam->OptionsEnabled()) {
+        first = AParam->Col();
+        last = AParam->ColMax();
+    }
+    if (ACol == first)
+        DrawFocusDots(ARect, true, false);
+    else if (ACol == last)
+        DrawFocusDots(ARect, false, true);
+    else
+        DrawFocusDots(ARect, false, false);
 }
 
 void TStrColGrid::DrawCellBackground(int ACol, int ARow, TGridDrawState AState, TSCGCellParam* AParam,

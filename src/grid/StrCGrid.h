@@ -270,8 +270,31 @@ protected:
     void Draw3DFrame(const TRect& ARect);
 
 private:
+    // What a cell shows and how, as its text handlers leave it.
+    struct TCellText {
+        String Text;
+        TAlignment Alignment = taLeftJustify;
+        TTextLayout Layout = tlTop;
+        int Overstrike = 1;   // times the text is drawn, a pixel further right each time
+    };
+
     void SaveCanvas();
     void RestoreCanvas();
+
+    // The steps of DrawCell after the background, in their order.
+    // The cell's text, alignment, layout and overstrike, from the grid or the cell's
+    // parameter, after the text handlers; then the canvas the handlers asked for.
+    TCellText CellTextOf(int ACol, int ARow, const TRect& ARect, TGridDrawState AState, TSCGCellParam* AParam);
+    // Each line of the text in its own equal band, after the per-line handlers.
+    void DrawCellLines(int ACol, int ARow, const TRect& ARect, TGridDrawState AState, TSCGCellParam* AParam,
+                       const TCellText& ACell, bool AHorzLine);
+    void DrawLineText(const TRect& ABand, const String& ALine, TAlignment AAlignment, TTextLayout ALayout,
+                      int AOverstrike);
+    // The lines between the bands of a cell of several lines.
+    void DrawInnerLines(const TRect& ABand, int AIndex, int ACount, bool AFixed);
+    // The dotted frame of the focused cell, or of the focused row's ends in row selection.
+    void DrawCellFocus(int ACol, int ARow, const TRect& ARect, TGridDrawState AState, TSCGCellParam* AParam,
+                       TGridOptions AOptions);
     void SplitCellLines(const String& Text);
     void FocusDot(int X, int Y);
     bool ReportCellChange(TSCGCellParam* OldParam, TSCGCellParam* NewParam, int ACol, int ARow);
