@@ -34,6 +34,9 @@ void SetBoardCaption(int Index, const String& Caption)
     if (TButton* button = mainform->ArButton1->GetCntrl(Index))
         button->SetCaption(Caption);
 }
+
+// The status line's start: "枚数：7枚".
+String CardCountText() { return "枚数：" + IntToStr(Settings.CardCount) + "枚"; }
 }
 
 String CardText(int32_t Number) { return IntToStr(Number).substr(0, 2); }
@@ -97,7 +100,7 @@ void HideCards()
 
 void ShowStatus()
 {
-    String status = "枚数：" + IntToStr(Settings.CardCount) + "枚";
+    String status = CardCountText();
     if (Settings.DisplayMode == 0) {
         status += "  時間：" + FormatOneDecimal(Settings.ShowTime, 10) + " 秒";
         mainform->Label2->SetCaption("時間一定モード");
@@ -148,8 +151,7 @@ void StartCommand()
     } else {
         HideCards();
         MemorizeTime = ElapsedMs(MemorizeTime, now);
-        mainform->Label1->SetCaption("枚数：" + IntToStr(Settings.CardCount) + "枚 時間：" +
-                                     FormatOneDecimal(MemorizeTime, 1000) + " 秒");
+        mainform->Label1->SetCaption(CardCountText() + " 時間：" + FormatOneDecimal(MemorizeTime, 1000) + " 秒");
         mainform->Button1->SetCaption(StartCaption);
     }
 }
