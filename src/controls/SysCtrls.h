@@ -1,8 +1,8 @@
 #pragma once
 // The one-copy guard (single-instance guard): a non-visual component that keeps a program
-// from running twice. Placed on the main window, it claims its name when the window has been loaded;
-// a second copy finds the name claimed and, as configured, brings the first copy forward
-// and ends, raises an error, or simply ends.
+// from running twice. Placed on the main window, it claims its name when the window has
+// been loaded; a second copy finds the name claimed and, as configured, brings the first
+// copy forward and ends, raises an error, or simply ends.
 #include "platform/Controls.h"
 #include "platform/Exceptions.h"
 #include "platform/InstanceLock.h"
