@@ -13,12 +13,23 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 	xdg-utils desktop-file-utils \
 	xvfb xauth xdotool x11-utils openbox
 
-.PHONY: all deps build run test fuzz sanitize bench install clean
+# The tools that build and check the Debian package (`make deb`); the tests use them too.
+DEB_TOOL_PACKAGES := debhelper dpkg-dev fakeroot lintian librsvg2-bin appstream \
+	desktop-file-utils
+
+.PHONY: all deps deb-deps install-packages build run test deb fuzz sanitize bench install clean
 
 all: build
 
 deps:
-	@missing=$$(for p in $(DEB_PACKAGES); do \
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(DEB_PACKAGES)"
+
+deb-deps:
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(DEB_TOOL_PACKAGES)"
+
+# Installs those of PACKAGES that are missing.
+install-packages:
+	@missing=$$(for p in $(PACKAGES); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	done); \
 	if [ -n "$$missing" ]; then \
@@ -36,9 +47,20 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	./$(BUILD)/kvrgame
 
-test: build
+# The package is built first: the tests check it and play a round with what it installs.
+test: build deb
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SMOKE_SECONDS)
+
+# The Debian package, built with debhelper from a copy of the source in build-deb/ (so
+# that its build files stay out of the tree): build-deb/kivora_<version>_<arch>.deb.
+# lintian must find nothing to say about it.
+DEB_WORK := build-deb
+deb: deps deb-deps
+	rm -rf $(DEB_WORK) && mkdir -p $(DEB_WORK)/kivora
+	tar -c --exclude-vcs --exclude='./build*' --exclude='./$(DEB_WORK)' -f - . | tar -x -C $(DEB_WORK)/kivora
+	cd $(DEB_WORK)/kivora && DEB_BUILD_OPTIONS="parallel=$(JOBS)" dpkg-buildpackage -b -us -uc
+	lintian --fail-on error,warning $(DEB_WORK)/kivora_*.deb
 
 # Fuzzing: the targets of fuzz/ built with clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, each run for FUZZ_SECONDS on its corpus (fuzz/run.sh); `make
@@ -81,15 +103,10 @@ install: build
 # Release build and every measurement of bench/, written to bench/results.md.
 BENCH_PACKAGES := hyperfine time libbenchmark-dev
 bench: deps
-	@missing=$$(for p in $(BENCH_PACKAGES); do \
-		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
-	done); \
-	if [ -n "$$missing" ]; then \
-		$(SUDO) apt-get update && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
-	fi
+	@$(MAKE) --no-print-directory install-packages PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target bench_programs
 	bench/run.sh build-bench
 
 clean:
-	rm -rf $(BUILD) build-bench build-fuzz build-asan
+	rm -rf $(BUILD) build-bench build-fuzz build-asan $(DEB_WORK)

@@ -1,6 +1,6 @@
 // The built program as its own process under Xvfb, driven through X11 as a player would.
 #include "TestSupport.h"
-#include "XSession.h"
+#include "XRound.h"
 
 #include <QFile>
 #include <QProcess>
@@ -85,31 +85,8 @@ TEST_F(EndToEnd, PlaysARoundThroughX11AndLeavesTheThreeFiles)
     StartGame();
     const QString window = MainWindowId();
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    Xdotool({"windowfocus", "--sync", window});
-
-    // Where the window is and how high its menu line is, from the window's own geometry.
-    const QStringList geometry = Xdotool({"getwindowgeometry", "--shell", window}).split('\n');
-    auto value = [&](const QString& key) {
-        for (const QString& line : geometry)
-            if (line.startsWith(key + "="))
-                return line.section('=', 1).toInt();
-        return 0;
-    };
-    const int x = value("X"), y = value("Y"), height = value("HEIGHT");
-    const int boardTop = y + (height - 279) + 68;   // the client area is 279 pixels high
-
-    // The start button (at 8,32 in the client area), then every card in turn until the
-    // round ends. A busy machine may take the first clicks before the deal: then start again.
-    for (int attempt = 0; attempt < 4 && Outcomes() == 0; ++attempt) {
-        Xdotool({"mousemove", "--sync", QString::number(x + 40), QString::number(boardTop - 68 + 44), "click", "1"});
-        QTest::qWait(300);
-        for (int k = 0; k < 16 && Outcomes() == 0; ++k) {
-            const int cx = x + 10 + 50 * (k % 4) + 25;
-            const int cy = boardTop + 50 * (k / 4) + 25;
-            Xdotool({"mousemove", "--sync", QString::number(cx), QString::number(cy), "click", "1"});
-            QTest::qWait(150);
-        }
-    }
+    PlayRoundThroughX(Session, window, 300, [this] { return Outcomes(); });
+    const TBoardPlace place = BoardPlaceOf(Session, window);
     EXPECT_EQ(Outcomes(), 1);
     EXPECT_EQ(Game.state(), QProcess::Running);
 
@@ -123,8 +100,8 @@ TEST_F(EndToEnd, PlaysARoundThroughX11AndLeavesTheThreeFiles)
     ASSERT_EQ(saved.size(), 64u);
     EXPECT_EQ(I16At(saved, 0), 11);
     EXPECT_EQ(I16At(saved, 4), 16);
-    EXPECT_EQ(I16At(saved, 8), x);
-    EXPECT_EQ(I16At(saved, 10), y);
+    EXPECT_EQ(I16At(saved, 8), place.X);
+    EXPECT_EQ(I16At(saved, 10), place.Y);
     const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
     ASSERT_EQ(result.size(), 64u);
     EXPECT_EQ(I16At(result, 0), 11);

@@ -111,9 +111,9 @@ TEST(Install, MakeInstallGivesAValidEntryThatStartsTheGameBesideItsFiles)
     ASSERT_EQ(install.ExitCode, 0) << install.Output.toStdString();
 
     const QString lib = home + "/.local/lib/kivora";
-    const QString entry = home + "/.local/share/applications/kivora.desktop";
+    const QString entry = home + "/.local/share/applications/io.github.kivora.Kivora.desktop";
     for (const QString& file : {lib + "/kvrgame", lib + "/kvrgame.html", lib + "/kivora.svg", entry,
-                                home + "/.local/share/icons/hicolor/scalable/apps/kivora.svg"})
+                                home + "/.local/share/icons/hicolor/scalable/apps/io.github.kivora.Kivora.svg"})
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_TRUE(QFileInfo(lib + "/kvrgame").isExecutable());
     EXPECT_TRUE(QFileInfo(lib).isWritable());
@@ -121,7 +121,7 @@ TEST(Install, MakeInstallGivesAValidEntryThatStartsTheGameBesideItsFiles)
     const TRun validate = RunTool("desktop-file-validate", {entry}, environment);
     EXPECT_EQ(validate.ExitCode, 0);
     EXPECT_EQ(validate.Output, "") << validate.Output.toStdString();
-    EXPECT_EQ(EntryValue(entry, "Icon"), "kivora");
+    EXPECT_EQ(EntryValue(entry, "Icon"), "io.github.kivora.Kivora");
     EXPECT_EQ(EntryValue(entry, "StartupWMClass"), "Kivora");
     const QStringList exec = ExecArguments(EntryValue(entry, "Exec"));
     ASSERT_EQ(exec, QStringList{lib + "/kvrgame"});
@@ -186,12 +186,12 @@ TEST_P(DesktopEntryQuoting, ExecNamesTheInstalledProgramAsOneArgument)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DESTDIR", stage.path());
     const TRun write = RunTool("cmake",
-                           {"-DKVR_DESKTOP_SOURCE=" KVR_SOURCE_DIR "/data/kivora.desktop", "-DKVR_DESKTOP_WORK=" + work.path(),
+                           {"-DKVR_DESKTOP_SOURCE=" KVR_SOURCE_DIR "/data/io.github.kivora.Kivora.desktop", "-DKVR_DESKTOP_WORK=" + work.path(),
                             "-DKVR_PROGRAM_DIR=lib/kivora", "-DCMAKE_INSTALL_PREFIX=" + prefix, "-P",
                             KVR_SOURCE_DIR "/cmake/InstallDesktopEntry.cmake"},
                            environment);
     ASSERT_EQ(write.ExitCode, 0) << write.Output.toStdString();
-    const QString entry = stage.path() + prefix + "/share/applications/kivora.desktop";
+    const QString entry = stage.path() + prefix + "/share/applications/io.github.kivora.Kivora.desktop";
     ASSERT_TRUE(QFileInfo::exists(entry)) << entry.toStdString();
     const TRun validate = RunTool("desktop-file-validate", {entry}, environment);
     EXPECT_EQ(validate.ExitCode, 0);

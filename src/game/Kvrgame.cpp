@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     application.SetTitle("Kivora");
     InitResources();
     application.SetIcon(ProgramIconPath);
-    application.SetDesktopFileName("kivora");
+    application.SetDesktopFileName("io.github.kivora.Kivora");
     application.CreateForm(mainform);
     application.CreateForm(AboutBox);
     application.CreateForm(SetForm);

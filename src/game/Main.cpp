@@ -11,6 +11,7 @@
 #include "records/Outcome.h"
 #include "platform/Processes.h"
 #include "platform/RecordFile.h"
+#include "platform/Resources.h"
 #include "records/RecordFiles.h"
 #include "records/ResultF.h"
 #include "game/Setf.h"
@@ -123,7 +124,7 @@ void Tmainform::FormCreate(TObject*)
     // What a write killed half-way left behind; the files themselves are always whole. A
     // second copy, about to end, leaves the folder to the first, which may be writing.
     if (!Application->Terminated())
-        RemoveStaleTempFiles(ProgramFolder(), DataFileNames());
+        RemoveStaleTempFiles(DataFolder(), DataFileNames());
 }
 
 void Tmainform::FormShow(TObject*)
@@ -178,9 +179,9 @@ void Tmainform::B1Click(TObject*) { ShTimeForm->Show(); }
 
 void Tmainform::O1Click(TObject*) { SetForm->Show(); }
 
-// The help page beside the program, in the desktop's viewer; whether it starts is not
+// The help page installed with the program, in the desktop's viewer; whether it starts is not
 // looked at. The path is one argument of its own: no shell reads it.
-void Tmainform::H1Click(TObject*) { StartDetached("xdg-open", {ProgramFolder() + HelpFileName}); }
+void Tmainform::H1Click(TObject*) { StartDetached("xdg-open", {InstalledFilesFolder() + HelpFileName}); }
 
 void Tmainform::About1Click(TObject*) { AboutBox->Show(); }
 

@@ -1,6 +1,7 @@
 #include "platform/RecordFile.h"
 
 #include "platform/Exceptions.h"
+#include "platform/UserFolders.h"
 
 #include <cerrno>
 #include <climits>
@@ -118,6 +119,15 @@ String ProgramFolder()
     return folder;
 }
 
+String DataFolder()
+{
+#ifdef KVR_SYSTEM_WIDE
+    if (FolderOverride().empty())
+        return UserDataFolder("kivora");
+#endif
+    return ProgramFolder();
+}
+
 void SetProgramFolderForTesting(const String& Folder)
 {
     FolderOverride() = Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
@@ -125,7 +135,7 @@ void SetProgramFolderForTesting(const String& Folder)
 
 String DataFilePath(const String& Name)
 {
-    const String folder = ProgramFolder();
+    const String folder = DataFolder();
     if (FileExists(folder + Name))
         return folder + Name;
     if (DIR* dir = ::opendir(folder.c_str())) {

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-record file access for the data files beside the program. Every failure raises
+// Whole-record file access for the data files in the data folder. Every failure raises
 // EInOutError naming the file and the system's reason. A write replaces the file
 // atomically: a crash or a full disk never leaves a cut record, and the old file survives
 // a failed write.
@@ -16,10 +16,14 @@ using TBytes = std::vector<uint8_t>;
 
 // The folder that holds the executable, with its trailing separator.
 String ProgramFolder();
-// Test-only: data files of the whole process go to Folder instead.
+// The folder of the data files, with its trailing separator: the program's folder, or in
+// a system-wide build (KVR_SYSTEM_WIDE), where players cannot write beside the program,
+// each user's own $XDG_DATA_HOME/kivora, made with mode 0700 when first needed.
+String DataFolder();
+// Test-only: the program's folder and the data folder of the whole process are Folder.
 void SetProgramFolderForTesting(const String& Folder);
 
-// Path of a data file in the program's folder. Names match without regard to ASCII case:
+// Path of a data file in the data folder. Names match without regard to ASCII case:
 // an existing file of any spelling is found; otherwise the name is used as given.
 String DataFilePath(const String& Name);
 

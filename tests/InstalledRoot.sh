@@ -1,0 +1,26 @@
+#!/bin/sh
+# Usage: InstalledRoot.sh ROOT DEB DISPLAY
+# Installs DEB with dpkg into a copy-on-write view of this machine's root (an overlay whose
+# changes all land in ROOT/upper: the machine itself is not changed), makes an ordinary
+# user "player" with a fresh home, puts a stand-in for the desktop's viewer that writes
+# down what it was asked to open (in /tmp/viewer-arguments), and starts the installed game
+# as that user on DISPLAY. Returns when the game ends, with its exit code. Needs root.
+set -eu
+root=$1 deb=$2 display=$3
+mkdir -p "$root/upper" "$root/work" "$root/merged"
+exec unshare --mount --propagation private sh -eu -c '
+root=$1 deb=$2 display=$3 merged=$1/merged
+mount -t overlay overlay -o "lowerdir=/,upperdir=$root/upper,workdir=$root/work" "$merged"
+mount -t proc proc "$merged/proc"
+mount --rbind /dev "$merged/dev"
+mkdir -p "$merged/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$merged/tmp/.X11-unix"
+cp "$deb" "$merged/tmp/kivora.deb"
+chroot "$merged" dpkg -i /tmp/kivora.deb
+chroot "$merged" useradd --create-home --shell /bin/sh player
+printf "#!/bin/sh\nprintf \"%%s\\\\0\" \"\$@\" > /tmp/viewer-arguments\n" > "$merged/usr/bin/xdg-open"
+chmod 755 "$merged/usr/bin/xdg-open"
+exec chroot --userspec=player:player "$merged" env -i HOME=/home/player \
+    PATH=/usr/local/bin:/usr/bin:/bin:/usr/games LANG=C.UTF-8 DISPLAY="$display" \
+    QT_QPA_PLATFORM=xcb /usr/games/kvrgame
+' sh "$root" "$deb" "$display"
