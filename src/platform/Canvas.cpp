@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -69,26 +70,38 @@ void TCanvas::SetImage(QImage* Image)
         FOwnImage.reset();
 }
 
-void TCanvas::SetSize(int Width, int Height)
+void TCanvas::SetSize(int Width, int Height, double Ratio)
 {
     Width = std::max(Width, 0);
     Height = std::max(Height, 0);
-    if (FOwnImage && FImage == FOwnImage.get() && FOwnImage->width() == Width && FOwnImage->height() == Height)
+    Ratio = Ratio > 0 ? Ratio : 1.0;
+    if (FOwnImage && FImage == FOwnImage.get() && this->Width() == Width && this->Height() == Height &&
+        FOwnImage->devicePixelRatio() == Ratio)
         return;
-    FOwnImage = std::make_unique<QImage>(Width, Height, QImage::Format_RGB32);
+    FOwnImage = std::make_unique<QImage>(static_cast<int>(std::lround(Width * Ratio)),
+                                         static_cast<int>(std::lround(Height * Ratio)), QImage::Format_RGB32);
+    FOwnImage->setDevicePixelRatio(Ratio);
     FOwnImage->fill(Qt::white);
     FImage = FOwnImage.get();
 }
 
-int TCanvas::Width() const { return FImage ? FImage->width() : 0; }
-int TCanvas::Height() const { return FImage ? FImage->height() : 0; }
+int TCanvas::Width() const { return FImage ? static_cast<int>(std::lround(FImage->width() / Ratio())) : 0; }
+int TCanvas::Height() const { return FImage ? static_cast<int>(std::lround(FImage->height() / Ratio())) : 0; }
+double TCanvas::Ratio() const { return FImage ? FImage->devicePixelRatio() : 1.0; }
+
+int TCanvas::Device(int V) const { return static_cast<int>(std::lround(V * Ratio())); }
+
+bool TCanvas::Inside(int X, int Y) const { return FImage && X >= 0 && Y >= 0 && X < Width() && Y < Height(); }
 
 void TCanvas::FillArea(int Left, int Top, int Right, int Bottom)
 {
     if (!FImage || Right <= Left || Bottom <= Top || FBrush.Style() == TBrushStyle::bsClear)
         return;
-    QPainter p(FImage);
-    const QRect area(Left, Top, Right - Left, Bottom - Top);
+    // In device pixels, on a view of the image without its ratio: every edge on the device
+    // pixel that Device() gives, as for the single pixels.
+    QImage device(FImage->bits(), FImage->width(), FImage->height(), FImage->bytesPerLine(), FImage->format());
+    QPainter p(&device);
+    const QRect area(QPoint(Device(Left), Device(Top)), QPoint(Device(Right) - 1, Device(Bottom) - 1));
     if (FBrush.Style() == TBrushStyle::bsSolid) {
         p.fillRect(area, QColor(RgbOf(FBrush.Color())));
         return;
@@ -141,15 +154,19 @@ void TCanvas::MoveTo(int X, int Y) { FPenPos = {X, Y}; }
 
 void TCanvas::PlotPenPixel(int X, int Y)
 {
-    if (!FImage || X < 0 || Y < 0 || X >= FImage->width() || Y >= FImage->height())
+    if (!Inside(X, Y))
         return;
     const QRgb pen = RgbOf(FPen.Color());
-    const QRgb under = FImage->pixel(X, Y);
-    switch (FPen.Mode()) {
-    case TPenMode::pmCopy: FImage->setPixel(X, Y, pen); break;
-    case TPenMode::pmNot: FImage->setPixel(X, Y, ~under | 0xFF000000u); break;
-    case TPenMode::pmXor: FImage->setPixel(X, Y, (under ^ pen) | 0xFF000000u); break;
-    }
+    const int right = std::min(Device(X + 1), FImage->width()), bottom = std::min(Device(Y + 1), FImage->height());
+    for (int y = Device(Y); y < bottom; ++y)
+        for (int x = Device(X); x < right; ++x) {
+            const QRgb under = FImage->pixel(x, y);
+            switch (FPen.Mode()) {
+            case TPenMode::pmCopy: FImage->setPixel(x, y, pen); break;
+            case TPenMode::pmNot: FImage->setPixel(x, y, ~under | 0xFF000000u); break;
+            case TPenMode::pmXor: FImage->setPixel(x, y, (under ^ pen) | 0xFF000000u); break;
+            }
+        }
 }
 
 void TCanvas::LineTo(int X, int Y)
@@ -216,15 +233,19 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
 
 TColor TCanvas::Pixels(int X, int Y) const
 {
-    if (!FImage || X < 0 || Y < 0 || X >= FImage->width() || Y >= FImage->height())
+    if (!Inside(X, Y))
         return -1;
-    const QRgb c = FImage->pixel(X, Y);
+    const QRgb c = FImage->pixel(std::min(Device(X), FImage->width() - 1), std::min(Device(Y), FImage->height() - 1));
     return RGB(qRed(c), qGreen(c), qBlue(c));
 }
 
 void TCanvas::SetPixel(int X, int Y, TColor Color)
 {
-    if (!FImage || X < 0 || Y < 0 || X >= FImage->width() || Y >= FImage->height())
+    if (!Inside(X, Y))
         return;
-    FImage->setPixel(X, Y, RgbOf(Color));
+    const QRgb colour = RgbOf(Color);
+    const int right = std::min(Device(X + 1), FImage->width()), bottom = std::min(Device(Y + 1), FImage->height());
+    for (int y = Device(Y); y < bottom; ++y)
+        for (int x = Device(X); x < right; ++x)
+            FImage->setPixel(x, y, colour);
 }

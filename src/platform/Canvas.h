@@ -1,6 +1,10 @@
 #pragma once
 // The canvas: a brush, a pen and a font over an image whose pixels can be read back.
-// Coordinates are pixels of the image; a rectangle excludes its right and bottom edges.
+// Coordinates are logical pixels; a rectangle excludes its right and bottom edges. On a
+// screen that scales (QT_SCALE_FACTOR, a high-density display) the image holds device
+// pixels, Ratio() to a logical one: texts are drawn at the device's resolution, and each
+// logical pixel (of a fill, a thin line, a dot) covers whole device pixels, so that no
+// edge is smeared over two.
 #include "platform/Graphics.h"
 
 #include <memory>
@@ -17,11 +21,12 @@ public:
     // Paints on Image, which the canvas does not own; nullptr paints nowhere.
     void SetImage(QImage* Image);
     QImage* Image() const { return FImage; }
-    // Gives the canvas an image of its own of this size, filled white (kept when the size
-    // is already right).
-    void SetSize(int Width, int Height);
+    // Gives the canvas an image of its own of this logical size at Ratio device pixels to
+    // a logical one, filled white (kept when size and ratio are already right).
+    void SetSize(int Width, int Height, double Ratio = 1.0);
     int Width() const;
     int Height() const;
+    double Ratio() const;
 
     TBrush& Brush() { return FBrush; }
     TPen& Pen() { return FPen; }
@@ -46,13 +51,18 @@ public:
     // clear pen the filled part is (X1, Y1)-(X2 - 1, Y2 - 1), edges excluded as always.
     void Rectangle(int X1, int Y1, int X2, int Y2);
 
-    // The colour of a pixel (red in the low byte); -1 outside the image.
+    // The colour of a logical pixel (red in the low byte), read from its first device
+    // pixel; -1 outside the image.
     TColor Pixels(int X, int Y) const;
+    // Paints every device pixel of the logical pixel.
     void SetPixel(int X, int Y, TColor Color);
 
 private:
     void FillArea(int Left, int Top, int Right, int Bottom);
     void PlotPenPixel(int X, int Y);
+    // The first device pixel of logical coordinate V; V + 1 gives the end of its span.
+    int Device(int V) const;
+    bool Inside(int X, int Y) const;
     void DrawText(int X, int Y, const String& Text, const TRect* Clip);
 
     QImage* FImage = nullptr;

@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPixmap>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 
 #include <algorithm>
 
@@ -123,9 +121,51 @@ TClass TRadioGroup::StaticClass()
     return &info;
 }
 
+namespace {
+// A group box laid out as its design size expects: the caption stands on the frame's top
+// line (the line runs through the caption's middle), and the items share what lies
+// between the caption and the bottom edge. The style's own group box puts the caption
+// above the frame, which leaves too little room inside the small design sizes.
+class GroupBoxWidget : public QGroupBox {
+public:
+    static constexpr int CaptionLeft = 8, CaptionPadding = 2;
+
+    // Where the items go in a box of this size.
+    QRect Contents(QSize Size) const
+    {
+        return QRect(QPoint(2, fontMetrics().height()), QPoint(Size.width() - 3, Size.height() - 3));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QFontMetrics metrics = fontMetrics();
+        const int top = metrics.height() / 2, right = width() - 1, bottom = height() - 1;
+        // An etched frame, each line a filled rectangle so that it covers whole device
+        // pixels on a scaling screen.
+        const auto frame = [&](const QColor& colour, int l, int t, int r, int b) {
+            p.fillRect(QRect(QPoint(l, t), QPoint(r, t)), colour);
+            p.fillRect(QRect(QPoint(l, b), QPoint(r, b)), colour);
+            p.fillRect(QRect(QPoint(l, t), QPoint(l, b)), colour);
+            p.fillRect(QRect(QPoint(r, t), QPoint(r, b)), colour);
+        };
+        frame(palette().color(QPalette::Light), 1, top + 1, right, bottom);
+        frame(palette().color(QPalette::Dark), 0, top, right - 1, bottom - 1);
+        if (title().isEmpty())
+            return;
+        const int textWidth = metrics.horizontalAdvance(title(), Qt::TextShowMnemonic);
+        const QRect caption(CaptionLeft, 0, textWidth + 2 * CaptionPadding, metrics.height());
+        p.fillRect(caption, palette().color(QPalette::Window));
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        p.drawText(caption, Qt::AlignCenter | Qt::TextShowMnemonic, title());
+    }
+};
+}
+
 TRadioGroup::TRadioGroup(TComponent* AOwner) : TWinControl(AOwner)
 {
-    SetWidget(new QGroupBox);
+    SetWidget(new GroupBoxWidget);
     SetBounds(0, 0, 185, 105);
 }
 
@@ -207,20 +247,15 @@ void TRadioGroup::ArrangeButtons()
 {
     if (FButtons.empty())
         return;
-    // Inside the frame that the style draws below the caption: items in columns of equal
-    // width, top to bottom then across, each row centred on its share of the height.
-    auto* group = static_cast<QGroupBox*>(Widget());
-    QStyleOptionGroupBox option;
-    option.initFrom(group);
-    option.text = group->title();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    option.rect = QRect(0, 0, Width(), Height());
-    const QRect inside =
-        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, group);
+    // Below the caption, inside the frame: items in columns of equal width, top to bottom
+    // then across, each row centred on its share of the height.
+    const QRect inside = static_cast<GroupBoxWidget*>(Widget())->Contents(QSize(Width(), Height()));
     const int rows = (static_cast<int>(FButtons.size()) + FColumns - 1) / FColumns;
     const int columnWidth = (inside.width() - 8) / FColumns;
-    const int buttonHeight = FButtons.front()->sizeHint().height();
-    const int rowHeight = std::max(buttonHeight, inside.height() / rows);
+    // A row lower than the button's hint takes the button at the row's height: the hint
+    // has a margin round the circle and the text, which the small design sizes leave out.
+    const int rowHeight = inside.height() / rows;
+    const int buttonHeight = std::min(FButtons.front()->sizeHint().height(), rowHeight);
     for (size_t i = 0; i < FButtons.size(); ++i) {
         const int column = static_cast<int>(i) / rows;
         const int row = static_cast<int>(i) % rows;

@@ -26,9 +26,10 @@ protected:
         FGrid->PaintWidget();
         QPainter p(this);
         const int w = width(), h = height();
+        // Lines along the pixel grid, filled as rectangles: on a scaling screen each
+        // covers whole device pixels (a scaled pen would straddle two).
         const auto line = [&](TColor c, int x1, int y1, int x2, int y2) {
-            p.setPen(ToQColor(c));
-            p.drawLine(x1, y1, x2, y2);
+            p.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), ToQColor(c));
         };
         if (FGrid->Ctl3D()) {
             line(clBtnShadow, 0, 0, w - 1, 0);
@@ -40,10 +41,12 @@ protected:
             line(cl3DLight, 1, h - 2, w - 2, h - 2);
             line(cl3DLight, w - 2, 1, w - 2, h - 2);
         } else {
-            p.setPen(ToQColor(clBlack));
-            p.drawRect(0, 0, w - 1, h - 1);
-            p.setPen(ToQColor(FGrid->Color()));
-            p.drawRect(1, 1, w - 3, h - 3);
+            for (const auto& [c, k] : {std::pair{clBlack, 0}, std::pair{FGrid->Color(), 1}}) {
+                line(c, k, k, w - 1 - k, k);
+                line(c, k, h - 1 - k, w - 1 - k, h - 1 - k);
+                line(c, k, k, k, h - 1 - k);
+                line(c, w - 1 - k, k, w - 1 - k, h - 1 - k);
+            }
         }
         if (const QImage* image = FGrid->Canvas()->Image())
             p.drawImage(TStringGrid::BorderWidth, TStringGrid::BorderWidth, *image);
@@ -720,7 +723,7 @@ void TStringGrid::DoExit()
 
 void TStringGrid::PaintWidget()
 {
-    FCanvas.SetSize(ClientWidth(), ClientHeight());
+    FCanvas.SetSize(ClientWidth(), ClientHeight(), Widget()->devicePixelRatioF());
     CallGuarded([this] { Paint(); });
 }
 

@@ -1,0 +1,214 @@
+// The windows on a screen that scales: ctest runs this program at QT_SCALE_FACTOR 1, 1.25,
+// 1.5 and 2. The radio groups keep their caption on the frame's top line and every item
+// whole; the shortest-time grid paints at device pixels, each line on whole device pixels,
+// its texts as sharp as Qt draws texts in its own widgets, and its picture reaches the
+// screen unscaled.
+#include "GameFixture.h"
+#include "PaintProbe.h"
+#include "grid/StrCGrid.h"
+#include "platform/ExtCtrls.h"
+#include "platform/QtBridge.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <cmath>
+
+namespace {
+
+double Ratio() { return qApp->devicePixelRatio(); }
+bool WholeRatio() { return Ratio() == std::floor(Ratio()); }
+int Device(int V) { return static_cast<int>(std::lround(V * Ratio())); }
+
+class Scaled : public GameWindows {
+protected:
+    void SetUp() override
+    {
+        GameWindows::SetUp();
+        ShowMain();
+    }
+};
+
+struct TGroupCase {
+    const char* Name;
+    std::function<TForm*()> Form;
+    std::function<TRadioGroup*()> Group;
+    int Width, Height;
+};
+
+void PrintTo(const TGroupCase& c, std::ostream* out) { *out << c.Name; }
+
+class RadioGroupAtScale : public Scaled, public ::testing::WithParamInterface<TGroupCase> {};
+
+// Rows of Image at device column X whose pixel is Colour.
+std::vector<int> RowsOf(const QImage& Image, int X, QRgb Colour)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < Image.height(); ++y)
+        if ((Image.pixel(X, y) & 0xFFFFFF) == (Colour & 0xFFFFFF))
+            rows.push_back(y);
+    return rows;
+}
+
+} // namespace
+
+TEST_P(RadioGroupAtScale, TheCaptionStandsOnTheFrameLineAndEveryItemIsWhole)
+{
+    TForm* form = GetParam().Form();
+    form->Show();
+    QApplication::processEvents();
+    TRadioGroup* group = GetParam().Group();
+    QWidget* box = group->Widget();
+    ASSERT_EQ(box->size(), QSize(GetParam().Width, GetParam().Height));
+    const QFontMetrics metrics(box->font());
+    const int line = metrics.height() / 2;   // the frame's top line, in logical pixels
+
+    const QImage picture = box->grab().toImage();
+    ASSERT_EQ(picture.devicePixelRatio(), Ratio());
+    const QRgb dark = box->palette().color(QPalette::Dark).rgb();
+    const QRgb light = box->palette().color(QPalette::Light).rgb();
+    const QRgb paper = box->palette().color(QPalette::Window).rgb();
+
+    // The top line, seen right of the caption: whole device rows of the dark colour, the
+    // light line right under it, the window's colour above.
+    const int x = Device(GetParam().Width - 6);
+    const std::vector<int> darkRows = RowsOf(picture, x, dark);
+    ASSERT_FALSE(darkRows.empty());
+    EXPECT_EQ(darkRows.front(), Device(line));
+    EXPECT_EQ(picture.pixel(x, Device(line) - 1) & 0xFFFFFF, paper & 0xFFFFFF);
+    for (int y = Device(line); y < Device(line + 1); ++y)
+        EXPECT_EQ(picture.pixel(x, y) & 0xFFFFFF, dark & 0xFFFFFF) << y;
+    for (int y = Device(line + 1); y < Device(line + 2); ++y)
+        EXPECT_EQ(picture.pixel(x, y) & 0xFFFFFF, light & 0xFFFFFF) << y;
+
+    // The caption's ink reaches above and below that line.
+    int inkTop = picture.height(), inkBottom = -1;
+    const int captionWidth = metrics.horizontalAdvance(group->Caption().c_str());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int dx = Device(10); dx < Device(10 + captionWidth); ++dx)
+            if ((picture.pixel(dx, y) & 0xFFFFFF) != (paper & 0xFFFFFF)) {
+                inkTop = std::min(inkTop, y);
+                inkBottom = std::max(inkBottom, y);
+            }
+    EXPECT_LT(inkTop, Device(line));
+    EXPECT_GT(inkBottom, Device(line + 1));
+
+    // Each item below the caption, inside the frame and apart from the others; in it, the
+    // style's circle and the room for the text whole.
+    QRect previous;
+    for (int i = 0; i < static_cast<int>(group->Items().size()); ++i) {
+        auto* item = static_cast<QRadioButton*>(group->ItemWidget(i));
+        const QRect g = item->geometry();
+        EXPECT_GE(g.top(), metrics.height()) << i;
+        EXPECT_LE(g.bottom(), GetParam().Height - 3) << i;
+        EXPECT_GE(g.left(), 2) << i;
+        EXPECT_LE(g.right(), GetParam().Width - 3) << i;
+        EXPECT_FALSE(g.intersects(previous)) << i;
+        previous = g;
+        QStyleOptionButton option;
+        option.initFrom(item);
+        option.text = item->text();
+        const QRect circle = item->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, item);
+        const QRect text = item->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, item);
+        EXPECT_TRUE(item->rect().contains(circle)) << i;
+        EXPECT_TRUE(item->rect().contains(text)) << i;
+        EXPECT_GE(text.height(), item->fontMetrics().height()) << i;
+        EXPECT_GE(text.width(), item->fontMetrics().horizontalAdvance(item->text())) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RadioGroupAtScale,
+    ::testing::Values(TGroupCase{"Settings", [] { return SetForm; }, [] { return SetForm->RadioGroup1; }, 185, 41},
+                      TGroupCase{"ShortestTimes", [] { return ShTimeForm; }, [] { return ShTimeForm->RadioGroup1; }, 249, 33}),
+    [](const ::testing::TestParamInfo<TGroupCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(Scaled, TheShortestTimeGridPaintsAtDevicePixelsWithEachLineOnWholeOnes)
+{
+    ShTimeForm->Show();
+    QApplication::processEvents();
+    TStrColGrid* grid = ShTimeForm->StrColGrid1;
+    PaintGrid(grid);
+    const TCanvas& canvas = *grid->Canvas();
+    ASSERT_EQ(canvas.Ratio(), Ratio());
+    const QImage& image = *canvas.Image();
+    EXPECT_EQ(image.width(), Device(grid->ClientWidth()));
+    EXPECT_EQ(image.height(), Device(grid->ClientHeight()));
+
+    // Down the left margin of a fixed cell: its raised frame's top line, the cell, its
+    // shadow line, each exactly its colour on whole device pixels; nothing in between.
+    const TRect cell = grid->CellRect(0, 1);
+    const int x = Device(cell.Left + 1);
+    auto colourAt = [&](int y) { return static_cast<TColor>(RGB(qRed(image.pixel(x, y)), qGreen(image.pixel(x, y)), qBlue(image.pixel(x, y)))); };
+    for (int y = Device(cell.Top); y < Device(cell.Top + 1); ++y)
+        EXPECT_EQ(colourAt(y), ColorToRGB(clBtnHighlight)) << y;
+    for (int y = Device(cell.Top + 1); y < Device(cell.Bottom - 1); ++y)
+        EXPECT_EQ(colourAt(y), ColorToRGB(grid->FixedColor())) << y;
+    for (int y = Device(cell.Bottom - 1); y < Device(cell.Bottom); ++y)
+        EXPECT_EQ(colourAt(y), ColorToRGB(clGray)) << y;
+}
+
+TEST_F(Scaled, TheGridsTextIsDrawnAtTheDevicesResolutionAsQtDrawsItsOwn)
+{
+    if (!WholeRatio())
+        GTEST_SKIP() << "a text's device pixels are compared where logical pixels land on whole device pixels";
+    ShTimeForm->Show();
+    QApplication::processEvents();
+    TStrColGrid* grid = ShTimeForm->StrColGrid1;
+    PaintGrid(grid);
+    const TRect cell = grid->CellRect(0, 1);
+    const String text = grid->Cells(0, 1);
+    ASSERT_FALSE(text.empty());
+
+    // The same text drawn by Qt on an image of the grid's ratio at the place the grid's
+    // centred layout gives it.
+    const QFont font = ToQFont(grid->Font());
+    const QFontMetrics metrics(font);
+    const int w = metrics.horizontalAdvance(QStr(text)), h = metrics.height();
+    const int left = cell.Left + (cell.Width() - w) / 2, top = cell.Top + (cell.Height() - h) / 2 + 1;
+    QImage reference(grid->Canvas()->Image()->size(), QImage::Format_RGB32);
+    reference.setDevicePixelRatio(Ratio());
+    reference.fill(ToQColor(grid->FixedColor()));
+    {
+        QPainter p(&reference);
+        p.setFont(font);
+        p.setPen(ToQColor(grid->Font().Color()));
+        p.drawText(QPoint(left, top + metrics.ascent()), QStr(text));
+    }
+    // Compared inside the cell's frame, device pixel by device pixel.
+    const QImage& painted = *grid->Canvas()->Image();
+    int differing = 0, inked = 0;
+    bool finerThanLogical = false;
+    for (int y = Device(cell.Top + 1); y < Device(cell.Bottom - 1); ++y)
+        for (int x = Device(cell.Left + 1); x < Device(cell.Right - 1); ++x) {
+            differing += painted.pixel(x, y) != reference.pixel(x, y);
+            inked += reference.pixel(x, y) != ToQColor(grid->FixedColor()).rgb();
+            // Within one logical pixel the device pixels differ: drawn at the device's
+            // resolution, not a logical picture enlarged.
+            if (x % 2 == 1 && painted.pixel(x, y) != painted.pixel(x - 1, y))
+                finerThanLogical = true;
+        }
+    EXPECT_GT(inked, 20);
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(finerThanLogical);
+}
+
+TEST_F(Scaled, TheGridsPictureReachesTheScreenUnscaled)
+{
+    if (!WholeRatio())
+        GTEST_SKIP() << "compared where logical pixels land on whole device pixels";
+    ShTimeForm->Show();
+    QApplication::processEvents();
+    TStrColGrid* grid = ShTimeForm->StrColGrid1;
+    const QImage shown = grid->Widget()->grab().toImage();
+    const QImage& painted = *grid->Canvas()->Image();
+    const int border = Device(TStringGrid::BorderWidth);
+    int differing = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            differing += (shown.pixel(x + border, y + border) & 0xFFFFFF) != (painted.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(differing, 0);
+}
