@@ -3,6 +3,7 @@
 #include "platform/ExtCtrls.h"
 #include "game/KvrUnit.h"
 #include "platform/Menus.h"
+#include "controls/StdArr.h"
 
 #include <QTimer>
 #include <qpa/qwindowsysteminterface.h>
@@ -50,6 +51,13 @@ TEST_F(MainWindow, WindowKeepsItsSizeAndHasNoMaximiseBox)
     // The client area holds the whole board.
     EXPECT_GE(mainform->ClientWidth(), 210);
     EXPECT_GE(mainform->ClientHeight(), 268);
+}
+
+TEST_F(MainWindow, TheBoardArrayKeepsItsDesignPlaceWhereNewMembersWouldStart)
+{
+    EXPECT_EQ(mainform->ArButton1->Left(), 192);
+    EXPECT_EQ(mainform->ArButton1->Top(), 32);
+    EXPECT_EQ(mainform->ArButton1->NumOfArry(), 16);
 }
 
 TEST_F(MainWindow, AVersionTenFileKeepsModeAndPlace)

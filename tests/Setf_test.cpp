@@ -8,6 +8,7 @@
 #include "game/Setf.h"
 
 #include <QPalette>
+#include <QRadioButton>
 
 #include <cerrno>
 #include <cfloat>
@@ -237,6 +238,36 @@ TEST_F(SettingsDialog, AHandEditedDisplayModeOpensOnTheNearestItemAndOkStoresIt)
         EXPECT_EQ(I16At(ReadFileBytes(Folder.Path("kvrgame.dat")), 6), c.AfterOk) << c.Stored;
         EXPECT_EQ(mainform->Label2->Caption(), "時間計測モード");
     }
+}
+
+TEST_F(SettingsDialog, AHandEditedDisplayModeOfMinusOneShowsNoItemAfterAChoiceWasCancelledAndOkStoresWhatIsShown)
+{
+    WriteSettingsFile(11, 30, 7, -1);
+    auto checked = [](int item) {
+        return static_cast<QRadioButton*>(SetForm->RadioGroup1->ItemWidget(item))->isChecked();
+    };
+    OpenSettings();
+    EXPECT_FALSE(checked(0) || checked(1));
+    for (int chosen : {0, 1}) {
+        QTest::mouseClick(SetForm->RadioGroup1->ItemWidget(chosen), Qt::LeftButton);
+        ASSERT_TRUE(checked(chosen));
+        Press(SetForm->Button2);
+        mainform->O1->Click();
+        EXPECT_EQ(SetForm->RadioGroup1->ItemIndex(), -1) << chosen;
+        EXPECT_FALSE(checked(0) || checked(1)) << "after " << chosen << " was chosen and cancelled";
+    }
+    // A choice still works after "none" was shown, and OK stores it.
+    QTest::mouseClick(SetForm->RadioGroup1->ItemWidget(0), Qt::LeftButton);
+    EXPECT_TRUE(checked(0));
+    EXPECT_FALSE(checked(1));
+    Press(SetForm->Button1);
+    EXPECT_EQ(I16At(SettingsBytes(), 6), 0);
+    // Shown as none and left so: OK keeps -1, as shown.
+    WriteSettingsFile(11, 30, 7, -1);
+    mainform->FormShow(mainform);
+    mainform->O1->Click();
+    Press(SetForm->Button1);
+    EXPECT_EQ(I16At(SettingsBytes(), 6), -1);
 }
 
 TEST_F(SettingsDialog, TheTimedModeGreysAndDisablesTheTimeFieldAtOnceAndFixedTimeEnablesIt)

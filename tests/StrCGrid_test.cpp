@@ -745,6 +745,39 @@ TEST_F(ColumnGrid, TheFocusedGridDotsItsCurrentCellAndColoursTheRestOfTheSelecti
     EXPECT_EQ(Pixel(Cell(2, 1).Left, Cell(2, 1).Top), ColorToRGB(Grid->Color()));
 }
 
+TEST_F(ColumnGrid, InAWindowThatIsNotActiveTheActiveControlDrawsNoFrameAndNoFocusColour)
+{
+    Grid->SetFocusCellColor(clYellow);
+    FocusGrid();
+    QTest::keyClick(Grid->Widget(), Qt::Key_Down, Qt::ShiftModifier);
+    TForm* other = new TForm(Application);
+    other->Show();
+    other->Widget()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other->Widget()));
+    EXPECT_TRUE(Grid->Focused());   // still its window's active control
+    EXPECT_FALSE(Grid->HasInputFocus());
+    for (bool rowSelect : {false, true}) {
+        Grid->SetOptions(rowSelect ? Grid->Options() | goRowSelect : Grid->Options() & ~goRowSelect);
+        TGridDrawState current = 0;
+        Grid->OnDrawCell = [&](TObject*, int c, int r, const TRect&, TGridDrawState state) {
+            if (c == 1 && r == 1)
+                current = state;
+        };
+        Paint();
+        EXPECT_EQ(current, gdSelected | gdFocused);
+        // The current cell: its own colour all round, no dots; the rest of the selection
+        // keeps the selection colour (FocusDraw).
+        const TRect r = Cell(1, 1);
+        const TColor colour = ColorToRGB(Grid->Color());
+        for (int x = r.Left; x < r.Right; ++x)
+            EXPECT_EQ(Pixel(x, r.Top), rowSelect ? clYellow : colour) << x;
+        if (!rowSelect) {
+            EXPECT_EQ(Pixel(Cell(1, 2).Left, Cell(1, 2).Top), clYellow);
+        }
+    }
+    other->Free();
+}
+
 TEST_F(ColumnGrid, RowSelectDrawsOneDottedFrameAcrossTheCurrentRow)
 {
     Grid->SetOptions(Grid->Options() | goRowSelect);

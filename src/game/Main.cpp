@@ -87,6 +87,8 @@ void Tmainform::ReadDescription()
     }
 
     ArButton1 = Make<TArButton>("ArButton1");
+    ArButton1->SetLeft(192);   // its place in the designer, where new members would start
+    ArButton1->SetTop(32);
     for (int k = 1; k <= 16; ++k) {
         auto* item = ArButton1->Collection()->Add();
         Reference("ArButton1_" + IntToStr(k), [item](TComponent* c) { item->SetCntrl(dynamic_cast<TControl*>(c)); });

@@ -613,7 +613,7 @@ void TStrColGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawStat
         OnDrawCell(this, ACol, ARow, ARect, AState);
     if (param && param->OnDrawCell)
         param->OnDrawCell(param, this, ACol, ARow, ARect, AState);
-    if (Focused())
+    if (HasInputFocus())
         DrawCellFocus(ACol, ARow, ARect, AState, param, opts);
     if (AState & gdFixed)
         Draw3DFrame(ARect);
@@ -785,7 +785,7 @@ void TStrColGrid::DrawCellBackground(int ACol, int ARow, TGridDrawState AState, 
 bool TStrColGrid::ApplyFocusColors(TSCGCellParam* AParam, TGridDrawState AState)
 {
     const TGridOptions opts = AParam && AParam->OptionsEnabled() ? AParam->Options() : TStringGrid::Options();
-    const bool applies = (Focused() || FFocusDraw) && (AState & gdSelected) &&
+    const bool applies = (HasInputFocus() || FFocusDraw) && (AState & gdSelected) &&
                          ((opts & goDrawFocusSelected) || !(AState & gdFocused) || (opts & goRowSelect));
     if (!applies)
         return false;

@@ -229,6 +229,8 @@ bool TWinControl::Focused() const
     return Widget() && (Widget()->hasFocus() || Widget()->window()->focusWidget() == Widget());
 }
 
+bool TWinControl::HasInputFocus() const { return Widget() && Widget()->hasFocus(); }
+
 bool TWinControl::CanFocus() const
 {
     return Widget() && Widget()->isVisibleTo(Widget()->window()) && Widget()->isEnabled();

@@ -148,7 +148,11 @@ public:
     void SetTabOrder(int Value);
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool Value);
+    // The window's active control: it has the focus, or its window gives it the focus
+    // when the window is next active.
     bool Focused() const;
+    // The keyboard's input goes to it now: it is the active control of the active window.
+    bool HasInputFocus() const;
     bool CanFocus() const;
     virtual void SetFocus();
 

@@ -198,8 +198,14 @@ void TRadioGroup::SetItemIndex(int Value)
     // Past the last item means the last item; below -1 means none.
     Value = std::clamp(Value, -1, static_cast<int>(FItems.size()) - 1);
     FItemIndex = Value;
+    // An exclusive group keeps its checked button when asked to uncheck it: "none" is
+    // shown with exclusiveness lifted for the moment, so that what is shown is the index.
+    if (FGroup)
+        FGroup->setExclusive(false);
     for (size_t i = 0; i < FButtons.size(); ++i)
         static_cast<QRadioButton*>(FButtons[i])->setChecked(static_cast<int>(i) == Value);
+    if (FGroup)
+        FGroup->setExclusive(true);
 }
 
 void TRadioGroup::ClickItem(int Index)
@@ -224,7 +230,8 @@ void TRadioGroup::Rebuild()
     for (QWidget* b : FButtons)
         delete b;
     FButtons.clear();
-    auto* group = new QButtonGroup(Widget());
+    delete FGroup;
+    auto* group = FGroup = new QButtonGroup(Widget());
     for (size_t i = 0; i < FItems.size(); ++i) {
         auto* button = new QRadioButton(QStr(FItems[i]), Widget());
         group->addButton(button, static_cast<int>(i));

@@ -2,6 +2,8 @@
 // Panels, images, radio groups and bitmap buttons.
 #include "platform/StdCtrls.h"
 
+class QButtonGroup;
+
 enum class TPanelBevel { bvNone, bvLowered, bvRaised };
 
 class TPanel : public TWinControl {
@@ -57,6 +59,7 @@ private:
     void ArrangeButtons();
     std::vector<String> FItems;
     std::vector<QWidget*> FButtons;
+    QButtonGroup* FGroup = nullptr;
     int FColumns = 1;
     int FItemIndex = -1;
 };

@@ -835,7 +835,8 @@ void TStringGrid::Paint()
                 FCanvas.LineTo(where.Right - 1, where.Bottom - 1);
                 FCanvas.LineTo(where.Right - 1, where.Top - 1);
             }
-            if (FDefaultDrawing && (state & gdFocused) && !(FOptions & goRowSelect))
+            // The dotted frame shows where the keys go: only with the input focus.
+            if (FDefaultDrawing && (state & gdFocused) && HasInputFocus() && !(FOptions & goRowSelect))
                 DrawFocusRect(where);
         }
     }
