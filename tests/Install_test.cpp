@@ -1,6 +1,7 @@
 // `make install` into a home of the test's own: the desktop entry is valid and starts the
 // installed game, whose data files and help page live beside it; and the entry's Exec
 // line stays one argument whatever the install folder is called.
+#include "RunTool.h"
 #include "XSession.h"
 
 #include <QFile>
@@ -15,24 +16,6 @@
 #endif
 
 namespace {
-
-struct TRun {
-    int ExitCode = -1;
-    QString Output;
-};
-
-TRun RunTool(const QString& Program, const QStringList& Arguments, const QProcessEnvironment& Environment, int TimeoutMs = 120000)
-{
-    QProcess process;
-    process.setProcessEnvironment(Environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(Program, Arguments);
-    TRun run;
-    if (process.waitForFinished(TimeoutMs) && process.exitStatus() == QProcess::NormalExit)
-        run.ExitCode = process.exitCode();
-    run.Output = QString::fromUtf8(process.readAll());
-    return run;
-}
 
 // The value of Key in the [Desktop Entry] group, with the escapes of a string value read.
 QString EntryValue(const QString& Path, const QString& Key)

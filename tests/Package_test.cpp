@@ -2,6 +2,7 @@
 // checks, its dependencies name every library the program links, and, installed with
 // dpkg into a root of its own, the game starts as an ordinary user, plays a round and
 // keeps that user's files in their own data folder.
+#include "RunTool.h"
 #include "TestSupport.h"
 #include "XRound.h"
 
@@ -24,23 +25,6 @@
 namespace {
 
 const QString AppId = "io.github.kivora.Kivora";
-
-struct TRun {
-    int ExitCode = -1;
-    QString Output;
-};
-
-TRun RunTool(const QString& Program, const QStringList& Arguments, int TimeoutMs = 180000)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(Program, Arguments);
-    TRun run;
-    if (process.waitForFinished(TimeoutMs) && process.exitStatus() == QProcess::NormalExit)
-        run.ExitCode = process.exitCode();
-    run.Output = QString::fromUtf8(process.readAll());
-    return run;
-}
 
 QByteArray ReadAll(const QString& Path)
 {

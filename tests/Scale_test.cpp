@@ -30,6 +30,15 @@ protected:
         GameWindows::SetUp();
         ShowMain();
     }
+
+    // The shortest-time table's first grid, shown and painted.
+    TStrColGrid* ShownGrid()
+    {
+        ShTimeForm->Show();
+        QApplication::processEvents();
+        PaintGrid(ShTimeForm->StrColGrid1);
+        return ShTimeForm->StrColGrid1;
+    }
 };
 
 struct TGroupCase {
@@ -128,10 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Scaled, TheShortestTimeGridPaintsAtDevicePixelsWithEachLineOnWholeOnes)
 {
-    ShTimeForm->Show();
-    QApplication::processEvents();
-    TStrColGrid* grid = ShTimeForm->StrColGrid1;
-    PaintGrid(grid);
+    TStrColGrid* grid = ShownGrid();
     const TCanvas& canvas = *grid->Canvas();
     ASSERT_EQ(canvas.Ratio(), Ratio());
     const QImage& image = *canvas.Image();
@@ -155,10 +161,7 @@ TEST_F(Scaled, TheGridsTextIsDrawnAtTheDevicesResolutionAsQtDrawsItsOwn)
 {
     if (!WholeRatio())
         GTEST_SKIP() << "a text's device pixels are compared where logical pixels land on whole device pixels";
-    ShTimeForm->Show();
-    QApplication::processEvents();
-    TStrColGrid* grid = ShTimeForm->StrColGrid1;
-    PaintGrid(grid);
+    TStrColGrid* grid = ShownGrid();
     const TRect cell = grid->CellRect(0, 1);
     const String text = grid->Cells(0, 1);
     ASSERT_FALSE(text.empty());
@@ -200,9 +203,7 @@ TEST_F(Scaled, TheGridsPictureReachesTheScreenUnscaled)
 {
     if (!WholeRatio())
         GTEST_SKIP() << "compared where logical pixels land on whole device pixels";
-    ShTimeForm->Show();
-    QApplication::processEvents();
-    TStrColGrid* grid = ShTimeForm->StrColGrid1;
+    TStrColGrid* grid = ShownGrid();
     const QImage shown = grid->Widget()->grab().toImage();
     const QImage& painted = *grid->Canvas()->Image();
     const int border = Device(TStringGrid::BorderWidth);

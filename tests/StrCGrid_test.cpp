@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -750,10 +751,9 @@ TEST_F(ColumnGrid, InAWindowThatIsNotActiveTheActiveControlDrawsNoFrameAndNoFocu
     Grid->SetFocusCellColor(clYellow);
     FocusGrid();
     QTest::keyClick(Grid->Widget(), Qt::Key_Down, Qt::ShiftModifier);
-    TForm* other = new TForm(Application);
-    other->Show();
-    other->Widget()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(other->Widget()));
+    // Another program takes the activation: the grid's window is not active any more.
+    QWindowSystemInterface::handleWindowActivated(nullptr);
+    QWindowSystemInterface::flushWindowSystemEvents();
     EXPECT_TRUE(Grid->Focused());   // still its window's active control
     EXPECT_FALSE(Grid->HasInputFocus());
     for (bool rowSelect : {false, true}) {
@@ -775,7 +775,6 @@ TEST_F(ColumnGrid, InAWindowThatIsNotActiveTheActiveControlDrawsNoFrameAndNoFocu
             EXPECT_EQ(Pixel(Cell(1, 2).Left, Cell(1, 2).Top), clYellow);
         }
     }
-    other->Free();
 }
 
 TEST_F(ColumnGrid, RowSelectDrawsOneDottedFrameAcrossTheCurrentRow)
