@@ -101,7 +101,7 @@ install: build
 	fi
 
 # Release build and every measurement of bench/, written to bench/results.md.
-BENCH_PACKAGES := hyperfine time libbenchmark-dev
+BENCH_PACKAGES := hyperfine time libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
 bench: deps
 	@$(MAKE) --no-print-directory install-packages PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release

@@ -110,3 +110,45 @@ TEST_F(EndToEnd, PlaysARoundThroughX11AndLeavesTheThreeFiles)
     ASSERT_EQ(shortest.size(), 1024u);
     EXPECT_EQ(I16At(shortest, 0), 11);
 }
+
+TEST_F(EndToEnd, RoundsPlayedFromTheKeyboardAreWonAndLostAsWithTheMouse)
+{
+    // Two cards from 1 to 16, no display time: every key of the board in turn ends the
+    // round, won when the first card met is the smaller, lost otherwise.
+    Bytes settings(64, 0);
+    PutI16(settings, 0, 11);
+    PutI16(settings, 4, 2);
+    PutI16(settings, 8, 100);
+    PutI16(settings, 10, 100);
+    settings[12] = 1;
+    PutI16(settings, 14, 1);
+    PutI16(settings, 16, 16);
+    WriteFileBytes(Folder.Path("kvrgame.dat"), settings);
+
+    StartGame();
+    const QString window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    Xdotool({"windowfocus", "--sync", window});
+
+    const QStringList boardKeys{"1", "2", "3", "4", "q", "w", "e", "r", "a", "s", "d", "f", "z", "x", "c", "v"};
+    auto counts = [&] {
+        const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
+        return std::pair{I16At(result, 2), I16At(result, 4)};   // wins, losses
+    };
+    int rounds = 0;
+    for (; rounds < 24; ++rounds) {
+        if (rounds >= 2 && counts().first > 0 && counts().second > 0)
+            break;
+        Xdotool({"key", "--delay", "30", "F2"});
+        QTest::qWait(150);
+        Xdotool(QStringList{"key", "--delay", "30"} + boardKeys);
+        QElapsedTimer clock;
+        clock.start();
+        while (Outcomes() < rounds + 1 && clock.elapsed() < 5000)
+            QTest::qWait(50);
+        ASSERT_EQ(Outcomes(), rounds + 1) << "round " << rounds << " did not end from the keyboard";
+    }
+    EXPECT_GT(counts().first, 0) << "no round won in " << rounds;
+    EXPECT_GT(counts().second, 0) << "no round lost in " << rounds;
+    EXPECT_EQ(Game.state(), QProcess::Running);
+}

@@ -141,6 +141,8 @@ void StartCommand()
         DealCards();
         WaitShowTime();
         HideCards();
+        // The numbers leave the screen at the end of the wait, not when the loop gets to it.
+        Application->UpdateScreen();
         return;
     }
     const int32_t now = MonotonicMs();

@@ -2,6 +2,7 @@
 #include "game/About.h"
 #include "platform/Forms.h"
 #include "game/Main.h"
+#include "lab/Lab.h"
 #include "game/MsgF.h"
 #include "platform/Resources.h"
 #include "records/ResultF.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     application.CreateForm(Resultform);
     application.CreateForm(MsgForm);
     application.CreateForm(ShTimeForm);
+    InstallLab(mainform);
     application.Run();
     return 0;
 }

@@ -35,6 +35,15 @@ enum : uint16_t {
     VK_F1 = 112, VK_F2 = 113
 };
 
+// Where a key sits on a PC keyboard, whatever character the layout prints on it: rows of
+// the main block from the digits' row (0) to the row that starts with Z on a US layout
+// (3), columns from each row's first character key. Both -1 for every other key.
+struct TKeyPosition {
+    int Row = -1;
+    int Column = -1;
+    bool operator==(const TKeyPosition&) const = default;
+};
+
 enum class TDragMode { dmManual, dmAutomatic };
 
 class TControl : public TComponent {

@@ -4,12 +4,14 @@
 #include "platform/Exceptions.h"
 #include "platform/Menus.h"
 #include "QtBridge.h"
+#include "QtInput.h"
 #include "platform/StdCtrls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QTimer>
@@ -17,7 +19,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 
 TApplication* Application = nullptr;
 
@@ -65,6 +70,26 @@ protected:
 
 private:
     TForm* FForm;
+    friend class TKeyPreviewFilter;
+};
+
+// Offers each key press to the form whose window it was typed in, before the focused
+// widget. Installed on the application once, as only it sees every widget's keys.
+class TKeyPreviewFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* window = dynamic_cast<TFormWidget*>(static_cast<QWidget*>(watched)->window());
+        if (!window || key->isAutoRepeat() || !window->FForm->OnKeyPreview)
+            return false;
+        bool handled = false;
+        TForm* form = window->FForm;
+        CallGuarded([&] { form->OnKeyPreview(form, VirtualKeyOf(key), ShiftOf(key), KeyPositionOf(key), handled); });
+        return handled;
+    }
 };
 
 namespace {
@@ -361,6 +386,8 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     // The design's Japanese font, here the proportional IPA gothic.
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("IPAPGothic"));
+    FKeyPreview = new TKeyPreviewFilter;
+    qApp->installEventFilter(FKeyPreview);
     Application = this;
 }
 
@@ -376,6 +403,7 @@ TApplication::~TApplication()
             // The program is ending: nothing is left to report to.
         }
     }
+    delete FKeyPreview;
     if (Application == this)
         Application = nullptr;
     delete FOwnApp;
@@ -439,20 +467,60 @@ void TApplication::ShowException(const std::exception& Error)
     MessageBox(Error.what(), FTitle, MB_OK | MB_ICONERROR);
 }
 
+void TApplication::UpdateScreen()
+{
+    using namespace std::chrono;
+    const steady_clock::time_point before = steady_clock::now();
+    // Widgets ask for their repaint with a posted request; answering it now paints the
+    // changed parts and hands them to the window system, which the platform flushes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    if (FChangeAfterWait) {
+        // From the end of a wait to the new picture on the screen: the change the caller
+        // made and its painting. The next waits end that much earlier.
+        FChangeAfterWait = false;
+        FChangeCosts.Add(duration_cast<microseconds>(steady_clock::now() - FWaitEnded));
+    }
+    FLastPaint = duration_cast<microseconds>(steady_clock::now() - before);
+}
+
 void TApplication::WaitWithoutInput(int Milliseconds)
 {
+    using namespace std::chrono;
     FWaiting = true;
-    const int32_t start = MonotonicMs();
+    // The time counts from the moment the picture to hold reaches the screen, not from
+    // the moment it was asked for.
+    UpdateScreen();
+    // The picture that follows the wait takes time to reach the screen too; the wait ends
+    // early by the least that this took lately (by this picture's painting the first
+    // time), so that the picture changes on time and never early.
+    const microseconds change = FChangeCosts.Empty() ? FLastPaint : FChangeCosts.Least();
+    const steady_clock::time_point deadline =
+        steady_clock::now() + std::max(milliseconds(Milliseconds) - change, microseconds(0));
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    for (int32_t elapsed = 0; elapsed < Milliseconds; elapsed = ElapsedMs(start, MonotonicMs())) {
-        timer.start(Milliseconds - elapsed);
+    // Most of the wait runs in an event loop that repaints but takes no input. Its sleep
+    // may end late: the kernel lets a sleep of t overrun by t / 1000 (1 ms a second), and
+    // the loop rounds up to whole milliseconds. So it wakes early by that much...
+    for (;;) {
+        const auto left = duration_cast<microseconds>(deadline - steady_clock::now());
+        const auto early = milliseconds(2) + left / 500;
+        if (left <= early)
+            break;
+        timer.start(static_cast<int>(duration_cast<milliseconds>(left - early).count()));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    // ...and sleeps the last few milliseconds to the deadline itself, on the monotonic
+    // clock, where the overrun is the kernel's default slack of about 50 microseconds.
+    const auto sinceEpoch = duration_cast<nanoseconds>(deadline.time_since_epoch()).count();
+    const timespec until{static_cast<time_t>(sinceEpoch / 1000000000), static_cast<long>(sinceEpoch % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
     FWaiting = false;
+    FWaitEnded = steady_clock::now();
+    FChangeAfterWait = true;
     if (OnWaitEnded)
         OnWaitEnded();
     for (int i = 0; i < ComponentCount(); ++i)

@@ -2,11 +2,15 @@
 // Forms (the windows), their descriptions, and the application object.
 #include "platform/Controls.h"
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <vector>
 
 class QApplication;
+class QObject;
 class QMenuBar;
 class TMainMenu;
 class TFormWidget;
@@ -18,6 +22,10 @@ using TBorderIcons = unsigned;
 enum class TFormStyle { fsNormal, fsStayOnTop };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+// A key pressed anywhere in a form's window, before the focused control sees it: the
+// virtual key, the modifiers and where the key sits; Handled keeps it from the control.
+using TKeyPreviewEvent =
+    std::function<void(TObject* Sender, uint16_t Key, TShiftState Shift, TKeyPosition Position, bool& Handled)>;
 
 class TForm : public TWinControl {
     KVR_CLASS_INFO
@@ -67,6 +75,8 @@ public:
     TNotifyEvent OnHide;
     TNotifyEvent OnDestroy;
     TCloseEvent OnClose;
+    // Keys held down give one call: repeats are not previewed.
+    TKeyPreviewEvent OnKeyPreview;
 
 protected:
     // The form's description: create and set up the components, in stream order.
@@ -95,6 +105,7 @@ protected:
 private:
     friend class TFormWidget;
     friend class TApplication;
+    friend class TKeyPreviewFilter;
     void ApplyWindowFlags();
     void CloseRequested(bool& Accept);
     void Shown();
@@ -148,9 +159,16 @@ public:
     void HandleException(const std::exception_ptr& Error);
     void ShowException(const std::exception& Error);
 
-    // Waits Milliseconds without handling any input: repaints go on, clicks, keys and close
-    // requests given meanwhile are handled afterwards. Uses no CPU while it waits.
+    // Puts what the windows show on the screen, then waits without handling any input:
+    // repaints go on, clicks, keys and close requests given meanwhile are handled
+    // afterwards. Uses no CPU while it waits. When the caller changes the picture right
+    // after the wait and puts it on the screen with UpdateScreen, the old picture stands
+    // there for Milliseconds, to a fraction of a millisecond and never less: the wait ends
+    // early by the time such a change has lately taken to reach the screen.
     void WaitWithoutInput(int Milliseconds);
+    // Paints what changed in every window and hands it to the screen now, rather than when
+    // the message loop next gets to it.
+    void UpdateScreen();
     bool InInputFreeWait() const { return FWaiting; }
     // Called right after each wait ends; tests measure with it.
     std::function<void()> OnWaitEnded;
@@ -165,11 +183,27 @@ protected:
 
 private:
     QApplication* FOwnApp = nullptr;
+    QObject* FKeyPreview = nullptr;
     String FTitle;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     bool FWaiting = false;
     std::vector<std::function<void()>> FExitSteps;
+    // How long the pictures after the last few waits took to reach the screen.
+    class TRecentCosts {
+    public:
+        void Add(std::chrono::microseconds Cost) { FCosts[FNext++ % FCosts.size()] = Cost; FCount = std::min(FCount + 1, FCosts.size()); }
+        bool Empty() const { return FCount == 0; }
+        std::chrono::microseconds Least() const { return *std::min_element(FCosts.begin(), FCosts.begin() + static_cast<long>(FCount)); }
+
+    private:
+        std::array<std::chrono::microseconds, 8> FCosts{};
+        size_t FNext = 0, FCount = 0;
+    };
+    TRecentCosts FChangeCosts;
+    std::chrono::microseconds FLastPaint{0};
+    std::chrono::steady_clock::time_point FWaitEnded;
+    bool FChangeAfterWait = false;
 };
 
 extern TApplication* Application;

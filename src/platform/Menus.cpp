@@ -47,10 +47,22 @@ void TMenuItem::SetEnabled(bool Value)
         FSubMenu->setEnabled(Value);
 }
 
-void TMenuItem::Add(TMenuItem* Item)
+void TMenuItem::SetChecked(bool Value)
+{
+    FChecked = Value;
+    FCheckable = true;
+    if (FAction) {
+        FAction->setCheckable(true);
+        FAction->setChecked(Value);
+    }
+}
+
+void TMenuItem::Add(TMenuItem* Item) { Insert(Count(), Item); }
+
+void TMenuItem::Insert(int Index, TMenuItem* Item)
 {
     Item->FParent = this;
-    FItems.push_back(Item);
+    FItems.insert(FItems.begin() + std::clamp(Index, 0, Count()), Item);
 }
 
 void TMenuItem::Click()
@@ -61,6 +73,9 @@ void TMenuItem::Click()
 
 void TMenuItem::Build(QMenuBar* Bar, QMenu* Menu)
 {
+    // A rebuilt menu bar gets new menus; the old ones go with it.
+    delete FSubMenu;
+    FSubMenu = nullptr;
     if (!FItems.empty()) {
         FSubMenu = new QMenu(QStr(FCaption));
         FSubMenu->setEnabled(FEnabled);
@@ -74,7 +89,13 @@ void TMenuItem::Build(QMenuBar* Bar, QMenu* Menu)
     }
     FAction = Bar ? Bar->addAction(QStr(FCaption)) : Menu->addAction(QStr(FCaption));
     FAction->setEnabled(FEnabled);
-    QObject::connect(FAction, &QAction::triggered, FAction, [this] { CallGuarded([this] { Click(); }); });
+    FAction->setCheckable(FCheckable);
+    FAction->setChecked(FChecked);
+    // The check mark is the handler's to set: a click leaves it as it was.
+    QObject::connect(FAction, &QAction::triggered, FAction, [this] {
+        FAction->setChecked(FChecked);
+        CallGuarded([this] { Click(); });
+    });
 }
 
 TClass TMainMenu::StaticClass()

@@ -17,7 +17,13 @@ public:
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value);
 
+    // A check mark beside the item; an item once checked keeps room for the mark.
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Value);
+
     void Add(TMenuItem* Item);
+    // Puts Item at Index among the items; a window's menu bar shows it once rebuilt.
+    void Insert(int Index, TMenuItem* Item);
     int Count() const { return static_cast<int>(FItems.size()); }
     TMenuItem* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)); }
     TMenuItem* Parent() const { return FParent; }
@@ -35,6 +41,8 @@ private:
     std::vector<TMenuItem*> FItems;
     String FCaption;
     bool FEnabled = true;
+    bool FChecked = false;
+    bool FCheckable = false;
     QAction* FAction = nullptr;
     QMenu* FSubMenu = nullptr;
 };

@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstring>
+#include <string>
+
 namespace {
 
 TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton)
@@ -237,6 +240,32 @@ private:
     bool FResending = false;
 };
 
+// Rows of the main block on a US layout, by the keys' characters without Shift.
+constexpr const char* UsRows[] = {"1234567890-=", "QWERTYUIOP[]", "ASDFGHJKL;'", "ZXCVBNM,./"};
+// The same rows by evdev key code (X11 and Wayland key codes are these plus 8): each row's
+// keys have consecutive codes.
+constexpr int EvdevRowStart[] = {2, 16, 30, 44};
+
+TKeyPosition PositionOfEvdevCode(int Code)
+{
+    for (int row = 0; row < 4; ++row) {
+        const int column = Code - EvdevRowStart[row];
+        if (column >= 0 && column < static_cast<int>(std::char_traits<char>::length(UsRows[row])))
+            return {row, column};
+    }
+    return {};
+}
+
+TKeyPosition PositionOfUsKey(int Key)
+{
+    if (Key <= 0 || Key > 0x7E)
+        return {};
+    for (int row = 0; row < 4; ++row)
+        if (const char* at = std::strchr(UsRows[row], static_cast<char>(Key)))
+            return {row, static_cast<int>(at - UsRows[row])};
+    return {};
+}
+
 } // namespace
 
 void BridgeInput(TControl* Control, QWidget* Widget)
@@ -265,4 +294,19 @@ void LeaveDrag(const TControl* Control)
         Drag = {};
     if (Drag.Target == Control)
         Drag.Target = nullptr;
+}
+
+uint16_t VirtualKeyOf(const QKeyEvent* Event) { return VirtualKeyOf(Event->key()); }
+
+TShiftState ShiftOf(const QKeyEvent* Event) { return ShiftOf(Event->modifiers()); }
+
+TKeyPosition KeyPositionOf(const QKeyEvent* Event)
+{
+    // X11 and Wayland give the key's hardware code, the same for every layout; other
+    // window systems (and synthetic events) do not.
+    static const bool evdevCodes = QGuiApplication::platformName() == QLatin1String("xcb") ||
+                                   QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (evdevCodes && Event->nativeScanCode() > 8)
+        return PositionOfEvdevCode(static_cast<int>(Event->nativeScanCode()) - 8);
+    return PositionOfUsKey(Event->key());
 }

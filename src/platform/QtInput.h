@@ -2,6 +2,9 @@
 // The translation of Qt's input into the controls' events: Qt's keys, buttons and
 // modifiers as the layer's, the one drag in progress, and the bridge that turns a
 // widget's mouse, key and focus events into its control's. Used only inside the layer.
+#include "platform/Controls.h"
+
+class QKeyEvent;
 class QWidget;
 class TControl;
 
@@ -14,3 +17,10 @@ void StartDrag(TControl* Source);
 bool IsDragSource(const TControl* Control);
 // A control that is being destroyed leaves the drag in progress.
 void LeaveDrag(const TControl* Control);
+
+// A key event as the layer's key events give it.
+uint16_t VirtualKeyOf(const QKeyEvent* Event);
+TShiftState ShiftOf(const QKeyEvent* Event);
+// The key's place on the keyboard: from the hardware code where the window system gives
+// one, otherwise from the key's character as a US layout places it.
+TKeyPosition KeyPositionOf(const QKeyEvent* Event);

@@ -1,0 +1,75 @@
+#include "lab/Challenge.h"
+
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+namespace {
+// Fisher–Yates with the game's generator, so that tests can seed it.
+template <class T>
+void Shuffle(std::vector<T>& Items)
+{
+    for (size_t n = Items.size(); n > 1; --n)
+        std::swap(Items[n - 1], Items[static_cast<size_t>(Random(static_cast<int>(n)))]);
+}
+}
+
+TChallengeSession::TChallengeSession(int TrialsPerDuration)
+{
+    for (int duration : ChallengeDurations)
+        FOrder.insert(FOrder.end(), static_cast<size_t>(std::max(TrialsPerDuration, 0)), duration);
+    Shuffle(FOrder);
+}
+
+void TChallengeSession::Record(bool Right, int32_t FirstAnswerMs)
+{
+    if (Finished())
+        return;
+    FTrials.push_back({NextDuration(), Right, FirstAnswerMs});
+}
+
+std::vector<TChallengeSummary> SummariseChallenge(const std::vector<TChallengeTrial>& Trials)
+{
+    std::vector<TChallengeSummary> lines;
+    for (int duration : ChallengeDurations) {
+        TChallengeSummary line{duration};
+        std::vector<int32_t> answers;
+        for (const TChallengeTrial& t : Trials) {
+            if (t.DisplayMs != duration)
+                continue;
+            ++line.Trials;
+            line.Right += t.Right ? 1 : 0;
+            if (t.FirstAnswerMs >= 0)
+                answers.push_back(t.FirstAnswerMs);
+        }
+        if (!answers.empty()) {
+            std::sort(answers.begin(), answers.end());
+            const size_t mid = answers.size() / 2;
+            line.MedianFirstAnswerMs =
+                answers.size() % 2 ? answers[mid] : (answers[mid - 1] + answers[mid]) / 2;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TChallengeDeal DealChallenge()
+{
+    TChallengeDeal deal;
+    std::vector<int> buttons(16);
+    std::iota(buttons.begin(), buttons.end(), 0);
+    std::vector<int> numbers(ChallengeHighest - ChallengeLowest + 1);
+    std::iota(numbers.begin(), numbers.end(), ChallengeLowest);
+    Shuffle(buttons);
+    Shuffle(numbers);
+    std::vector<int> chosen(numbers.begin(), numbers.begin() + ChallengeCards);
+    std::sort(chosen.begin(), chosen.end());
+    for (int k = 0; k < ChallengeCards; ++k) {
+        const auto button = static_cast<size_t>(buttons[static_cast<size_t>(k)]);
+        deal.Order[button] = k + 1;
+        deal.Number[button] = chosen[static_cast<size_t>(k)];
+    }
+    return deal;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The study's task as a session: five numerals from 1 to 9 shown for 650, 430 or 210 ms,
+// then masked; the player touches them in ascending order. Ten trials of each display
+// time in a shuffled order, and what the session came to beside the published figures.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr std::array<int, 3> ChallengeDurations{650, 430, 210};   // milliseconds
+constexpr int ChallengeCards = 5;
+constexpr int ChallengeLowest = 1;
+constexpr int ChallengeHighest = 9;
+
+struct TChallengeTrial {
+    int DisplayMs = 0;
+    bool Right = false;
+    // From the mask to the first answer; -1 when the trial had none.
+    int32_t FirstAnswerMs = -1;
+};
+
+class TChallengeSession {
+public:
+    // TrialsPerDuration of each display time, in an order shuffled with the game's
+    // generator.
+    explicit TChallengeSession(int TrialsPerDuration);
+
+    int Count() const { return static_cast<int>(FOrder.size()); }
+    int Done() const { return static_cast<int>(FTrials.size()); }
+    bool Finished() const { return Done() >= Count(); }
+    // The display time of the trial to play next.
+    int NextDuration() const { return FOrder.at(static_cast<std::size_t>(Done())); }
+    // Ends the next trial with its result.
+    void Record(bool Right, int32_t FirstAnswerMs);
+    const std::vector<TChallengeTrial>& Trials() const { return FTrials; }
+
+private:
+    std::vector<int> FOrder;
+    std::vector<TChallengeTrial> FTrials;
+};
+
+struct TChallengeSummary {
+    int DisplayMs = 0;
+    int Trials = 0;
+    int Right = 0;
+    // Median of the trials' first-answer times; -1 when none had an answer.
+    int32_t MedianFirstAnswerMs = -1;
+};
+// One line per display time, in the order of ChallengeDurations.
+std::vector<TChallengeSummary> SummariseChallenge(const std::vector<TChallengeTrial>& Trials);
+
+// Rate right in the study (Inoue & Matsuzawa 2007) as the paper reports it: about 80 %
+// for the students at 650 ms falling to about 40 % at 210 ms, about 80 % for the
+// chimpanzee at every time (79 % at 210 ms); a dash where it gives no single figure.
+struct TPublishedRate {
+    int DisplayMs;
+    const char* Students;
+    const char* Chimpanzee;
+};
+constexpr std::array<TPublishedRate, 3> PublishedRates{
+    {{650, "約80%", "約80%"}, {430, "—", "約80%"}, {210, "約40%", "79%"}}};
+
+// Five different numerals from ChallengeLowest to ChallengeHighest on five different
+// board buttons: Order[i] is the click order of button i (0 for no card), Number[i] its
+// numeral.
+struct TChallengeDeal {
+    std::array<int, 16> Order{};
+    std::array<int, 16> Number{};
+};
+TChallengeDeal DealChallenge();

@@ -1,0 +1,45 @@
+#include "lab/Lab.h"
+
+#include "game/Main.h"
+#include "lab/BoardKeys.h"
+#include "lab/LabPlay.h"
+#include "platform/Menus.h"
+
+namespace {
+TMenuItem* MakeItem(Tmainform* Form, const String& Name, const String& Caption)
+{
+    auto* item = new TMenuItem(Form);
+    item->SetName(Name);
+    item->SetCaption(Caption);
+    return item;
+}
+}
+
+TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
+{
+    InstallBoardKeys(Form);
+    auto* play = new TLabPlay(Form);
+
+    TLabMenu menu;
+    menu.C1 = MakeItem(Form, "C1", "チャレンジ(&C)");
+    menu.Begin = MakeItem(Form, "CS1", "チャレンジ開始(&S)");
+    menu.Stop = MakeItem(Form, "CQ1", "チャレンジ中止(&Q)");
+    menu.Masking = MakeItem(Form, "CM1", "マスク方式で遊ぶ(&M)");
+    for (TMenuItem* item : {menu.Begin, menu.Stop, menu.Masking})
+        menu.C1->Add(item);
+    // Right after the game's menu; the menus after it keep their order.
+    Form->MainMenu1->Items()->Insert(1, menu.C1);
+    Form->SetMenu(Form->MainMenu1);
+
+    menu.Begin->OnClick = [play](TObject*) { play->BeginChallenge(); };
+    menu.Stop->OnClick = [play](TObject*) { play->EndChallenge(); };
+    menu.Masking->OnClick = [play](TObject*) { play->SetMaskingVariant(!play->MaskingVariant()); };
+    play->OnStateChange = [play, menu] {
+        menu.Stop->SetEnabled(play->ChallengeRunning());
+        menu.Masking->SetChecked(play->MaskingVariant());
+    };
+    play->OnStateChange();
+    if (Menu)
+        *Menu = menu;
+    return play;
+}

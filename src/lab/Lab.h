@@ -1,0 +1,18 @@
+#pragma once
+// What the laboratory adds beside the game: the board keys, the masking variant and the
+// challenge, put onto the main window once it has been created.
+class Tmainform;
+class TLabPlay;
+class TMenuItem;
+
+// The menu "チャレンジ(&C)", after the game's menu.
+struct TLabMenu {
+    TMenuItem* C1 = nullptr;          // the menu
+    TMenuItem* Begin = nullptr;       // "チャレンジ開始(&S)"
+    TMenuItem* Stop = nullptr;        // "チャレンジ中止(&Q)", while a session runs
+    TMenuItem* Masking = nullptr;     // "マスク方式で遊ぶ(&M)", checked when on
+};
+
+// Gives the main window its board keys, its challenge menu and the two new ways to play;
+// the play object is owned by the window.
+TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu = nullptr);

@@ -1,0 +1,223 @@
+#include "lab/LabPlay.h"
+
+#include "controls/StdArr.h"
+#include "game/GameState.h"
+#include "game/KvrUnit.h"
+#include "game/Main.h"
+#include "lab/ChallengeResultForm.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/StdCtrls.h"
+
+namespace {
+const String HiddenCaption = "○";
+const String StartCaption = "スタート";
+
+// Holds the display mode at fixed time for the life of the object: a masking round has no
+// memorising time, so its outcome counts in the statistics and leaves the shortest times.
+class TFixedTimeRecording {
+public:
+    TFixedTimeRecording() : FMode(Settings.DisplayMode) { Settings.DisplayMode = 0; }
+    ~TFixedTimeRecording() { Settings.DisplayMode = FMode; }
+
+private:
+    int16_t FMode;
+};
+}
+
+TClass TLabPlay::StaticClass()
+{
+    static const TClassInfo info{"TLabPlay", TComponent::StaticClass(), {}, {}, {}};
+    return &info;
+}
+
+TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(LoadLabSettings())
+{
+    FRoundStart = Form->Button1->OnClick;
+    FRoundBoardClick = Form->ArButton1->OnClick;
+    Form->Button1->OnClick = [this](TObject* s) { StartClick(s); };
+    Form->S1->OnClick = [this](TObject* s) { StartClick(s); };
+    Form->ArButton1->OnClick = [this](TObject* s, int i) { BoardClick(s, i); };
+    FResultForm = new TChallengeResultForm(Form);
+    FResultForm->Load();
+}
+
+TLabPlay::~TLabPlay() = default;
+
+void TLabPlay::Changed()
+{
+    if (OnStateChange)
+        OnStateChange();
+}
+
+void TLabPlay::SetMaskingVariant(bool On)
+{
+    TLabSettings changed = FSettings;
+    changed.MaskingVariant = On;
+    StoreLabSettings(changed);   // a failed write raises and leaves the choice as it was
+    FSettings = changed;
+    FForm->Button1->SetCaption(StartCaption);
+    ShowStatus();
+    if (On)
+        FForm->Label2->SetCaption("マスクモード");
+    Changed();
+}
+
+void TLabPlay::StartClick(TObject* Sender)
+{
+    if (FSession) {
+        StartTrial();
+    } else if (FSettings.MaskingVariant) {
+        StartMaskingRound();
+    } else {
+        FMaskingRound = FMaskPending = false;
+        if (FRoundStart)
+            FRoundStart(Sender);
+    }
+}
+
+void TLabPlay::BoardClick(TObject* Sender, int Index)
+{
+    if (FSession) {
+        TrialClick(Index);
+    } else if (FMaskingRound) {
+        MaskingClick(Sender, Index);
+    } else if (FRoundBoardClick) {
+        FRoundBoardClick(Sender, Index);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The masking variant
+
+void TLabPlay::StartMaskingRound()
+{
+    // A settings file edited by hand can ask for a deal the board cannot hold.
+    if (const String problem = DealProblem(); !problem.empty()) {
+        MessageBox(problem, "警告", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    DealCards();
+    FMaskingRound = FMaskPending = true;
+    FForm->Button1->SetCaption(StartCaption);
+    FForm->Label2->SetCaption("マスクモード");
+}
+
+void TLabPlay::MaskingClick(TObject* Sender, int Index)
+{
+    if (FMaskPending) {
+        // Only a card hides the others; an empty button does nothing, as in the round.
+        if (!RoundActive || CardOrder[static_cast<size_t>(Index)] == 0)
+            return;
+        FMaskPending = false;
+        HideCards();
+    }
+    // From here on the round is judged as any round: the first card right or wrong.
+    TFixedTimeRecording recording;
+    if (FRoundBoardClick)
+        FRoundBoardClick(Sender, Index);
+}
+
+// ---------------------------------------------------------------------------------------
+// The challenge
+
+void TLabPlay::BeginChallenge()
+{
+    FSession = std::make_unique<TChallengeSession>(FSettings.ChallengeTrials);
+    FTrialState = TTrialState::Ready;
+    FMaskingRound = FMaskPending = false;
+    for (int i = 0; i < BoardSize; ++i) {
+        TButton* b = FForm->ArButton1->GetCntrl(i);
+        b->SetCaption("");
+        b->SetColor(clBtnFace);
+    }
+    FForm->Button1->SetCaption(StartCaption);
+    FForm->Label2->SetCaption("チャレンジ");
+    ShowChallengeStatus("");
+    FResultForm->Hide();
+    Changed();
+}
+
+void TLabPlay::EndChallenge()
+{
+    if (!FSession)
+        return;
+    FLastSession = std::move(FSession);
+    for (int i = 0; i < BoardSize; ++i)
+        FForm->ArButton1->GetCntrl(i)->SetColor(clBtnFace);
+    ShowStatus();
+    if (FSettings.MaskingVariant)
+        FForm->Label2->SetCaption("マスクモード");
+    Changed();
+}
+
+void TLabPlay::ShowChallengeStatus(const String& Outcome)
+{
+    const String progress = IntToStr(FSession->Done()) + "/" + IntToStr(FSession->Count()) + "回";
+    FForm->Label1->SetCaption(Outcome.empty() ? progress : Outcome + "  " + progress);
+}
+
+void TLabPlay::StartTrial()
+{
+    if (FTrialState != TTrialState::Ready || FSession->Finished())
+        return;
+    FDeal = DealChallenge();
+    for (int i = 0; i < BoardSize; ++i) {
+        TButton* b = FForm->ArButton1->GetCntrl(i);
+        b->SetColor(clBtnFace);
+        b->SetCaption(FDeal.Order[static_cast<size_t>(i)] ? IntToStr(FDeal.Number[static_cast<size_t>(i)]) : "");
+    }
+    FNextOrder = 1;
+    FFirstAnswerMs = -1;
+    Application->WaitWithoutInput(FSession->NextDuration());
+    // The mask: white squares where the numbers were, on the screen at the end of the wait.
+    for (int i = 0; i < BoardSize; ++i)
+        if (FDeal.Order[static_cast<size_t>(i)]) {
+            TButton* b = FForm->ArButton1->GetCntrl(i);
+            b->SetCaption("");
+            b->SetColor(clWhite);
+        }
+    Application->UpdateScreen();
+    FMaskedAt = std::chrono::steady_clock::now();
+    FTrialState = TTrialState::Answering;
+}
+
+void TLabPlay::TrialClick(int Index)
+{
+    const auto i = static_cast<size_t>(Index);
+    if (FTrialState != TTrialState::Answering || FDeal.Order[i] == 0 || FDeal.Order[i] < FNextOrder)
+        return;
+    if (FFirstAnswerMs < 0)
+        FFirstAnswerMs = static_cast<int32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FMaskedAt).count());
+    TButton* card = FForm->ArButton1->GetCntrl(Index);
+    card->SetColor(clBtnFace);
+    card->SetCaption(IntToStr(FDeal.Number[i]));
+    if (FDeal.Order[i] != FNextOrder) {
+        // The rest are shown as a lost round shows them.
+        for (int k = 0; k < BoardSize; ++k)
+            if (FDeal.Order[static_cast<size_t>(k)] >= FNextOrder && k != Index) {
+                TButton* other = FForm->ArButton1->GetCntrl(k);
+                other->SetColor(clBtnFace);
+                other->SetCaption("×" + IntToStr(FDeal.Number[static_cast<size_t>(k)]));
+            }
+        EndTrial(false);
+    } else if (++FNextOrder > ChallengeCards) {
+        EndTrial(true);
+    }
+}
+
+void TLabPlay::EndTrial(bool Right)
+{
+    FTrialState = TTrialState::Ready;
+    FSession->Record(Right, FFirstAnswerMs);
+    if (OnChallengeTrial)
+        OnChallengeTrial(FSession->Trials().back());
+    ShowChallengeStatus(Right ? "正解" : "不正解");
+    if (FSession->Finished()) {
+        const TChallengeSession* finished = FSession.get();
+        FResultForm->ShowResults(SummariseChallenge(finished->Trials()));
+        EndChallenge();
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The masking variant and the challenge on the main window's board. Both answer the start
+// button (and so F2) and the board in place of the round while they are on; otherwise the
+// round answers as before.
+#include "lab/Challenge.h"
+#include "lab/LabSettings.h"
+#include "platform/Classes.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class Tmainform;
+class TChallengeResultForm;
+
+class TLabPlay : public TComponent {
+    KVR_CLASS_INFO
+public:
+    // Owned by the main window; takes over its start and board clicks.
+    explicit TLabPlay(Tmainform* Form);
+    ~TLabPlay() override;
+
+    // The masking variant: the numbers stay until the first click, which must be on the
+    // smallest and hides all the others. Switching stores the choice in the lab's file.
+    bool MaskingVariant() const { return FSettings.MaskingVariant; }
+    void SetMaskingVariant(bool On);
+
+    // A challenge session from its first trial; a session under way starts over.
+    void BeginChallenge();
+    // Drops the session under way; the board goes back to the round.
+    void EndChallenge();
+    bool ChallengeRunning() const { return FSession != nullptr; }
+    // The session under way, or the last one finished; nullptr before the first.
+    const TChallengeSession* Session() const { return FSession ? FSession.get() : FLastSession.get(); }
+    TChallengeResultForm* ResultForm() const { return FResultForm; }
+
+    // Called with each challenge trial as it ends; the round history listens here when the
+    // program has one.
+    std::function<void(const TChallengeTrial&)> OnChallengeTrial;
+    // Called when the masking variant or the challenge's state changes, for the menu.
+    std::function<void()> OnStateChange;
+
+private:
+    enum class TTrialState { Ready, Answering };
+
+    void StartClick(TObject* Sender);
+    void BoardClick(TObject* Sender, int Index);
+    void StartMaskingRound();
+    void MaskingClick(TObject* Sender, int Index);
+    void StartTrial();
+    void TrialClick(int Index);
+    void EndTrial(bool Right);
+    void ShowChallengeStatus(const String& Outcome);
+    void Changed();
+
+    Tmainform* FForm;
+    TLabSettings FSettings;
+    std::function<void(TObject*)> FRoundStart;
+    std::function<void(TObject*, int)> FRoundBoardClick;
+    // A masking round is open and no card has been clicked yet.
+    bool FMaskPending = false;
+    // The round on the board was dealt by the masking variant.
+    bool FMaskingRound = false;
+
+    std::unique_ptr<TChallengeSession> FSession, FLastSession;
+    TChallengeDeal FDeal;
+    TTrialState FTrialState = TTrialState::Ready;
+    int FNextOrder = 1;
+    std::chrono::steady_clock::time_point FMaskedAt;
+    int32_t FFirstAnswerMs = -1;
+    TChallengeResultForm* FResultForm = nullptr;
+};
