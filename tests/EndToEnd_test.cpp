@@ -2,7 +2,10 @@
 #include "TestSupport.h"
 #include "XRound.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+
+#include <functional>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,5 +153,62 @@ TEST_F(EndToEnd, RoundsPlayedFromTheKeyboardAreWonAndLostAsWithTheMouse)
     }
     EXPECT_GT(counts().first, 0) << "no round won in " << rounds;
     EXPECT_GT(counts().second, 0) << "no round lost in " << rounds;
+    EXPECT_EQ(Game.state(), QProcess::Running);
+}
+
+TEST_F(EndToEnd, AMaskingRoundAndAShortChallengeRunInTheRealWindowFromTheKeyboard)
+{
+    // Two cards; the masking variant on and one trial of each display time, in the lab's
+    // own file (version 1, masking at 2, trials at 4).
+    Bytes settings(64, 0);
+    PutI16(settings, 0, 11);
+    PutI16(settings, 4, 2);
+    PutI16(settings, 8, 100);
+    PutI16(settings, 10, 100);
+    settings[12] = 1;
+    PutI16(settings, 14, 1);
+    PutI16(settings, 16, 16);
+    WriteFileBytes(Folder.Path("kvrgame.dat"), settings);
+    Bytes lab(16, 0);
+    PutI16(lab, 0, 1);
+    lab[2] = 1;
+    PutI16(lab, 4, 1);
+    WriteFileBytes(Folder.Path("kvrlab.dat"), lab);
+
+    StartGame();
+    const QString window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    Xdotool({"windowfocus", "--sync", window});
+    const QStringList boardKeys{"1", "2", "3", "4", "q", "w", "e", "r", "a", "s", "d", "f", "z", "x", "c", "v"};
+    auto waitFor = [&](const std::function<bool()>& Done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!Done() && clock.elapsed() < 8000)
+            QTest::qWait(50);
+        return Done();
+    };
+
+    // The masking round: the numbers stay until the first key; every key in turn ends it.
+    Xdotool({"key", "F2"});
+    QTest::qWait(500);
+    EXPECT_EQ(Outcomes(), 0) << "the numbers did not wait for the first answer";
+    Xdotool(QStringList{"key", "--delay", "30"} + boardKeys);
+    ASSERT_TRUE(waitFor([&] { return Outcomes() == 1; })) << "the masking round did not end";
+    const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
+
+    // The challenge from its menu, three trials each started with F2 and answered with the
+    // board's keys; then the table of the session.
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "--delay", "150", "alt+c", "s"});
+    QTest::qWait(300);
+    for (int trial = 0; trial < 3; ++trial) {
+        Xdotool({"key", "F2"});
+        QTest::qWait(900);
+        Xdotool(QStringList{"key", "--delay", "30"} + boardKeys);
+        QTest::qWait(200);
+    }
+    EXPECT_FALSE(Session.WaitForWindow(Game.processId(), "^チャレンジの結果$", 8000).isEmpty())
+        << "the session's table did not appear";
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result) << "challenge trials reached the statistics";
     EXPECT_EQ(Game.state(), QProcess::Running);
 }

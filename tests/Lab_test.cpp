@@ -1,0 +1,330 @@
+// The laboratory's additions on the real main window: their settings file, the challenge
+// menu, the masking variant and a challenge session; and the session's arithmetic.
+#include "GameFixture.h"
+#include "lab/Challenge.h"
+#include "lab/ChallengeResultForm.h"
+#include "lab/Lab.h"
+#include "lab/LabPlay.h"
+#include "lab/LabSettings.h"
+#include "platform/Grids.h"
+#include "platform/Menus.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenuBar>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+Bytes LabFile(uint8_t Masking, int16_t Trials, int16_t Version = 1)
+{
+    Bytes b(16, 0);
+    PutI16(b, 0, Version);
+    b[2] = Masking;
+    PutI16(b, 4, Trials);
+    return b;
+}
+
+class Lab : public GameWindows {
+protected:
+    void Install()
+    {
+        Play = InstallLab(mainform, &Menu);
+        ShowMain();
+    }
+
+    // The numbers on the board, read at the end of the display, before the mask.
+    void NoteNumbersAtTheEndOfEachWait()
+    {
+        Application->OnWaitEnded = [this] {
+            Shown.clear();
+            for (int i = 0; i < BoardSize; ++i)
+                if (!Caption(i).empty())
+                    Shown[std::stoi(Caption(i))] = i;
+        };
+    }
+
+    void TearDown() override
+    {
+        Application->OnWaitEnded = nullptr;
+        GameWindows::TearDown();
+    }
+
+    TLabPlay* Play = nullptr;
+    TLabMenu Menu;
+    std::map<int, int> Shown;   // numeral -> button, in ascending order
+};
+
+} // namespace
+
+TEST(LabSettingsRecord, ReadsOnlyWhatItsVersionAndRangesAllow)
+{
+    struct Case { const char* name; Bytes bytes; bool masking; int16_t trials; };
+    Bytes longer = LabFile(1, 3);
+    longer.push_back(0);
+    for (const Case& c : {Case{"written", LabFile(1, 3), true, 3}, Case{"off", LabFile(0, 100), false, 100},
+                          Case{"flag two", LabFile(2, 10), false, 10}, Case{"no trials", LabFile(1, 0), true, 10},
+                          Case{"too many", LabFile(1, 101), true, 10}, Case{"negative", LabFile(1, -4), true, 10},
+                          Case{"other version", LabFile(1, 3, 2), false, 10}, Case{"longer", longer, false, 10},
+                          Case{"empty", Bytes{}, false, 10}}) {
+        const TLabSettings s = TLabSettings::Decode(c.bytes);
+        EXPECT_EQ(s.MaskingVariant, c.masking) << c.name;
+        EXPECT_EQ(s.ChallengeTrials, c.trials) << c.name;
+    }
+}
+
+TEST_F(Lab, TheMaskingChoiceIsKeptInAFileOfItsOwnAndTheGamesSettingsStayAsTheyWere)
+{
+    Install();
+    const Bytes settings = ReadFileBytes(Folder.Path("kvrgame.dat"));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Folder.Path("kvrlab.dat"))));
+    Menu.Masking->Click();
+    EXPECT_TRUE(Play->MaskingVariant());
+    EXPECT_TRUE(Menu.Masking->Checked());
+    EXPECT_EQ(ReadFileBytes(Folder.Path("kvrlab.dat")), LabFile(1, 10));
+    EXPECT_EQ(mainform->Label2->Caption(), "マスクモード");
+    Menu.Masking->Click();
+    EXPECT_FALSE(Menu.Masking->Checked());
+    EXPECT_EQ(ReadFileBytes(Folder.Path("kvrlab.dat")), LabFile(0, 10));
+    EXPECT_EQ(mainform->Label2->Caption(), "時間一定モード");
+    EXPECT_EQ(ReadFileBytes(Folder.Path("kvrgame.dat")), settings);
+    EXPECT_TRUE(Dialogs->Boxes.empty());
+}
+
+TEST_F(Lab, AnUnreadableLabFileLeavesTheDefaultsAndAFailedWriteIsReportedWithoutChange)
+{
+    // A folder where the file should be: nothing can be read from it or written over it.
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Folder.Path("kvrlab.dat"))));
+    Install();
+    EXPECT_FALSE(Play->MaskingVariant());
+    // Chosen in the menu, as the player does: the error goes to the default report.
+    Menu.Masking->Action()->trigger();
+    EXPECT_FALSE(Play->MaskingVariant());
+    EXPECT_FALSE(Menu.Masking->Checked());
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Flags & MB_ICONERROR, MB_ICONERROR);
+    // The game goes on.
+    WriteSettingsFile(11, 0, 4, 0);
+    mainform->Button1->PerformClick();
+    EXPECT_TRUE(RoundActive);
+}
+
+TEST_F(Lab, TheChallengeMenuFollowsTheGameMenuWhoseItemsStay)
+{
+    Install();
+    const TMenuItem* root = mainform->MainMenu1->Items();
+    std::vector<String> menus;
+    for (int i = 0; i < root->Count(); ++i)
+        menus.push_back(root->Items(i)->Caption());
+    EXPECT_EQ(menus, (std::vector<String>{"ゲーム(&G)", "チャレンジ(&C)", "ヘルプ(&H)"}));
+    EXPECT_EQ(root->Items(0)->Count(), 5);
+    std::vector<String> items;
+    for (int i = 0; i < root->Items(1)->Count(); ++i)
+        items.push_back(root->Items(1)->Items(i)->Caption());
+    EXPECT_EQ(items, (std::vector<String>{"チャレンジ開始(&S)", "チャレンジ中止(&Q)", "マスク方式で遊ぶ(&M)"}));
+    EXPECT_FALSE(Menu.Stop->Enabled());
+    // The window's menu bar shows them in this order too.
+    QList<QAction*> bar = mainform->MenuBar()->actions();
+    ASSERT_EQ(bar.size(), 3);
+    EXPECT_EQ(bar[1]->text().toStdString(), "チャレンジ(&C)");
+}
+
+// A masking round: the numbers stay until the first click, which hides the others.
+class MaskingRound : public Lab, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MaskingRound, TheFirstClickMustBeTheSmallestAndHidesTheRest)
+{
+    const bool wins = GetParam();
+    // The timed mode with a stale memorising time: a masking round must set no shortest time.
+    WriteSettingsFile(11, 30, 5, 1);
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(1, 10));
+    Install();
+    MemorizeTime = 1;
+    const Bytes shortest = ReadFileBytes(Folder.Path("Shortest.dat"));
+    mainform->Button1->PerformClick();
+    ASSERT_TRUE(RoundActive);
+    EXPECT_EQ(mainform->Button1->Caption(), "スタート");
+    for (int order = 1; order <= 5; ++order)
+        EXPECT_EQ(Caption(ButtonOfOrder(order)), CardLabel[static_cast<size_t>(ButtonOfOrder(order))]);
+    // An empty button neither hides nor judges.
+    for (int i = 0; i < BoardSize; ++i)
+        if (CardOrder[static_cast<size_t>(i)] == 0) {
+            ClickCard(i);
+            break;
+        }
+    EXPECT_EQ(Caption(ButtonOfOrder(2)), CardLabel[static_cast<size_t>(ButtonOfOrder(2))]);
+
+    const int first = ButtonOfOrder(wins ? 1 : 3);
+    ClickCard(first);
+    EXPECT_EQ(Caption(first), CardLabel[static_cast<size_t>(first)]);
+    if (wins) {
+        for (int order = 2; order <= 5; ++order)
+            EXPECT_EQ(Caption(ButtonOfOrder(order)), "○") << order;
+        for (int order = 2; order <= 5; ++order)
+            ClickCard(ButtonOfOrder(order));
+    } else {
+        for (int order : {1, 2, 4, 5})
+            EXPECT_EQ(Caption(ButtonOfOrder(order)), "×" + CardLabel[static_cast<size_t>(ButtonOfOrder(order))]);
+    }
+    EXPECT_FALSE(RoundActive);
+    EXPECT_EQ(SessionWins, wins ? 1 : 0);
+    EXPECT_EQ(SessionLosses, wins ? 0 : 1);
+    EXPECT_EQ(MsgForm->Label1->Caption(), wins ? "成功" : "失敗");
+    EXPECT_EQ(Settings.DisplayMode, 1);
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
+    EXPECT_EQ(I16At(ReadFileBytes(Folder.Path("Result.dat")), wins ? 2 : 4), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, MaskingRound, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Won" : "Lost"; });
+
+TEST(ChallengeSession, HoldsTenTrialsOfEachTimeInAShuffledOrder)
+{
+    RandSeed(12345);
+    const TChallengeSession session(10);
+    ASSERT_EQ(session.Count(), 30);
+    TChallengeSession copy = session;
+    std::map<int, int> count;
+    std::vector<int> order;
+    while (!copy.Finished()) {
+        order.push_back(copy.NextDuration());
+        ++count[copy.NextDuration()];
+        copy.Record(true, 0);
+    }
+    EXPECT_EQ(count, (std::map<int, int>{{210, 10}, {430, 10}, {650, 10}}));
+    EXPECT_FALSE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_FALSE(std::is_sorted(order.rbegin(), order.rend()));
+    copy.Record(false, 5);   // past the end: nothing
+    EXPECT_EQ(copy.Done(), 30);
+}
+
+TEST(ChallengeDeal, FiveDifferentNumeralsFromOneToNineAscendingWithTheOrder)
+{
+    for (int seed = 1; seed <= 200; ++seed) {
+        RandSeed(static_cast<uint32_t>(seed));
+        const TChallengeDeal deal = DealChallenge();
+        std::vector<std::pair<int, int>> cards;   // order, numeral
+        for (size_t i = 0; i < 16; ++i)
+            if (deal.Order[i]) {
+                cards.emplace_back(deal.Order[i], deal.Number[i]);
+            } else {
+                EXPECT_EQ(deal.Number[i], 0);
+            }
+        ASSERT_EQ(cards.size(), 5u) << seed;
+        std::sort(cards.begin(), cards.end());
+        for (size_t k = 0; k < cards.size(); ++k) {
+            EXPECT_EQ(cards[k].first, static_cast<int>(k) + 1);
+            EXPECT_GE(cards[k].second, 1);
+            EXPECT_LE(cards[k].second, 9);
+            if (k > 0) {
+                EXPECT_LT(cards[k - 1].second, cards[k].second) << seed;
+            }
+        }
+    }
+}
+
+TEST(ChallengeSummary, RateRightAndMedianFirstAnswerPerTime)
+{
+    const std::vector<TChallengeTrial> trials{
+        {650, true, 900}, {650, false, 700}, {650, true, 800},   // odd: 800
+        {430, true, 1000}, {430, true, 600},                      // even: 800
+        {210, false, -1},                                         // no answer
+    };
+    const std::vector<TChallengeSummary> lines = SummariseChallenge(trials);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].DisplayMs, 650);
+    EXPECT_EQ(lines[0].Right, 2);
+    EXPECT_EQ(lines[0].Trials, 3);
+    EXPECT_EQ(lines[0].MedianFirstAnswerMs, 800);
+    EXPECT_EQ(lines[1].MedianFirstAnswerMs, 800);
+    EXPECT_EQ(lines[2].Trials, 1);
+    EXPECT_EQ(lines[2].MedianFirstAnswerMs, -1);
+    EXPECT_EQ(ChallengeResultRow(lines[0]), (std::vector<String>{"650 ms", "67% (2/3)", "800 ms", "約80%", "約80%"}));
+    EXPECT_EQ(ChallengeResultRow(lines[2]), (std::vector<String>{"210 ms", "0% (0/1)", "—", "約40%", "79%"}));
+    EXPECT_EQ(ChallengeResultRow({430, 0, 0, -1}), (std::vector<String>{"430 ms", "—", "—", "—", "約80%"}));
+}
+
+TEST_F(Lab, AChallengeSessionRunsOnTheBoardAndLeavesTheGamesRecordsAlone)
+{
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));   // one trial of each time
+    Install();
+    NoteNumbersAtTheEndOfEachWait();
+    std::vector<TChallengeTrial> heard;
+    Play->OnChallengeTrial = [&](const TChallengeTrial& t) { heard.push_back(t); };
+    const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
+    const Bytes shortest = ReadFileBytes(Folder.Path("Shortest.dat"));
+
+    Menu.Begin->Click();
+    EXPECT_TRUE(Play->ChallengeRunning());
+    EXPECT_TRUE(Menu.Stop->Enabled());
+    EXPECT_EQ(mainform->Label1->Caption(), "0/3回");
+    for (int trial = 0; trial < 3; ++trial) {
+        const bool right = trial != 1;
+        mainform->Button1->PerformClick();
+        ASSERT_EQ(Shown.size(), 5u) << trial;
+        // Masked: white squares where the numbers were, nothing elsewhere.
+        for (const auto& [numeral, button] : Shown) {
+            EXPECT_EQ(Caption(button), "");
+            EXPECT_EQ(Card(button)->Color(), clWhite);
+        }
+        // A start during the answers starts nothing; a click on an empty square is no answer.
+        mainform->Button1->PerformClick();
+        std::vector<int> buttons;
+        for (const auto& [numeral, button] : Shown)
+            buttons.push_back(button);
+        if (!right)
+            std::swap(buttons[1], buttons[2]);
+        for (int button : buttons) {
+            ClickCard(button);
+            if (!Play->ChallengeRunning() || Play->Session()->Done() > trial)
+                break;
+        }
+        EXPECT_EQ(Play->Session()->Done(), trial + 1);
+        EXPECT_EQ(Play->Session()->Trials().back().Right, right) << trial;
+        EXPECT_GE(Play->Session()->Trials().back().FirstAnswerMs, 0);
+        if (!right) {
+            const auto third = std::next(Shown.begin(), 2);
+            EXPECT_EQ(Caption(third->second), IntToStr(third->first));
+            EXPECT_EQ(Caption(std::next(Shown.begin(), 3)->second), "×" + IntToStr(std::next(Shown.begin(), 3)->first));
+        }
+    }
+    EXPECT_FALSE(Play->ChallengeRunning());
+    EXPECT_FALSE(Menu.Stop->Enabled());
+    ASSERT_EQ(heard.size(), 3u);
+    std::vector<int> durations;
+    for (const TChallengeTrial& t : heard)
+        durations.push_back(t.DisplayMs);
+    std::sort(durations.begin(), durations.end());
+    EXPECT_EQ(durations, (std::vector<int>{210, 430, 650}));
+
+    TChallengeResultForm* form = Play->ResultForm();
+    ASSERT_TRUE(form->Widget()->isVisible());
+    EXPECT_EQ(form->Grid->Cells(0, 1), "650 ms");
+    EXPECT_EQ(form->Grid->Cells(3, 3), "約40%");
+    EXPECT_EQ(form->Grid->Cells(4, 3), "79%");
+    int rightShown = 0;
+    for (int row = 1; row <= 3; ++row)
+        rightShown += form->Grid->Cells(1, row).starts_with("100%") ? 1 : 0;
+    EXPECT_EQ(rightShown, 2);
+
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result);
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
+    EXPECT_EQ(SessionWins + SessionLosses, 0);
+    // Back to the game: the status line is the game's again.
+    EXPECT_EQ(mainform->Label2->Caption(), "時間一定モード");
+}
+
+TEST_F(Lab, StoppingAChallengeGivesTheBoardBackToTheRound)
+{
+    WriteSettingsFile(11, 0, 4, 0);
+    Install();
+    Menu.Begin->Click();
+    Menu.Stop->Click();
+    EXPECT_FALSE(Play->ChallengeRunning());
+    EXPECT_EQ(Play->Session()->Done(), 0);
+    mainform->Button1->PerformClick();
+    EXPECT_TRUE(RoundActive);
+    EXPECT_EQ(Caption(ButtonOfOrder(1)), "○");
+}
