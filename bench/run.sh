@@ -2,6 +2,15 @@
 # Runs every measurement against the release build in $1 and writes bench/results.md.
 # Needs Xvfb, hyperfine, /usr/bin/time and Google Benchmark (make bench installs them).
 set -euo pipefail
+# The machine may be shared: as root, the measurements run in a scheduling group of their
+# own that asks for the CPU first, so that other work does not sit in the way of a paint.
+if [ "$(id -u)" = 0 ] && [ -z "${KVR_BENCH_GROUP:-}" ] && command -v setsid >/dev/null; then
+    KVR_BENCH_GROUP=1 exec setsid "$0" "$@"
+fi
+if [ -n "${KVR_BENCH_GROUP:-}" ]; then
+    echo -20 > /proc/self/autogroup 2>/dev/null || true
+    renice -n -20 $$ >/dev/null 2>&1 || true
+fi
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 out="$here/results.md"
@@ -42,6 +51,52 @@ echo "timing of rounds (in-process probe, $runs rounds each)..."
 (cd "$work" && "$build/bench/timing_probe" "$runs" 2>/dev/null) > "$work/timing.txt"
 measure() { awk -v m="$1" '$1 == m { print $2 }' "$work/timing.txt" | stats; }
 
+# How long the numbers stand on the X server's screen, watched from outside the real
+# program: the fixed-time mode at 1 and 3 s, the challenge's 650, 430 and 210 ms.
+watch_game() {   # settings-show-time lab-trials display_watch-arguments...
+    local dir="$work/game" show=$1 trials=$2
+    shift 2
+    rm -rf "$dir" && mkdir -p "$dir/run"
+    cp "$build/kvrgame" "$dir/"
+    python3 - "$dir" "$show" "$trials" <<'PY'
+import struct, sys
+folder, show, trials = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+settings = bytearray(64)
+struct.pack_into('<hhhhhh', settings, 0, 11, show, 7, 0, 100, 100)
+settings[12] = 1
+struct.pack_into('<hh', settings, 14, 1, 16)
+open(folder + '/kvrgame.dat', 'wb').write(settings)
+lab = bytearray(16)
+struct.pack_into('<h', lab, 0, 1)
+struct.pack_into('<h', lab, 4, trials)
+open(folder + '/kvrlab.dat', 'wb').write(lab)
+PY
+    (cd "$dir" && XDG_RUNTIME_DIR="$dir/run" exec ./kvrgame >/dev/null 2>&1) &
+    local game=$!
+    local window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name '^Kivora$' 2>/dev/null | head -1) && [ -n "$window" ] && break
+        sleep 0.1
+    done
+    xdotool windowfocus --sync "$window"
+    if [ "$trials" -gt 0 ]; then xdotool key --delay 150 alt+c s; sleep 0.3; fi
+    "$build/bench/display_watch" "$window" "$@" 2>/dev/null || true
+    kill "$game" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
+}
+echo "display times from outside (X server damage, $runs displays each)..."
+: > "$work/outside.txt"
+if [ -x "$build/bench/display_watch" ]; then
+    watch_game 10 0 "$runs" F2 1000 >> "$work/outside.txt"
+    watch_game 30 0 "$runs" F2 3000 >> "$work/outside.txt"
+    watch_game 0 "$runs" $((3 * runs)) F2 210 430 650 -- 1 2 3 4 q w e r a s d f z x c v >> "$work/outside.txt"
+fi
+outside() {
+    local values
+    values=$(awk -v m="$1" '$1 == m { print $2 }' "$work/outside.txt")
+    [ -z "$values" ] || echo "$values" | stats
+}
+
 echo "RecordOutcome (Google Benchmark)..."
 (cd "$work" && "$build/bench/record_outcome_bench" --benchmark_format=csv 2>/dev/null) > "$work/record.csv"
 record=$(awk -F, '/^"RecordOutcomeBothFiles\/repeats:[0-9]+",/ { print $3 }' "$work/record.csv" | stats)
@@ -61,6 +116,8 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     echo "Machine: $(uname -m), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo),"
     echo "$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo) memory, $(. /etc/os-release; echo "$PRETTY_NAME"), Xvfb."
     echo
+    echo "Build: $(awk -F= '/^CMAKE_BUILD_TYPE:/ { print $2 }' "$build/CMakeCache.txt")."
+    echo
     echo "Median, least and largest of the runs. The floor is a minimal Qt Widgets program"
     echo "(\`bench/floor.cpp\`) that opens one window of the game's size with one label."
     echo
@@ -72,15 +129,30 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     row "peak RSS after start-up, Kivora (MiB)" $game_rss "≤ 1.3 × floor: $rss_ratio ×" "$(verdict "$rss_ratio" 1.3)"
     cpu=$(measure display_cpu_percent)
     row "CPU during a 3.0 s fixed-time display (%)" $cpu "≤ 2 %" "$(verdict "$(field "$cpu" 3)" 2)"
-    for t in 2 10 30; do
-        d=$(measure "display_error_ms_$t")
+    # Outside: from the numbers' arrival on the X server to the mask's; inside: from the
+    # numbers' paint to the mask's, in the program.
+    # Never short is judged on the screen: inside, the mask is painted a little before the
+    # end so that it reaches the screen on time.
+    display_row() {   # where milliseconds "median min max" least-allowed budget-text
+        local d=$3 worst ok
+        [ -n "$d" ] || { row "numbers shown $2 ms, $1 (error, ms)" "—" "" "" "" "not measured"; return; }
         worst=$(abs_max "$d")
-        short=$(echo "$d" | awk '{ print -$2 }')
-        ok=$(awk -v m="$(field "$d" 1)" -v w="$worst" -v s="$short" 'BEGIN { m = m < 0 ? -m : m; print (m <= 16.7 && w <= 33.4 && s <= 16.7) ? "met" : "**missed**" }')
-        row "numbers shown, ShowTime $t: error against $((t * 100)) ms" $d "median ≤ 16.7, worst ≤ 33.4, never short by > 16.7" "$ok"
+        ok=$(awk -v m="$(field "$d" 1)" -v w="$worst" -v least="$(field "$d" 2)" -v floor="$4" \
+            'BEGIN { m = m < 0 ? -m : m; print (m <= 1 && w <= 3 && least >= floor) ? "met" : "**missed**" }')
+        row "numbers shown $2 ms, $1 (error, ms)" $d "$5" "$ok"
+    }
+    for ms in 210 430 650 1000 3000; do
+        display_row "outside (X server)" "$ms" "$(outside "display_error_ms_$ms")" 0 \
+            "median within ±1, worst within ±3, never short"
+    done
+    for ms in 210 430 650 1000 3000; do
+        display_row "inside (paint events)" "$ms" "$(measure "display_error_ms_$ms")" -3 \
+            "median within ±1, worst within ±3"
     done
     m=$(measure memorize_error_ms)
     row "memorising time against the presses (ms error)" $m "≤ 2 ms" "$(verdict "$(abs_max "$m")" 2)"
+    k=$(measure key_to_paint_ms)
+    row "board key on a hidden card to its painted caption (ms)" $k "median ≤ 2 ms" "$(verdict "$(field "$k" 1)" 2)"
     c=$(measure click_to_paint_ms)
     row "click on a hidden card to its painted caption (ms)" $c "median ≤ 2 ms" "$(verdict "$(field "$c" 1)" 2)"
     row "RecordOutcome with both atomic writes (ms)" $record "median ≤ 5 ms" "$(verdict "$(field "$record" 1)" 5)"

@@ -1,6 +1,7 @@
 // In-process measurements of the round's timing on the real main window: how long the
-// numbers stand on the screen, the measured memorising time, a click's repaint, and the
-// CPU the fixed-time display costs. Prints one line per sample: "<measure> <value>".
+// numbers stand on the screen in the fixed-time mode and in the challenge, the measured
+// memorising time, a click's and a board key's repaint, and the CPU the fixed-time
+// display costs. Prints one line per sample: "<measure> <value>".
 #include "game/About.h"
 #include "platform/Forms.h"
 #include "game/GameState.h"
@@ -10,6 +11,10 @@
 #include "platform/RecordFile.h"
 #include "platform/Resources.h"
 #include "controls/StdArr.h"
+#include "lab/ChallengeResultForm.h"
+#include "lab/Lab.h"
+#include "lab/LabPlay.h"
+#include "lab/LabSettings.h"
 #include "platform/StdCtrls.h"
 
 #include <QApplication>
@@ -18,7 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <functional>
+#include <utility>
 #include <ctime>
 #include <sys/resource.h>
 
@@ -51,26 +60,33 @@ public:
     void Reset()
     {
         FirstNumbers = FirstHidden = FirstOfWatched = -1;
+        Showed.fill(false);
     }
 
     int Watched = -1;
     double FirstNumbers = -1, FirstHidden = -1, FirstOfWatched = -1;
 
 private:
+    // A card is a button that showed a number in the display since the reset; its mask is
+    // "○" in the round and an empty white square in the challenge.
     void Painted(int Index, const String& Caption)
     {
         const double now = NowMs();
-        if (CardLabel[static_cast<size_t>(Index)].empty())
-            return;
-        if (Caption == HiddenCaption) {
-            if (FirstHidden < 0)
-                FirstHidden = now;
-        } else if (FirstNumbers < 0 && FirstHidden < 0) {
-            FirstNumbers = now;
+        const bool number = !Caption.empty() && Caption != HiddenCaption;
+        // The numbers of a display are painted inside its wait; a number repainted
+        // before it (a focus frame moving) is not the display.
+        if (number && Application->InInputFreeWait()) {
+            Showed[static_cast<size_t>(Index)] = true;
+            if (FirstNumbers < 0 && FirstHidden < 0)
+                FirstNumbers = now;
+        } else if (Showed[static_cast<size_t>(Index)] && FirstHidden < 0) {
+            FirstHidden = now;
         }
-        if (Index == Watched && Caption != HiddenCaption && FirstOfWatched < 0)
+        if (Index == Watched && number && FirstOfWatched < 0)
             FirstOfWatched = now;
     }
+
+    std::array<bool, BoardSize> Showed{};
 };
 
 void WaitUntil(const std::function<bool()>& Done)
@@ -117,7 +133,7 @@ int main(int argc, char** argv)
     Settings.CardCount = 7;
 
     // How long the numbers stand, from their first painted frame to the first frame with "○".
-    for (int showTime : {2, 10, 30}) {
+    for (int showTime : {10, 30}) {
         Settings.DisplayMode = 0;
         Settings.ShowTime = static_cast<int16_t>(showTime);
         for (int r = 0; r < rounds; ++r) {
@@ -126,25 +142,60 @@ int main(int argc, char** argv)
             Click(mainform->Button1);
             const double cpu = CpuMs() - cpuBefore, wall = NowMs() - wallBefore;
             WaitUntil([&] { return probe.FirstHidden >= 0; });
-            std::printf("display_error_ms_%d %.3f\n", showTime, probe.FirstHidden - probe.FirstNumbers - showTime * 100.0);
+            std::printf("display_error_ms_%d %.3f\n", showTime * 100, probe.FirstHidden - probe.FirstNumbers - showTime * 100.0);
             if (showTime == 30)
                 std::printf("display_cpu_percent %.3f\n", 100.0 * cpu / wall);
             MsgForm->Hide();
         }
     }
 
-    // Click on a hidden card until its number is painted.
-    for (int r = 0; r < rounds; ++r) {
-        Settings.ShowTime = 0;
-        Click(mainform->Button1);
-        QApplication::processEvents();
-        probe.Reset();
-        probe.Watched = ButtonOfOrder(1);
-        const double before = NowMs();
-        Click(mainform->ArButton1->GetCntrl(probe.Watched));
-        WaitUntil([&] { return probe.FirstOfWatched >= 0; });
-        std::printf("click_to_paint_ms %.3f\n", probe.FirstOfWatched - before);
+    // The challenge's displays, each trial ended by a wrong answer or the right ones.
+    {
+        TLabSettings lab;
+        lab.ChallengeTrials = static_cast<int16_t>(std::min(rounds, int(TLabSettings::MostTrials)));
+        StoreLabSettings(lab);
+        TLabPlay* play = InstallLab(mainform);
+        play->BeginChallenge();
+        while (play->ChallengeRunning()) {
+            const int duration = play->Session()->NextDuration();
+            // The last trial's answers are painted before the probe starts again.
+            QTest::qWait(20);
+            probe.Reset();
+            Click(mainform->Button1);
+            WaitUntil([&] { return probe.FirstHidden >= 0; });
+            std::printf("display_error_ms_%d %.3f\n", duration, probe.FirstHidden - probe.FirstNumbers - duration);
+            for (int i = 0; i < BoardSize && play->ChallengeRunning() && play->Session()->Done() < play->Session()->Count(); ++i) {
+                const int before = play->Session()->Done();
+                Click(mainform->ArButton1->GetCntrl(i));
+                if (play->Session()->Done() > before)
+                    break;
+            }
+        }
+        play->ResultForm()->Hide();
     }
+
+    // A board key, then a click, on a hidden card until its number is painted.
+    static const Qt::Key boardKeys[BoardSize] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_Q, Qt::Key_W,
+                                                 Qt::Key_E, Qt::Key_R, Qt::Key_A, Qt::Key_S, Qt::Key_D, Qt::Key_F,
+                                                 Qt::Key_Z, Qt::Key_X, Qt::Key_C, Qt::Key_V};
+    const std::pair<const char*, std::function<void(int)>> presses[] = {
+        {"key_to_paint_ms", [](int Index) { QTest::keyClick(mainform->Widget(), boardKeys[Index]); }},
+        {"click_to_paint_ms", [](int Index) { Click(mainform->ArButton1->GetCntrl(Index)); }},
+    };
+    Settings.DisplayMode = 0;
+    for (const auto& [measure, press] : presses)
+        for (int r = 0; r < rounds; ++r) {
+            Settings.ShowTime = 0;
+            Click(mainform->Button1);
+            QApplication::processEvents();
+            probe.Reset();
+            probe.Watched = ButtonOfOrder(1);
+            const double before = NowMs();
+            press(probe.Watched);
+            WaitUntil([&] { return probe.FirstOfWatched >= 0; });
+            std::printf("%s %.3f\n", measure, probe.FirstOfWatched - before);
+            MsgForm->Hide();
+        }
 
     // The memorising time against the time between the two presses of the start button.
     Settings.DisplayMode = 1;

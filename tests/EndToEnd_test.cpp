@@ -50,6 +50,36 @@ protected:
 
     QString Xdotool(const QStringList& Arguments) { return Session.Xdotool(Arguments); }
 
+    // Settings of an earlier run: CardCount cards numbered from 1, no display time, the
+    // window at 100, 100.
+    void WriteSettings(int16_t CardCount)
+    {
+        Bytes settings(64, 0);
+        PutI16(settings, 0, 11);
+        PutI16(settings, 4, CardCount);
+        PutI16(settings, 8, 100);
+        PutI16(settings, 10, 100);
+        settings[12] = 1;
+        PutI16(settings, 14, 1);
+        PutI16(settings, 16, 16);
+        WriteFileBytes(Folder.Path("kvrgame.dat"), settings);
+    }
+
+    // Types every key of the board, row by row.
+    void TypeBoardKeys()
+    {
+        Xdotool({"key", "--delay", "30", "1", "2", "3", "4", "q", "w", "e", "r", "a", "s", "d", "f", "z", "x", "c", "v"});
+    }
+
+    static bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 8000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!Done() && clock.elapsed() < TimeoutMs)
+            QTest::qWait(50);
+        return Done();
+    }
+
     QString MainWindowId() { return Session.WaitForWindow(Game.processId(), "^Kivora$"); }
 
     int Outcomes()
@@ -74,16 +104,7 @@ protected:
 TEST_F(EndToEnd, PlaysARoundThroughX11AndLeavesTheThreeFiles)
 {
     // Sixteen cards and no display time: every button is a card, hidden at once.
-    Bytes settings(64, 0);
-    PutI16(settings, 0, 11);
-    PutI16(settings, 2, 0);
-    PutI16(settings, 4, 16);
-    PutI16(settings, 8, 100);
-    PutI16(settings, 10, 100);
-    settings[12] = 1;
-    PutI16(settings, 14, 1);
-    PutI16(settings, 16, 16);
-    WriteFileBytes(Folder.Path("kvrgame.dat"), settings);
+    WriteSettings(16);
 
     StartGame();
     const QString window = MainWindowId();
@@ -118,22 +139,13 @@ TEST_F(EndToEnd, RoundsPlayedFromTheKeyboardAreWonAndLostAsWithTheMouse)
 {
     // Two cards from 1 to 16, no display time: every key of the board in turn ends the
     // round, won when the first card met is the smaller, lost otherwise.
-    Bytes settings(64, 0);
-    PutI16(settings, 0, 11);
-    PutI16(settings, 4, 2);
-    PutI16(settings, 8, 100);
-    PutI16(settings, 10, 100);
-    settings[12] = 1;
-    PutI16(settings, 14, 1);
-    PutI16(settings, 16, 16);
-    WriteFileBytes(Folder.Path("kvrgame.dat"), settings);
+    WriteSettings(2);
 
     StartGame();
     const QString window = MainWindowId();
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
     Xdotool({"windowfocus", "--sync", window});
 
-    const QStringList boardKeys{"1", "2", "3", "4", "q", "w", "e", "r", "a", "s", "d", "f", "z", "x", "c", "v"};
     auto counts = [&] {
         const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
         return std::pair{I16At(result, 2), I16At(result, 4)};   // wins, losses
@@ -144,11 +156,8 @@ TEST_F(EndToEnd, RoundsPlayedFromTheKeyboardAreWonAndLostAsWithTheMouse)
             break;
         Xdotool({"key", "--delay", "30", "F2"});
         QTest::qWait(150);
-        Xdotool(QStringList{"key", "--delay", "30"} + boardKeys);
-        QElapsedTimer clock;
-        clock.start();
-        while (Outcomes() < rounds + 1 && clock.elapsed() < 5000)
-            QTest::qWait(50);
+        TypeBoardKeys();
+        WaitFor([&] { return Outcomes() == rounds + 1; });
         ASSERT_EQ(Outcomes(), rounds + 1) << "round " << rounds << " did not end from the keyboard";
     }
     EXPECT_GT(counts().first, 0) << "no round won in " << rounds;
@@ -160,15 +169,7 @@ TEST_F(EndToEnd, AMaskingRoundAndAShortChallengeRunInTheRealWindowFromTheKeyboar
 {
     // Two cards; the masking variant on and one trial of each display time, in the lab's
     // own file (version 1, masking at 2, trials at 4).
-    Bytes settings(64, 0);
-    PutI16(settings, 0, 11);
-    PutI16(settings, 4, 2);
-    PutI16(settings, 8, 100);
-    PutI16(settings, 10, 100);
-    settings[12] = 1;
-    PutI16(settings, 14, 1);
-    PutI16(settings, 16, 16);
-    WriteFileBytes(Folder.Path("kvrgame.dat"), settings);
+    WriteSettings(2);
     Bytes lab(16, 0);
     PutI16(lab, 0, 1);
     lab[2] = 1;
@@ -179,21 +180,13 @@ TEST_F(EndToEnd, AMaskingRoundAndAShortChallengeRunInTheRealWindowFromTheKeyboar
     const QString window = MainWindowId();
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
     Xdotool({"windowfocus", "--sync", window});
-    const QStringList boardKeys{"1", "2", "3", "4", "q", "w", "e", "r", "a", "s", "d", "f", "z", "x", "c", "v"};
-    auto waitFor = [&](const std::function<bool()>& Done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!Done() && clock.elapsed() < 8000)
-            QTest::qWait(50);
-        return Done();
-    };
 
     // The masking round: the numbers stay until the first key; every key in turn ends it.
     Xdotool({"key", "F2"});
     QTest::qWait(500);
     EXPECT_EQ(Outcomes(), 0) << "the numbers did not wait for the first answer";
-    Xdotool(QStringList{"key", "--delay", "30"} + boardKeys);
-    ASSERT_TRUE(waitFor([&] { return Outcomes() == 1; })) << "the masking round did not end";
+    TypeBoardKeys();
+    ASSERT_TRUE(WaitFor([&] { return Outcomes() == 1; })) << "the masking round did not end";
     const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
 
     // The challenge from its menu, three trials each started with F2 and answered with the
@@ -204,7 +197,7 @@ TEST_F(EndToEnd, AMaskingRoundAndAShortChallengeRunInTheRealWindowFromTheKeyboar
     for (int trial = 0; trial < 3; ++trial) {
         Xdotool({"key", "F2"});
         QTest::qWait(900);
-        Xdotool(QStringList{"key", "--delay", "30"} + boardKeys);
+        TypeBoardKeys();
         QTest::qWait(200);
     }
     EXPECT_FALSE(Session.WaitForWindow(Game.processId(), "^チャレンジの結果$", 8000).isEmpty())
