@@ -3,6 +3,9 @@
 #include "game/Main.h"
 #include "lab/BoardKeys.h"
 #include "lab/LabPlay.h"
+#include "lab/LabSettings.h"
+#include "platform/Forms.h"
+#include "platform/RecordFile.h"
 #include "platform/Menus.h"
 
 namespace {
@@ -18,6 +21,10 @@ TMenuItem* MakeItem(Tmainform* Form, const String& Name, const String& Caption)
 TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
 {
     InstallBoardKeys(Form);
+    // What a killed write of the lab's file left; a second copy, about to end, leaves the
+    // folder to the first.
+    if (!Application->Terminated())
+        RemoveStaleTempFiles(ProgramFolder(), {LabSettingsFileName});
     auto* play = new TLabPlay(Form);
 
     TLabMenu menu;

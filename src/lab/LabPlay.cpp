@@ -4,6 +4,7 @@
 #include "game/GameState.h"
 #include "game/KvrUnit.h"
 #include "game/Main.h"
+#include "game/RoundTexts.h"
 #include "lab/ChallengeResultForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -11,9 +12,6 @@
 #include "platform/StdCtrls.h"
 
 namespace {
-const String HiddenCaption = "○";
-const String StartCaption = "スタート";
-
 // Holds the display mode at fixed time for the life of the object: a masking round has no
 // memorising time, so its outcome counts in the statistics and leaves the shortest times.
 class TFixedTimeRecording {
@@ -200,7 +198,7 @@ void TLabPlay::TrialClick(int Index)
             if (FDeal.Order[static_cast<size_t>(k)] >= FNextOrder && k != Index) {
                 TButton* other = FForm->ArButton1->GetCntrl(k);
                 other->SetColor(clBtnFace);
-                other->SetCaption("×" + IntToStr(FDeal.Number[static_cast<size_t>(k)]));
+                other->SetCaption(MissedMark + IntToStr(FDeal.Number[static_cast<size_t>(k)]));
             }
         EndTrial(false);
     } else if (++FNextOrder > ChallengeCards) {
