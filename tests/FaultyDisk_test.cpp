@@ -58,17 +58,6 @@ protected:
         return files;
     }
 
-    // A round to its end with clicks on the board: every card in order, a win.
-    void PlayWin()
-    {
-        Press(mainform->Button1);
-        for (int order = 1; order <= Settings.CardCount; ++order) {
-            const int button = ButtonOfOrder(order);
-            ASSERT_GE(button, 0) << "no card of order " << order;
-            ClickCard(button);
-        }
-    }
-
     int16_t TotalWins() const { return I16At(DiskFile("Result.dat"), TotalWinsAt); }
 
     // The one box shown is the error report: the file, what could not be done with it

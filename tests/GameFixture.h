@@ -72,6 +72,17 @@ protected:
         return -1;
     }
 
+    // A round to its end with clicks on the board: every card in order, a win.
+    void PlayWin()
+    {
+        Press(mainform->Button1);
+        for (int order = 1; order <= Settings.CardCount; ++order) {
+            const int button = ButtonOfOrder(order);
+            ASSERT_GE(button, 0) << "no card of order " << order;
+            ClickCard(button);
+        }
+    }
+
     // Writes a settings file as a player's earlier run would have left it.
     void WriteSettingsFile(int16_t Version, int16_t ShowTime, int16_t CardCount, int16_t DisplayMode,
                            int16_t Left = 200, int16_t Top = 107, uint8_t Sequential = 1, int16_t Low = 1,

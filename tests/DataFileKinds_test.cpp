@@ -185,16 +185,6 @@ protected:
         return all;
     }
 
-    void PlayWin()
-    {
-        Press(mainform->Button1);
-        for (int order = 1; order <= Settings.CardCount; ++order) {
-            const int button = ButtonOfOrder(order);
-            ASSERT_GE(button, 0) << "no card of order " << order;
-            ClickCard(button);
-        }
-    }
-
     void Exit()
     {
         mainform->Free();
