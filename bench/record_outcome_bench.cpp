@@ -12,16 +12,22 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-static void RecordOutcomeBothFiles(benchmark::State& state)
+// Seven cards, timed, numbers 1 to N, and new record files in a folder beside the
+// benchmark, on the disk the program itself would write to.
+static void PrepareRounds(const QTemporaryDir& Folder)
 {
-    // Beside the benchmark, on the disk the program itself would write to.
-    QTemporaryDir folder(QDir::currentPath() + "/kvrbench-XXXXXX");
-    SetProgramFolderForTesting(folder.path().toStdString());
+    SetProgramFolderForTesting(Folder.path().toStdString());
     ResetGameState();
     Settings.CardCount = 7;
     Settings.DisplayMode = 1;
     Settings.SequentialNumbers = 1;
     CheckRecordFiles();
+}
+
+static void RecordOutcomeBothFiles(benchmark::State& state)
+{
+    QTemporaryDir folder(QDir::currentPath() + "/kvrbench-XXXXXX");
+    PrepareRounds(folder);
     int round = 0;
     for (auto _ : state) {
         MemorizeTime = 5000 - (round % 1000);
@@ -34,12 +40,7 @@ BENCHMARK(RecordOutcomeBothFiles)->Unit(benchmark::kMillisecond)->Repetitions(20
 static void RecordOutcomeWithHistoryRow(benchmark::State& state)
 {
     QTemporaryDir folder(QDir::currentPath() + "/kvrbench-XXXXXX");
-    SetProgramFolderForTesting(folder.path().toStdString());
-    ResetGameState();
-    Settings.CardCount = 7;
-    Settings.DisplayMode = 1;
-    Settings.SequentialNumbers = 1;
-    CheckRecordFiles();
+    PrepareRounds(folder);
     THistory history([] { return ProgramFolder() + HistoryFileName; }, [](const String&) {});
     THistoryRecorder recorder(history);
     int round = 0;

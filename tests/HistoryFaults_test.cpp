@@ -125,8 +125,11 @@ const TInPlace Places[] = {
     {"Folder", "開けません", "同じ名前のフォルダーがあります",
      [](HistoryFaults&, const String& db) { std::filesystem::create_directory(db); },
      [](HistoryFaults&, const String& db) { std::filesystem::remove(db); }},
-    {"Link", "開けません", "シンボリックリンクです",
+    {"LinkToADevice", "開けません", "通常のファイルではありません",
      [](HistoryFaults&, const String& db) { std::filesystem::create_symlink("/dev/null", db); },
+     [](HistoryFaults&, const String& db) { std::filesystem::remove(db); }},
+    {"Fifo", "開けません", "通常のファイルではありません",
+     [](HistoryFaults&, const String& db) { ASSERT_EQ(::mkfifo(db.c_str(), 0600), 0); },
      [](HistoryFaults&, const String& db) { std::filesystem::remove(db); }},
     {"LockedByAnotherProgram", "開けません", "ほかのプログラムが使っています",
      [](HistoryFaults& f, const String& db) {
@@ -168,6 +171,22 @@ TEST_P(InItsPlace, IsToldOnceAndTheRoundAfterTheCauseIsKept)
 
 INSTANTIATE_TEST_SUITE_P(Cases, InItsPlace, ::testing::ValuesIn(Places),
                          [](const auto& info) { return String(info.param.Name); });
+
+// A link in the history file's place is followed, as for the other data files: the rounds
+// go to its target and the link stays.
+TEST_F(HistoryFaults, ALinkIsFollowedAndStays)
+{
+    Start();
+    const String elsewhere = Folder.Path("elsewhere");
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::create_symlink(elsewhere + "/History.db", Db());
+    PlayAndExpectRecorded();
+    PlayAndExpectRecorded();
+    EXPECT_TRUE(Dialogs->Boxes.empty());
+    InstalledHistory()->Store().Close();
+    EXPECT_TRUE(std::filesystem::is_symlink(Db()));
+    EXPECT_EQ(THistoryStore(elsewhere + "/History.db").Count(), 2);
+}
 
 // A history file the player may not write. Root writes every file, so as root the test
 // takes the file-system identity of an ordinary user while the program runs.

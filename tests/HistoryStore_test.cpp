@@ -6,11 +6,10 @@
 #include "history/History.h"
 #include "history/HistoryCsv.h"
 #include "history/HistoryStore.h"
+#include "CsvReader.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -323,21 +322,6 @@ TEST(CsvTime, UtcMillisecondsReadAsIso8601)
     EXPECT_EQ(IsoUtc(-1), "1969-12-31T23:59:59.999Z");
 }
 
-// The export of rows read back by Python's csv module, with the byte-order mark taken off
-// by its utf-8-sig codec, as JSON.
-QJsonArray ReadWithPython(const String& Path)
-{
-    QProcess python;
-    python.start("python3", {"-c",
-                             "import csv, json, sys\n"
-                             "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-                             "    json.dump(list(csv.reader(f, strict=True)), sys.stdout)\n",
-                             QString::fromStdString(Path)});
-    EXPECT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-}
-
 TEST(HistoryCsv, RoundTripsThroughACsvReader)
 {
     TTestFolder folder;
@@ -353,7 +337,7 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     EXPECT_EQ(Bytes(text.begin(), text.begin() + 3), (Bytes{0xEF, 0xBB, 0xBF}));
     EXPECT_NE(text.find("\r\n"), String::npos);
 
-    const QJsonArray read = ReadWithPython(path);
+    const QJsonArray read = ReadCsvWithPython(path);
     ASSERT_EQ(read.size(), 9);
     auto cell = [&](int Line, int Column) { return read[Line].toArray()[Column].toString().toStdString(); };
     EXPECT_EQ(cell(0, 0), "番号");

@@ -2,6 +2,7 @@
 // values (not pixels) from a known history, rounds that end while it is open, the friendly
 // text of an empty history, the keyboard; the CSV export read by a CSV reader that is not
 // ours; the clearing, and the record files' own CLEARs that leave the history alone.
+#include "CsvReader.h"
 #include "HistoryFixture.h"
 #include "platform/Menus.h"
 #include "records/ResultF.h"
@@ -13,11 +14,9 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenuBar>
-#include <QProcess>
 #include <QScatterSeries>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -243,21 +242,6 @@ TEST_F(HistoryWindow, TheKeyboardMovesBetweenChartsAndClosesTheWindow)
     EXPECT_EQ(OpenCharts(), window);
 }
 
-// The file the export wrote, read by Python's csv module (its utf-8-sig codec takes the
-// byte-order mark off), as JSON.
-QJsonArray ReadCsv(const String& Path)
-{
-    QProcess python;
-    python.start("python3", {"-c",
-                             "import csv, json, sys\n"
-                             "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-                             "    json.dump(list(csv.reader(f, strict=True)), sys.stdout)\n",
-                             QString::fromStdString(Path)});
-    EXPECT_TRUE(python.waitForFinished(30000));
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-}
-
 TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
 {
     WriteSettingsFile(11, 0, 2, 0);
@@ -276,7 +260,7 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
     const Bytes bytes = ReadFileBytes(path);
     ASSERT_GE(bytes.size(), 3u);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 3), (Bytes{0xEF, 0xBB, 0xBF}));
-    const QJsonArray lines = ReadCsv(path);
+    const QJsonArray lines = ReadCsvWithPython(path);
     ASSERT_EQ(lines.size(), 3);
     const auto rows = Rows();
     for (int i = 0; i < 2; ++i) {

@@ -1,6 +1,7 @@
 #include "history/HistoryStore.h"
 
 #include "history/ClickTimes.h"
+#include "platform/RecordFile.h"
 
 #include <sqlite3.h>
 
@@ -194,15 +195,18 @@ void THistoryStore::Open()
 {
     if (FDb)
         return;
-    // Only a file of its own: no folder, device, pipe or link in its place.
-    struct stat info {};
-    if (::lstat(FPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        const char* what = S_ISDIR(info.st_mode) ? "同じ名前のフォルダーがあります"
-                           : S_ISLNK(info.st_mode) ? "シンボリックリンクです"
-                                                   : "普通のファイルではありません";
-        throw EHistoryError("履歴ファイル " + FPath + " を開けません（" + what + "）", false);
+    // As for the other data files: a link is followed to its target and stays, and a
+    // FIFO, socket or device in the file's place is refused before anything opens it.
+    try {
+        FTarget = DataFileTarget(FPath);
+        CheckDataFileKind(FPath);
+    } catch (const EInOutError& e) {
+        throw EHistoryError(String("履歴") + e.what(), false);   // "ファイル … を開けません（…）"
     }
-    const int code = sqlite3_open_v2(FPath.c_str(), &FDb,
+    struct stat info {};
+    if (::stat(FTarget.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        throw EHistoryError("履歴ファイル " + FPath + " を開けません（同じ名前のフォルダーがあります）", false);
+    const int code = sqlite3_open_v2(FTarget.c_str(), &FDb,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK)
         Fail("開けません", code);
@@ -274,18 +278,20 @@ void THistoryStore::Migrate()
 String THistoryStore::SetAside()
 {
     Close();
-    const String stem = FPath.size() > 3 && FPath.ends_with(".db") ? FPath.substr(0, FPath.size() - 3) : FPath;
+    // The damaged file itself: where a link leads, the link stays and gets a new file.
+    const String damaged = FTarget.empty() ? FPath : FTarget;
+    const String stem = damaged.ends_with(".db") ? damaged.substr(0, damaged.size() - 3) : damaged;
     const String base = stem + "-damaged-" + Stamp("%Y%m%d-%H%M%S");
     String target = base + ".db";
     for (int n = 2; Exists(target); ++n)
         target = base + "-" + IntToStr(n) + ".db";
-    if (std::rename(FPath.c_str(), target.c_str()) != 0)
+    if (std::rename(damaged.c_str(), target.c_str()) != 0)
         throw EHistoryError("履歴ファイル " + FPath + " を " + target + " に移せません（" + std::strerror(errno) + "）",
                             false);
     // The log belongs to the damaged file; it must not meet the new one.
     for (const char* suffix : {"-wal", "-journal", "-shm"})
-        if (Exists(FPath + suffix))
-            std::rename((FPath + suffix).c_str(), (target + suffix).c_str());
+        if (Exists(damaged + suffix))
+            std::rename((damaged + suffix).c_str(), (target + suffix).c_str());
     return target;
 }
 

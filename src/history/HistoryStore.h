@@ -3,7 +3,8 @@
 // round. Opened on first use, kept open while the program runs (locked for this process
 // alone, in write-ahead-log mode) and written one transaction per round, on the disk
 // before Append returns. Every failure raises EHistoryError; a damaged file is set aside,
-// never deleted (see Open).
+// never deleted (see Open). A link in the file's place is followed, as for the other data
+// files.
 #include "history/HistoryRow.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
@@ -68,5 +69,6 @@ private:
     [[noreturn]] void Fail(const String& Doing, int Code);
 
     String FPath;
+    String FTarget;   // the file that FPath names, through its links
     sqlite3* FDb = nullptr;
 };
