@@ -293,11 +293,16 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedHistory, ::testing::ValuesIn(Damages),
 TEST_F(HistoryStore, AnotherDatabaseInItsPlaceIsSetAsideToo)
 {
     TRawDb(DbPath()).Exec("CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('大事なメモ');");
+    const Bytes before = ReadFileBytes(DbPath());
     std::vector<String> told;
     THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });
     EXPECT_TRUE(history.Append(SampleRow(3)));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told[0].find("に移して新しい履歴を始めました"), String::npos);
+    // Set aside as it was, before anything was written to it.
+    const String aside = told[0].substr(told[0].find("、") + String("、").size(),
+                                        told[0].find(" に移して") - told[0].find("、") - String("、").size());
+    EXPECT_EQ(ReadFileBytes(aside), before);
 }
 
 // ---- CSV

@@ -37,6 +37,9 @@ const char* const CreateVersion1 =
     " new_shortest INTEGER NOT NULL)";
 const char* const UpgradeTo2 = "ALTER TABLE rounds ADD COLUMN kind INTEGER NOT NULL DEFAULT 0";   // 0 normal
 
+// Every object of a database's schema, in one text.
+const char* const SchemaQuery = "SELECT group_concat(type || ' ' || name || ' ' || sql, ';') FROM sqlite_schema";
+
 // A schema's text without its white space, which does not change what it makes.
 String Squeezed(const char* Sql)
 {
@@ -47,26 +50,23 @@ String Squeezed(const char* Sql)
     return text;
 }
 
-// The schema of a history at the current layout, as SQLite writes it down: made once in
-// memory the same way as in a new file.
-const String& ExpectedSchema()
+// The schema of a history at a layout, as SQLite writes it down (without white space):
+// made in memory the same way as in a file.
+String SchemaOfVersion(int Version)
 {
-    static const String schema = [] {
-        sqlite3* db = nullptr;
-        sqlite3_open(":memory:", &db);
-        sqlite3_exec(db, CreateVersion1, nullptr, nullptr, nullptr);
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, CreateVersion1, nullptr, nullptr, nullptr);
+    if (Version >= 2)
         sqlite3_exec(db, UpgradeTo2, nullptr, nullptr, nullptr);
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT group_concat(type || ' ' || name || ' ' || sql, ';') FROM sqlite_schema", -1, &s,
-                           nullptr);
-        String text;
-        if (sqlite3_step(s) == SQLITE_ROW)
-            text = Squeezed(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
-        sqlite3_finalize(s);
-        sqlite3_close(db);
-        return text;
-    }();
-    return schema;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, SchemaQuery, -1, &s, nullptr);
+    String text;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        text = Squeezed(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return text;
 }
 
 // A prepared statement that is finalised however the scope is left.
@@ -252,8 +252,11 @@ void THistoryStore::Migrate()
         Close();
         throw EHistoryError("履歴ファイル " + FPath + " を開けません（新しい版のゲームが作った形式です）", false);
     }
-    if (version == 0 && tables > 0)
-        Fail("開けません", SQLITE_NOTADB);   // some other database: not ours to add to
+    // Before anything is written: our one table as we make it and nothing else (no
+    // trigger, view, index or constraint of someone else's), or the file is not a history
+    // of ours and is set aside as it was.
+    if (version > 0 || tables > 0)
+        CheckSchema(version);
     Configure();
     if (version < HistorySchemaVersion) {
         Exec("BEGIN IMMEDIATE");
@@ -263,15 +266,18 @@ void THistoryStore::Migrate()
         Exec("PRAGMA user_version = 2");
         Exec("COMMIT");
     }
-    // Our one table as we make it and nothing else (no trigger, view, index or constraint
-    // of someone else's), or the file is not a history of ours.
-    TStatement schema(FDb, "SELECT group_concat(type || ' ' || name || ' ' || sql, ';') FROM sqlite_schema");
+}
+
+void THistoryStore::CheckSchema(int Version)
+{
+    static const String expected[] = {String(), SchemaOfVersion(1), SchemaOfVersion(2)};
+    TStatement schema(FDb, SchemaQuery);
     if (schema.Code() != SQLITE_OK)
         Fail("開けません", schema.Code());
     if (const int code = sqlite3_step(schema); code != SQLITE_ROW)
         Fail("開けません", code);
     const auto* found = reinterpret_cast<const char*>(sqlite3_column_text(schema, 0));
-    if (!found || Squeezed(found) != ExpectedSchema())
+    if (Version < 1 || !found || Squeezed(found) != expected[Version])
         Fail("開けません", SQLITE_NOTADB);
 }
 
