@@ -87,6 +87,7 @@ private:
 int main(int argc, char** argv)
 {
     const int samples = argc > 1 ? std::atoi(argv[1]) : 10;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each sample as it comes
     QApplication app(argc, argv);
     TApplication application(argc, argv);
     application.SetTitle("Kivora");
@@ -126,8 +127,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < samples; ++i) {
         // Each sample is a first opening: the window is made anew (the module stays loaded
         // after the first, as it does in the game; the first sample includes its loading).
-        RemoveHistory();
-        InstallHistory();
+        delete ProgressWindowForTesting();
         ChartPainted painted;
         app.installEventFilter(&painted);
         QElapsedTimer clock;
@@ -142,5 +142,9 @@ int main(int argc, char** argv)
     }
     RemoveHistory();
     SetSaveFileAskForTesting(nullptr);
-    return 0;
+    // Done measuring: the folder goes, and the process ends without tearing the windows
+    // down one by one.
+    folder.remove();
+    std::fflush(stdout);
+    std::_Exit(0);
 }

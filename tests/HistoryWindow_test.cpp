@@ -70,7 +70,16 @@ protected:
         return found;
     }
 
-    QChart* Chart(const char* Name) { return Find<QChartView>(Name)->chart(); }
+    // The chart of a tab, drawn when its tab is chosen.
+    QChart* Chart(const char* Name)
+    {
+        auto* view = Find<QChartView>(Name);
+        auto* tabs = Find<QTabWidget>("ChartTabs");
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(view))
+                tabs->setCurrentIndex(i);
+        return view->chart();
+    }
 
     template <class T>
     T* Series(const char* Chart, int Index)

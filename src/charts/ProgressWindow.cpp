@@ -23,6 +23,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -139,6 +140,7 @@ public:
 
         connect(FShowCount, &QComboBox::currentIndexChanged, this, [this] { FillShowTimes(); });
         connect(FMemoCount, &QComboBox::currentIndexChanged, this, [this] { FillMemorizing(); });
+        connect(FTabs, &QTabWidget::currentChanged, this, [this] { FillCurrent(); });
         Refresh();
     }
 
@@ -150,15 +152,33 @@ public slots:
         FNow = FSource->NowUtcMs();
         const bool any = std::any_of(FRounds.begin(), FRounds.end(), Finished);
         FPages->setCurrentWidget(any ? static_cast<QWidget*>(FTabs) : FEmpty);
-        FillRates();
         FillCounts(FShowCount, 0, false);
         FillCounts(FMemoCount, 1, true);
-        FillShowTimes();
-        FillMemorizing();
-        FillDaily();
+        FFilled.fill(false);
+        FillCurrent();
     }
 
 private:
+    // Only the chart in sight is drawn; the others when their tab is chosen, so that
+    // opening the window with a long history stays quick.
+    void FillCurrent()
+    {
+        const int tab = FTabs->currentIndex();
+        if (tab < 0 || FFilled[static_cast<size_t>(tab)])
+            return;
+        FFilled[static_cast<size_t>(tab)] = true;
+        switch (tab) {
+        case 0:
+            return FillRates();
+        case 1:
+            return FillShowTimes();
+        case 2:
+            return FillMemorizing();
+        default:
+            return FillDaily();
+        }
+    }
+
     QWidget* WithCountChoice(QComboBox*& Choice, const QString& Name, TChartPage* Page)
     {
         auto* page = new QWidget;
@@ -264,21 +284,21 @@ private:
     {
         const int count = FMemoCount->currentData().toInt();
         QChart* chart = NewChart(FMemo->View, QString("時間計測モード %1 枚：成功したラウンドの記憶時間").arg(count));
-        auto* times = new QScatterSeries;
-        times->setName("記憶時間");
-        times->setMarkerSize(7);
+        QList<QPointF> points;
         double longest = 0;
         for (const TChartRound& r : FRounds)
             if (r.Outcome == 0 && r.DisplayMode == 1 && r.CardCount == count && r.ShownMs >= 0) {
-                times->append(static_cast<qreal>(r.StartedUtcMs), r.ShownMs / 1000.0);
+                points.append({static_cast<qreal>(r.StartedUtcMs), r.ShownMs / 1000.0});
                 longest = std::max(longest, r.ShownMs / 1000.0);
             }
-        if (times->count() == 0) {
-            delete times;
+        if (points.isEmpty())
             return FMemo->ShowNote("時間計測モードで成功したラウンドがまだありません。");
-        }
+        auto* times = new QScatterSeries;
+        times->setName("記憶時間");
+        times->setMarkerSize(7);
+        times->replace(points);   // all at once: one signal, not one per point
         chart->addSeries(times);
-        qreal first = times->at(0).x(), last = times->at(times->count() - 1).x();
+        qreal first = points.front().x(), last = points.back().x();
         if (last - first < 60 * 60 * 1000) {
             first -= 30 * 60 * 1000;
             last += 30 * 60 * 1000;
@@ -349,6 +369,7 @@ private:
 
     TProgressSource* FSource;
     std::vector<TChartRound> FRounds;
+    std::array<bool, 4> FFilled{};
     int64_t FNow = 0;
     QStackedWidget* FPages;
     QLabel* FEmpty;
