@@ -101,7 +101,13 @@ String ChartsModulePath()
 {
     if (!ChartsModule().empty())
         return ChartsModule();
-    return QCoreApplication::applicationDirPath().toStdString() + "/" + ChartsModuleName;
+    // Beside the program by default; a system-wide build keeps it in a private library folder.
+#ifdef KVR_MODULE_FILES
+    const QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" KVR_MODULE_FILES);
+#else
+    const QString folder = QCoreApplication::applicationDirPath();
+#endif
+    return folder.toStdString() + "/" + ChartsModuleName;
 }
 
 void ShowProgressWindow()
