@@ -82,6 +82,10 @@ private:
     int FCode;
 };
 
+// Reading the schema of a file that opened: an SQL error there means a schema that cannot
+// be read (a damaged or foreign file), not a fault of the disk or a lock.
+int AsReadingTheSchema(int Code) { return (Code & 0xff) == SQLITE_ERROR ? SQLITE_NOTADB : Code; }
+
 bool IsDamage(int Code)
 {
     const int primary = Code & 0xFF;
@@ -242,9 +246,9 @@ void THistoryStore::Migrate()
         TStatement read(FDb, "SELECT (SELECT user_version FROM pragma_user_version),"
                              " (SELECT count(*) FROM sqlite_schema)");
         if (read.Code() != SQLITE_OK)
-            Fail("開けません", read.Code());
+            Fail("開けません", AsReadingTheSchema(read.Code()));
         if (const int code = sqlite3_step(read); code != SQLITE_ROW)
-            Fail("開けません", code);
+            Fail("開けません", AsReadingTheSchema(code));
         version = sqlite3_column_int(read, 0);
         tables = sqlite3_column_int(read, 1);
     }
@@ -257,6 +261,9 @@ void THistoryStore::Migrate()
     // of ours and is set aside as it was.
     if (version > 0 || tables > 0)
         CheckSchema(version);
+    // Every page read before the first write: damage met later, after the switch to the
+    // log or the new table, would set aside a file that is no longer as it was found.
+    CheckPages();
     Configure();
     if (version < HistorySchemaVersion) {
         Exec("BEGIN IMMEDIATE");
@@ -273,12 +280,25 @@ void THistoryStore::CheckSchema(int Version)
     static const String expected[] = {String(), SchemaOfVersion(1), SchemaOfVersion(2)};
     TStatement schema(FDb, SchemaQuery);
     if (schema.Code() != SQLITE_OK)
-        Fail("開けません", schema.Code());
+        Fail("開けません", AsReadingTheSchema(schema.Code()));
     if (const int code = sqlite3_step(schema); code != SQLITE_ROW)
-        Fail("開けません", code);
+        Fail("開けません", AsReadingTheSchema(code));
     const auto* found = reinterpret_cast<const char*>(sqlite3_column_text(schema, 0));
     if (Version < 1 || !found || Squeezed(found) != expected[Version])
         Fail("開けません", SQLITE_NOTADB);
+}
+
+void THistoryStore::CheckPages()
+{
+    TStatement check(FDb, "PRAGMA quick_check");
+    if (check.Code() != SQLITE_OK)
+        Fail("開けません", AsReadingTheSchema(check.Code()));
+    const int code = sqlite3_step(check);
+    if (code != SQLITE_ROW)
+        Fail("開けません", AsReadingTheSchema(code));
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    if (!verdict || String(verdict) != "ok")
+        Fail("開けません", SQLITE_CORRUPT);
 }
 
 String THistoryStore::SetAside()

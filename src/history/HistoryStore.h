@@ -65,6 +65,7 @@ private:
     void Exec(const char* Sql, const char* Doing = "開けません");
     void Configure();
     void Migrate();
+    void CheckPages();
     void CheckSchema(int Version);
     void Insert(const THistoryRow& Row);
     [[noreturn]] void Fail(const String& Doing, int Code);
