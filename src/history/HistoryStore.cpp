@@ -82,9 +82,27 @@ private:
     int FCode;
 };
 
-// Reading the schema of a file that opened: an SQL error there means a schema that cannot
-// be read (a damaged or foreign file), not a fault of the disk or a lock.
-int AsReadingTheSchema(int Code) { return (Code & 0xff) == SQLITE_ERROR ? SQLITE_NOTADB : Code; }
+// Reading a file that opened, before anything is written: a failure that is not the disk's,
+// a lock's or the memory's means content that cannot be read (a damaged or foreign file).
+int AsReadingTheSchema(int Code)
+{
+    switch (Code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Code;
+    case SQLITE_IOERR:
+        return Code == SQLITE_IOERR_SHORT_READ ? SQLITE_NOTADB : Code;
+    default:
+        return SQLITE_NOTADB;
+    }
+}
 
 bool IsDamage(int Code)
 {
