@@ -82,14 +82,14 @@ private:
     int FCode;
 };
 
-// Reading a file that opened, before anything is written: a failure that is not the disk's,
-// a lock's or the memory's means content that cannot be read (a damaged or foreign file).
+// Reading a file that opened, before anything is written: a failure that is not the disk's
+// or a lock's means content that cannot be read (a damaged or foreign file). Out of memory
+// counts too: a damaged header makes the library ask for absurd sizes.
 int AsReadingTheSchema(int Code)
 {
     switch (Code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
     case SQLITE_READONLY:
     case SQLITE_INTERRUPT:
     case SQLITE_FULL:
