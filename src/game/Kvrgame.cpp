@@ -1,7 +1,5 @@
-// The program entry: the application object, the windows, the history beside them, the
-// message loop.
+// The program entry: the application object, the windows, the message loop.
 #include "game/About.h"
-#include "history/HistoryMenu.h"
 #include "platform/Forms.h"
 #include "game/Main.h"
 #include "lab/Lab.h"
@@ -25,9 +23,6 @@ int main(int argc, char** argv)
     application.CreateForm(MsgForm);
     application.CreateForm(ShTimeForm);
     InstallLab(mainform);
-    InstallHistory();
     application.Run();
-    // The history closes its file while the windows still stand.
-    RemoveHistory();
     return 0;
 }
