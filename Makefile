@@ -7,11 +7,12 @@ SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Every Debian package that the build, the game and the tests need.
 DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev \
+	qt6-charts-dev libqt6opengl6-dev libsqlite3-dev \
 	libgtest-dev libgmock-dev \
 	clang libclang-rt-14-dev \
 	fonts-ipafont-gothic \
 	xdg-utils desktop-file-utils \
-	xvfb xauth xdotool x11-utils openbox
+	xvfb xauth xdotool x11-utils openbox python3
 
 # The tools that build and check the Debian package (`make deb`); the tests use them too.
 DEB_TOOL_PACKAGES := debhelper dpkg-dev fakeroot lintian librsvg2-bin appstream \

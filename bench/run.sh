@@ -100,6 +100,11 @@ outside() {
 echo "RecordOutcome (Google Benchmark)..."
 (cd "$work" && "$build/bench/record_outcome_bench" --benchmark_format=csv 2>/dev/null) > "$work/record.csv"
 record=$(awk -F, '/^"RecordOutcomeBothFiles\/repeats:[0-9]+",/ { print $3 }' "$work/record.csv" | stats)
+record_history=$(awk -F, '/^"RecordOutcomeWithHistoryRow\/repeats:[0-9]+",/ { print $3 }' "$work/record.csv" | stats)
+
+echo "history of 100 000 rounds (in-process probe, $runs samples each)..."
+(cd "$work" && "$build/bench/history_probe" "$runs" 2>/dev/null) > "$work/history.txt"
+hmeasure() { awk -v m="$1" '$1 == m { print $2 }' "$work/history.txt" | stats; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "**missed**" }'; }
@@ -156,5 +161,14 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     c=$(measure click_to_paint_ms)
     row "click on a hidden card to its painted caption (ms)" $c "median ≤ 2 ms" "$(verdict "$(field "$c" 1)" 2)"
     row "RecordOutcome with both atomic writes (ms)" $record "median ≤ 5 ms" "$(verdict "$(field "$record" 1)" 5)"
+    row "RecordOutcome and the history row (ms)" $record_history "median ≤ 5 ms" "$(verdict "$(field "$record_history" 1)" 5)"
+    size=$(hmeasure history_bytes_per_round)
+    row "History.db with 100 000 rounds (bytes per round)" $size "< 100" "$(verdict "$(field "$size" 1)" 99.99)"
+    first=$(hmeasure history_window_first_ms)
+    row "progress window, first opening with the module's loading (ms)" $first "≤ 200 ms" "$(verdict "$(field "$first" 1)" 200)"
+    win=$(hmeasure history_window_ms)
+    row "progress window opened and painted, 100 000 rounds (ms)" $win "median ≤ 200 ms" "$(verdict "$(field "$win" 1)" 200)"
+    exp=$(hmeasure history_export_ms)
+    row "CSV export of 100 000 rounds (ms)" $exp "median ≤ 1000 ms" "$(verdict "$(field "$exp" 1)" 1000)"
 } > "$out"
 cat "$out"

@@ -10,6 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
 
 #ifndef KVRGAME_PATH
 #error "KVRGAME_PATH names the built program"
@@ -26,6 +30,8 @@ protected:
         ASSERT_TRUE(Session.Problem().isEmpty()) << Session.Problem().toStdString();
         Program = QString::fromStdString(Folder.Path("kvrgame"));
         ASSERT_TRUE(QFile::copy(KVRGAME_PATH, Program));
+        // The charts module beside the program, where it looks for it.
+        ASSERT_TRUE(QFile::copy(KVR_CHARTS_MODULE, QString::fromStdString(Folder.Path("kvrcharts.so"))));
         Environment = Session.Environment();
         // A runtime folder of its own: the game's single-instance lock lives there, apart
         // from any copy of the game the developer runs.
@@ -91,6 +97,15 @@ protected:
         return result.size() < 6 ? 0 : I16At(result, 2) + I16At(result, 4);
     }
 
+    // Closes from the menu: ゲーム(&G) → 終了(&X).
+    void ExitFromMenu(const QString& Window)
+    {
+        Xdotool({"windowfocus", "--sync", Window});
+        Xdotool({"key", "--delay", "150", "alt+g", "x"});
+        ASSERT_TRUE(Game.waitForFinished(10000)) << "the program did not end from the menu";
+        EXPECT_EQ(Game.exitCode(), 0);
+    }
+
     TTestFolder Folder;
     QTemporaryDir Runtime;
     TXSession Session;
@@ -113,12 +128,7 @@ TEST_F(EndToEnd, PlaysARoundThroughX11AndLeavesTheThreeFiles)
     const TBoardPlace place = BoardPlaceOf(Session, window);
     EXPECT_EQ(Outcomes(), 1);
     EXPECT_EQ(Game.state(), QProcess::Running);
-
-    // Close from the menu: ゲーム(&G) → 終了(&X).
-    Xdotool({"windowfocus", "--sync", window});
-    Xdotool({"key", "--delay", "150", "alt+g", "x"});
-    ASSERT_TRUE(Game.waitForFinished(10000)) << "the program did not end from the menu";
-    EXPECT_EQ(Game.exitCode(), 0);
+    ExitFromMenu(window);
 
     const Bytes saved = ReadFileBytes(Folder.Path("kvrgame.dat"));
     ASSERT_EQ(saved.size(), 64u);
@@ -204,4 +214,58 @@ TEST_F(EndToEnd, AMaskingRoundAndAShortChallengeRunInTheRealWindowFromTheKeyboar
         << "the session's table did not appear";
     EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result) << "challenge trials reached the statistics";
     EXPECT_EQ(Game.state(), QProcess::Running);
+}
+
+TEST_F(EndToEnd, ARoundPlayedThroughX11IsARowOfTheHistory)
+{
+    using namespace std::chrono;
+    WriteSettings(16);
+    const qint64 before = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    StartGame();
+    const QString window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    PlayRoundThroughX(Session, window, 300, [this] { return Outcomes(); });
+    ASSERT_EQ(Outcomes(), 1);
+    const qint64 after = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    // 記録(&R) → グラフ(&G)...: the progress window, from the module beside the program.
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "--delay", "150", "alt+r", "g"});
+    EXPECT_FALSE(Session.WaitForWindow(Game.processId(), "^記録のグラフ$").isEmpty()) << "no progress window";
+    ExitFromMenu(window);
+
+    // The history read with SQLite itself; rounds dropped by a new deal may come first.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Folder.Path("History.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms,"
+                                 " right_cards, length(clicks), new_shortest FROM rounds WHERE outcome = ?",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
+    const bool won = I16At(result, 2) == 1;
+    sqlite3_bind_int(s, 1, won ? 0 : 1);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW) << "no row of the round played";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_GE(sqlite3_column_int64(s, 0), before);
+    EXPECT_LE(sqlite3_column_int64(s, 0), after);
+    EXPECT_EQ(sqlite3_column_int(s, 1), local.tm_gmtoff / 60);
+    EXPECT_EQ(sqlite3_column_int(s, 2), 0);     // a normal round
+    EXPECT_EQ(sqlite3_column_int(s, 3), 0);     // fixed time
+    EXPECT_EQ(sqlite3_column_int(s, 4), 16);
+    EXPECT_EQ(sqlite3_column_int(s, 5), 1);
+    EXPECT_EQ(sqlite3_column_int(s, 6), 1);
+    EXPECT_EQ(sqlite3_column_int(s, 7), 16);
+    EXPECT_EQ(sqlite3_column_int(s, 8), 0);     // shown for no time
+    const int right = sqlite3_column_int(s, 9);
+    EXPECT_EQ(right, won ? 16 : right);
+    EXPECT_LT(right, won ? 17 : 16);
+    // One click per card clicked (the wrong one too): at least a byte each.
+    EXPECT_GE(sqlite3_column_int(s, 10), won ? 16 : right + 1);
+    EXPECT_EQ(sqlite3_column_int(s, 11), 0);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << "one row for the round";
+    sqlite3_finalize(s);
+    sqlite3_close(db);
 }

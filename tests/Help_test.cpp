@@ -99,9 +99,10 @@ TEST(HelpPage, IsTheGamesOwnPageInJapanese)
     const QString page = QString::fromUtf8(ReadAll(QString(KVR_SOURCE_DIR) + "/data/kvrgame.html"));
     EXPECT_TRUE(page.contains("<html lang=\"ja\">"));
     EXPECT_TRUE(page.contains("<meta charset=\"utf-8\">"));
-    // How to play, the two modes, the settings, the statistics, the shortest times.
+    // How to play, the two modes, the settings, the statistics, the shortest times, the history.
     for (const char* topic : {"遊び方", "時間一定モード", "時間計測モード", "かくす", "設定", "表示時間",
-                              "表示する数字は1から順番にする", "成績表", "最高クリア枚数", "最短時間", "小さい順"})
+                              "表示する数字は1から順番にする", "成績表", "最高クリア枚数", "最短時間", "小さい順",
+                              "記録 → グラフ", "CSVに書き出す", "履歴を消去", "History.db"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(topic))) << topic;
     EXPECT_FALSE(page.contains(QChar::ReplacementCharacter));
 }

@@ -95,7 +95,8 @@ TEST(Install, MakeInstallGivesAValidEntryThatStartsTheGameBesideItsFiles)
 
     const QString lib = home + "/.local/lib/kivora";
     const QString entry = home + "/.local/share/applications/io.github.kivora.Kivora.desktop";
-    for (const QString& file : {lib + "/kvrgame", lib + "/kvrgame.html", lib + "/kivora.svg", entry,
+    // The charts module beside the program, where it looks for it.
+    for (const QString& file : {lib + "/kvrgame", lib + "/kvrgame.html", lib + "/kivora.svg", lib + "/kvrcharts.so", entry,
                                 home + "/.local/share/icons/hicolor/scalable/apps/io.github.kivora.Kivora.svg"})
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_TRUE(QFileInfo(lib + "/kvrgame").isExecutable());

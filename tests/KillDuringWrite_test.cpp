@@ -2,13 +2,17 @@
 // in a loop while the test kills it with SIGKILL at random moments. After every kill each of
 // the three files must be a whole record, the old one or the new one: never missing, empty,
 // cut or mixed. The test replays the helper's plan on its own (RoundPlan.h) and checks every
-// byte that the plan decides, so nothing written before a kill may be lost either.
+// byte that the plan decides, so nothing written before a kill may be lost either. The
+// history file, written after the records, must pass SQLite's integrity check after every
+// kill, hold the planned rows, and lose at most the one round being written per kill.
+#include "history/ClickTimes.h"
 #include "platform/RecordFile.h"
 #include "records/RecordFiles.h"
 #include "RoundPlan.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <cerrno>
@@ -102,6 +106,57 @@ struct TExpected {
     }
 };
 
+// The history file read with SQLite after a kill: its integrity, and the planned rounds
+// that it holds.
+struct THistoryFile {
+    String Integrity;
+    std::vector<int32_t> Rounds;   // the round of each row, in storage order
+    int BadRows = 0;               // rows that differ from the plan
+};
+
+THistoryFile ReadHistoryFile(const String& Path)
+{
+    THistoryFile file;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(Path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        file.Integrity = "cannot open";
+        sqlite3_close_v2(db);
+        return file;
+    }
+    // Locked for this connection alone, as the game does: no shared-memory file.
+    sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr);
+    while (s && sqlite3_step(s) == SQLITE_ROW)
+        file.Integrity += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db,
+                       "SELECT started, mode, cards, sequential, shown_ms, outcome, right_cards, hex(clicks), kind"
+                       " FROM rounds ORDER BY id",
+                       -1, &s, nullptr);
+    while (s && sqlite3_step(s) == SQLITE_ROW) {
+        const auto round = static_cast<int32_t>(sqlite3_column_int64(s, 0) - PlannedHistoryStart);
+        file.Rounds.push_back(round);
+        // The planned row; whether it set a new shortest time is not replayed here.
+        const THistoryRow plan = PlannedHistoryRow(round, false);
+        String clicks;
+        for (const uint8_t b : PackClickTimes(plan.ClickMs)) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02X", b);
+            clicks += two;
+        }
+        const bool same = sqlite3_column_int(s, 1) == plan.DisplayMode && sqlite3_column_int(s, 2) == plan.CardCount &&
+                          (sqlite3_column_int(s, 3) != 0) == plan.Sequential && sqlite3_column_int(s, 4) == *plan.ShownMs &&
+                          sqlite3_column_int(s, 5) == static_cast<int>(plan.Outcome) &&
+                          sqlite3_column_int(s, 6) == plan.RightClicks &&
+                          clicks == reinterpret_cast<const char*>(sqlite3_column_text(s, 7)) && sqlite3_column_int(s, 8) == 0;
+        file.BadRows += !same;
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    return file;
+}
+
 class KillDuringWrite : public ::testing::Test {
 protected:
     bool IsToday(double Date) const { return Date == FDayBefore || Date == Today(); }
@@ -161,7 +216,9 @@ protected:
             else
                 names.insert(name);
         }
-        EXPECT_EQ(names, (std::set<String>{"kvrgame.dat", "Result.dat", "Shortest.dat"}));
+        // The history's log stays beside it until the next opening folds it in.
+        names.erase("History.db-wal");
+        EXPECT_EQ(names, (std::set<String>{"kvrgame.dat", "Result.dat", "Shortest.dat", "History.db"}));
 
         const Bytes settings = ReadFileBytes(Folder.Path("kvrgame.dat"));
         const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
@@ -209,11 +266,30 @@ protected:
         EXPECT_TRUE(settingsRound == rounds || settingsRound == rounds - 1)
             << "settings of round " << settingsRound << " with " << rounds << " rounds recorded";
         EXPECT_EQ(settings, SettingsBytes(settingsRound));
+        CheckHistoryAfterKill(rounds);
         return temps;
+    }
+
+    // Every row is a planned round, in order, of those the record files counted; per kill
+    // at most one counted round more is missing: the one whose row was being written.
+    void CheckHistoryAfterKill(int32_t Rounds)
+    {
+        const THistoryFile history = ReadHistoryFile(Folder.Path("History.db"));
+        EXPECT_EQ(history.Integrity, "ok");
+        EXPECT_EQ(history.BadRows, 0);
+        EXPECT_TRUE(std::is_sorted(history.Rounds.begin(), history.Rounds.end()) &&
+                    std::adjacent_find(history.Rounds.begin(), history.Rounds.end()) == history.Rounds.end());
+        if (!history.Rounds.empty()) {
+            EXPECT_LT(history.Rounds.back(), Rounds);
+        }
+        const int32_t missing = Rounds - static_cast<int32_t>(history.Rounds.size());
+        EXPECT_LE(missing, FHistoryMissing + 1) << "rounds counted but not in the history";
+        FHistoryMissing = missing;
     }
 
     TTestFolder Folder;
     double FDayBefore = Today();
+    int32_t FHistoryMissing = 0;
 };
 
 // One run of the helper, killed at a random moment.
@@ -315,7 +391,8 @@ TEST_F(KillDuringWrite, EveryFileIsTheOldOrTheNewWholeRecord)
     std::set<String> names;
     for (const auto& entry : std::filesystem::directory_iterator(Folder.Folder()))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<String>{"kvrgame.dat", "Result.dat", "Shortest.dat"}));
+    names.erase("History.db-wal");
+    EXPECT_EQ(names, (std::set<String>{"kvrgame.dat", "Result.dat", "Shortest.dat", "History.db"}));
 }
 
 } // namespace

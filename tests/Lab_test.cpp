@@ -1,6 +1,7 @@
 // The laboratory's additions on the real main window: their settings file, the challenge
 // menu, the masking variant and a challenge session; and the session's arithmetic.
 #include "GameFixture.h"
+#include "history/HistoryMenu.h"
 #include "lab/Challenge.h"
 #include "lab/ChallengeResultForm.h"
 #include "lab/Lab.h"
@@ -129,6 +130,23 @@ TEST_F(Lab, TheChallengeMenuFollowsTheGameMenuWhoseItemsStay)
     QList<QAction*> bar = mainform->MenuBar()->actions();
     ASSERT_EQ(bar.size(), 3);
     EXPECT_EQ(bar[1]->text().toStdString(), "チャレンジ(&C)");
+}
+
+TEST_F(Lab, WithTheHistoryTheMenusAreGameChallengeRecordsHelp)
+{
+    // Installed in the program's order: the challenge after the game, the records before help.
+    Install();
+    InstallHistory();
+    const TMenuItem* root = mainform->MainMenu1->Items();
+    std::vector<String> menus;
+    for (int i = 0; i < root->Count(); ++i)
+        menus.push_back(root->Items(i)->Caption());
+    EXPECT_EQ(menus, (std::vector<String>{"ゲーム(&G)", "チャレンジ(&C)", "記録(&R)", "ヘルプ(&H)"}));
+    QStringList titles;
+    for (QAction* action : mainform->MenuBar()->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{"ゲーム(&G)", "チャレンジ(&C)", "記録(&R)", "ヘルプ(&H)"}));
+    RemoveHistory();
 }
 
 // A masking round: the numbers stay until the first click, which hides the others.

@@ -63,6 +63,12 @@ QString OwnerOf(const QString& Path)
     return "(no package)";
 }
 
+// Where the package keeps its private libraries: /usr/lib/<multiarch>/kivora.
+QString ModuleFolder()
+{
+    return "/usr/lib/" + RunTool("dpkg-architecture", {"-qDEB_HOST_MULTIARCH"}).Output.trimmed() + "/kivora";
+}
+
 class Package : public ::testing::Test {
 protected:
     void SetUp() override
@@ -117,6 +123,9 @@ TEST_F(Package, HoldsEachFileWhereTheDesktopAndTheGameFindIt)
     EXPECT_EQ(ReadFileBytes((icons + "scalable/apps/" + AppId + ".svg").toStdString()),
               ReadFileBytes(KVR_SOURCE_DIR "/data/kivora.svg"));
 
+    // The charts module in a private library folder, where the program looks for it.
+    EXPECT_TRUE(QFileInfo::exists(tree.path() + ModuleFolder() + "/kvrcharts.so")) << ModuleFolder().toStdString();
+
     // Nothing the program would write beside itself, and the licence in the copyright file.
     EXPECT_EQ(QDir(usr + "/games").entryList(QDir::Files), QStringList{"kvrgame"});
     EXPECT_TRUE(QString::fromUtf8(ReadAll(usr + "/share/doc/kivora/copyright")).contains("License: GPL-3.0-or-later"));
@@ -126,28 +135,30 @@ TEST_F(Package, DependsOnThePackageOfEveryLibraryTheProgramLinks)
 {
     QTemporaryDir tree;
     ASSERT_EQ(RunTool("dpkg-deb", {"-x", Deb, tree.path()}).ExitCode, 0);
-    const QString program = tree.path() + "/usr/games/kvrgame";
     const QString depends = RunTool("dpkg-deb", {"-f", Deb, "Depends"}).Output;
     QStringList named;
     for (const QString& alternative : depends.split(QRegularExpression("[,|]")))
         named << alternative.trimmed().section(' ', 0, 0).section(':', 0, 0);
 
-    // The libraries named in the program itself, where this machine has them.
-    const QString dynamic = RunTool("readelf", {"-d", program}).Output;
-    const QString resolved = RunTool("ldd", {program}).Output;
+    // The libraries named in the program and in its charts module, where this machine has them.
     const QRegularExpression needed(R"(\(NEEDED\).*\[(.+)\])");
-    int checked = 0;
-    for (auto match = needed.globalMatch(dynamic); match.hasNext();) {
-        const QString library = match.next().captured(1);
-        const QRegularExpression where(QRegularExpression::escape(library) + R"( => (\S+))");
-        const QString path = where.match(resolved).captured(1);
-        ASSERT_FALSE(path.isEmpty()) << library.toStdString();
-        const QString owner = OwnerOf(path);
-        EXPECT_TRUE(named.contains(owner)) << library.toStdString() << " comes from " << owner.toStdString()
-                                           << ", which Depends does not name: " << depends.toStdString();
-        ++checked;
+    for (const QString& binary : {tree.path() + "/usr/games/kvrgame", tree.path() + ModuleFolder() + "/kvrcharts.so"}) {
+        const QString dynamic = RunTool("readelf", {"-d", binary}).Output;
+        const QString resolved = RunTool("ldd", {binary}).Output;
+        int checked = 0;
+        for (auto match = needed.globalMatch(dynamic); match.hasNext();) {
+            const QString library = match.next().captured(1);
+            const QRegularExpression where(QRegularExpression::escape(library) + R"( => (\S+))");
+            const QString path = where.match(resolved).captured(1);
+            ASSERT_FALSE(path.isEmpty()) << library.toStdString();
+            const QString owner = OwnerOf(path);
+            EXPECT_TRUE(named.contains(owner)) << library.toStdString() << " comes from " << owner.toStdString()
+                                               << ", which Depends does not name: " << depends.toStdString();
+            ++checked;
+        }
+        // Qt's widgets, core and the C++ library at least
+        EXPECT_GE(checked, 3) << binary.toStdString() << dynamic.toStdString();
     }
-    EXPECT_GE(checked, 3) << dynamic.toStdString();   // Qt's widgets, core and the C++ library at least
 }
 
 TEST_F(Package, InstalledIntoARootOfItsOwnPlaysARoundAsAnOrdinaryUserWithFilesInTheirDataFolder)
@@ -186,6 +197,12 @@ TEST_F(Package, InstalledIntoARootOfItsOwnPlaysARoundAsAnOrdinaryUserWithFilesIn
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(viewer); }, 10000)) << "the viewer was not started";
     EXPECT_EQ(ReadAll(viewer), QByteArray("/usr/share/kivora/kvrgame.html") + '\0');
 
+    // 記録 → グラフ: the installed program finds its charts module in its private folder.
+    session.Xdotool({"windowfocus", "--sync", window});
+    session.Xdotool({"key", "--delay", "150", "alt+r", "g"});
+    EXPECT_FALSE(session.WaitForWindow(game.processId(), "^記録のグラフ$", 20000).isEmpty())
+        << "the installed game showed no progress window";
+
     session.Xdotool({"windowfocus", "--sync", window});
     session.Xdotool({"key", "--delay", "150", "alt+g", "x"});
     ASSERT_TRUE(game.waitForFinished(20000)) << "the installed game did not end from the menu";
@@ -203,6 +220,7 @@ TEST_F(Package, InstalledIntoARootOfItsOwnPlaysARoundAsAnOrdinaryUserWithFilesIn
         ASSERT_EQ(bytes.size(), size) << name;
         EXPECT_EQ(I16At(bytes, 0), 11) << name;
     }
+    EXPECT_TRUE(QFileInfo::exists(data + "/History.db"));
     // Nothing written beside the installed program or its help page.
     EXPECT_EQ(QDir(upper + "/usr/games").entryList(QDir::Files), QStringList{"kvrgame"});
     EXPECT_EQ(QDir(upper + "/usr/share/kivora").entryList(QDir::Files), QStringList{"kvrgame.html"});

@@ -1,7 +1,9 @@
 // Test helper for the kill test: plays the rounds of RoundPlan.h in the folder given as its
-// argument, storing the settings and recording each outcome, until it is killed. It starts
+// argument, storing the settings, recording each outcome and then keeping the round in the
+// history (as the game does, in that order), until it is killed. It starts
 // as the program does (stale temporary files removed, settings loaded, record files
 // checked) and writes one byte to its standard output once the first round is recorded.
+#include "history/HistoryStore.h"
 #include "records/Outcome.h"
 #include "records/RecordFiles.h"
 #include "RoundPlan.h"
@@ -50,6 +52,7 @@ int main(int argc, char** argv)
         RemoveStaleTempFiles(ProgramFolder(), DataFileNames());
         LoadSettings(200, 107);
         CheckRecordFiles();
+        THistoryStore history(ProgramFolder() + HistoryFileName);
         for (bool announced = false;;) {
             const int32_t round = RoundsRecorded();
             if (round >= PlannedRoundLimit)
@@ -59,7 +62,8 @@ int main(int argc, char** argv)
             const TPlannedRound planned = PlannedRound(round);
             MemorizeTime = planned.MemorizeTime;
             RoundActive = true;
-            RecordOutcome(planned.Won ? +1 : -1);
+            const int32_t shortest = RecordOutcome(planned.Won ? +1 : -1);
+            history.Append(PlannedHistoryRow(round, shortest > 0));
             if (!announced) {
                 announced = ::write(STDOUT_FILENO, "r", 1) == 1;
             }

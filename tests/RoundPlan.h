@@ -2,6 +2,8 @@
 // The rounds that the record-loop helper plays, as a function of how many rounds the
 // statistics file already counts. The kill test replays the same plan on its own to know
 // what every file must hold, so a record cut or mixed by a kill cannot pass unnoticed.
+#include "history/HistoryRow.h"
+
 #include <array>
 #include <cstdint>
 
@@ -52,6 +54,28 @@ inline TPlannedSettings PlannedSettings(int32_t Round)
     for (size_t i = 0; i < s.Reserved.size(); ++i)
         s.Reserved[i] = static_cast<uint8_t>(Round + 31 * i);
     return s;
+}
+
+// The history row of round Round: its start carries the round's number.
+constexpr int64_t PlannedHistoryStart = 1765790000000;
+
+inline THistoryRow PlannedHistoryRow(int32_t Round, bool NewShortest)
+{
+    const TPlannedRound planned = PlannedRound(Round);
+    THistoryRow row;
+    row.StartedUtcMs = PlannedHistoryStart + Round;
+    row.UtcOffsetMinutes = 540;
+    row.DisplayMode = planned.DisplayMode;
+    row.CardCount = planned.CardCount;
+    row.Sequential = planned.Sequential;
+    row.NumberHigh = planned.CardCount;
+    row.ShownMs = planned.MemorizeTime;
+    row.Outcome = planned.Won ? THistoryOutcome::Won : THistoryOutcome::Lost;
+    row.RightClicks = planned.Won ? planned.CardCount : Round % planned.CardCount;
+    for (int i = 0; i < row.RightClicks + (planned.Won ? 0 : 1); ++i)
+        row.ClickMs.push_back(300 * (i + 1) + Round % 97);
+    row.NewShortest = NewShortest;
+    return row;
 }
 
 // Rounds stop here: the statistics counters are 16-bit.

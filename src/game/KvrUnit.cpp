@@ -4,6 +4,7 @@
 #include "platform/Forms.h"
 #include "game/GameState.h"
 #include "game/Main.h"
+#include "game/RoundEvents.h"
 #include "game/RoundTexts.h"
 #include "controls/StdArr.h"
 #include "platform/StdCtrls.h"
@@ -85,10 +86,15 @@ bool ChooseCards()
 
 void DealCards()
 {
+    // A round still open is dropped by the new deal, without an outcome.
+    const bool dropsARound = RoundActive;
     if (!ChooseCards())
         return;
+    if (dropsARound)
+        NotifyRoundEnded(TRoundEnd::Abandoned, 0);
     for (int i = 0; i < BoardSize; ++i)
         SetBoardCaption(i, CardLabel[static_cast<size_t>(i)]);
+    NotifyRoundDealt();
 }
 
 void HideCards()
@@ -143,6 +149,7 @@ void StartCommand()
         HideCards();
         // The numbers leave the screen at the end of the wait, not when the loop gets to it.
         Application->UpdateScreen();
+        NotifyRoundHidden();
         return;
     }
     const int32_t now = MonotonicMs();
@@ -155,6 +162,7 @@ void StartCommand()
         MemorizeTime = ElapsedMs(MemorizeTime, now);
         mainform->Label1->SetCaption(CardCountText() + " 時間：" + FormatOneDecimal(MemorizeTime, 1000) + " 秒");
         mainform->Button1->SetCaption(StartCaption);
+        NotifyRoundHidden();
     }
 }
 

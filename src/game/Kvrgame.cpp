@@ -1,5 +1,7 @@
-// The program entry: the application object, the windows, the message loop.
+// The program entry: the application object, the windows, the history beside them, the
+// message loop.
 #include "game/About.h"
+#include "history/HistoryMenu.h"
 #include "platform/Forms.h"
 #include "game/Main.h"
 #include "lab/Lab.h"
@@ -23,6 +25,9 @@ int main(int argc, char** argv)
     application.CreateForm(MsgForm);
     application.CreateForm(ShTimeForm);
     InstallLab(mainform);
+    InstallHistory();
     application.Run();
+    // The history closes its file while the windows still stand.
+    RemoveHistory();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "game/MsgF.h"
 #include "records/Outcome.h"
 #include "platform/Processes.h"
+#include "game/RoundEvents.h"
 #include "platform/RecordFile.h"
 #include "platform/Resources.h"
 #include "records/RecordFiles.h"
@@ -158,9 +159,11 @@ void Tmainform::ArButton1Click(TObject*, int Index)
     if (verdict == TVerdict::Ignore)
         return;
     card->SetCaption(CardLabel[static_cast<size_t>(Index)]);
+    NotifyCardClicked(Index, verdict != TVerdict::Lose);
 
     if (verdict == TVerdict::Win) {
         const int32_t record = RecordOutcome(+1);
+        NotifyRoundEnded(TRoundEnd::Won, record);
         MsgForm->Show();
         MsgForm->Label1->SetCaption(record <= 0 ? WinText : NewRecordText(record));
     } else if (verdict == TVerdict::Advance) {
@@ -170,6 +173,7 @@ void Tmainform::ArButton1Click(TObject*, int Index)
             if (TButton* other = ArButton1->GetCntrl(i); other && other->Caption() == HiddenCaption)
                 other->SetCaption(MissedMark + CardLabel[static_cast<size_t>(i)]);
         RecordOutcome(-1);
+        NotifyRoundEnded(TRoundEnd::Lost, 0);
         MsgForm->Show();
         MsgForm->Label1->SetCaption(LoseText);
     }

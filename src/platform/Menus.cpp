@@ -77,6 +77,7 @@ void TMenuItem::Build(QMenuBar* Bar, QMenu* Menu)
     delete FSubMenu;
     FSubMenu = nullptr;
     if (!FItems.empty()) {
+        delete FSubMenu;   // the menu of a bar built before
         FSubMenu = new QMenu(QStr(FCaption));
         FSubMenu->setEnabled(FEnabled);
         for (TMenuItem* item : FItems)

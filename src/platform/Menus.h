@@ -22,7 +22,8 @@ public:
     void SetChecked(bool Value);
 
     void Add(TMenuItem* Item);
-    // Puts Item at Index among the items; a window's menu bar shows it once rebuilt.
+    // Puts Item at Index among the items (at the end when Index is past them). A menu bar
+    // already built shows it once its form's menu is set again.
     void Insert(int Index, TMenuItem* Item);
     int Count() const { return static_cast<int>(FItems.size()); }
     TMenuItem* Items(int Index) const { return FItems.at(static_cast<size_t>(Index)); }

@@ -1,0 +1,35 @@
+#pragma once
+// The run's history: the store of History.db and what happens when it fails. A damaged
+// file is set aside (the player is told where it went) and a new one started; any other
+// failure is told to the player, during play only once per run, and the next use tries
+// again. Nothing here ever stops play.
+#include "history/HistoryStore.h"
+
+#include <functional>
+
+class THistory {
+public:
+    // Path gives the file at each opening (the data folder may be decided after start);
+    // Tell shows a message to the player.
+    THistory(std::function<String()> Path, std::function<void(const String&)> Tell);
+
+    // The store, at the file of the moment when it is not open.
+    THistoryStore& Store();
+
+    // Keeps a round; false when it could not be kept (the failure is told once per run).
+    bool Append(const THistoryRow& Row);
+    // Runs Work on the store for a command of the player's (the charts, the export, the
+    // clearing); false when it failed, which is told every time: the player asked.
+    bool Use(const std::function<void(THistoryStore&)>& Work);
+
+    // Called after every round kept.
+    std::function<void()> OnAppended;
+
+private:
+    bool Run(const std::function<void(THistoryStore&)>& Work, bool DuringPlay);
+
+    std::function<String()> FPath;
+    THistoryStore FStore;
+    std::function<void(const String&)> FTell;
+    bool FToldDuringPlay = false;
+};

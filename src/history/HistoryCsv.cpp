@@ -1,0 +1,97 @@
+#include "history/HistoryCsv.h"
+
+#include <cstdio>
+#include <ctime>
+#include <initializer_list>
+
+namespace {
+
+String Join(std::initializer_list<String> Fields)
+{
+    String line;
+    bool first = true;
+    for (const String& field : Fields) {
+        if (!first)
+            line += ',';
+        first = false;
+        line += CsvField(field);
+    }
+    return line + "\r\n";
+}
+
+String KindText(THistoryKind Kind)
+{
+    switch (Kind) {
+    case THistoryKind::Normal:
+        return "通常";
+    case THistoryKind::Challenge:
+        return "チャレンジ";
+    }
+    return IntToStr(static_cast<int>(Kind));
+}
+
+String OutcomeText(THistoryOutcome Outcome)
+{
+    switch (Outcome) {
+    case THistoryOutcome::Won:
+        return "成功";
+    case THistoryOutcome::Lost:
+        return "失敗";
+    case THistoryOutcome::Abandoned:
+        return "中断";
+    }
+    return IntToStr(static_cast<int>(Outcome));
+}
+
+String ClickText(const std::vector<int32_t>& Clicks)
+{
+    String text;
+    for (const int32_t ms : Clicks)
+        text += (text.empty() ? "" : " ") + IntToStr(ms);
+    return text;
+}
+
+} // namespace
+
+String CsvField(const String& Text)
+{
+    if (Text.find_first_of(",\"\r\n") == String::npos)
+        return Text;
+    String quoted = "\"";
+    for (const char c : Text)
+        quoted += c == '"' ? String("\"\"") : String(1, c);
+    return quoted + "\"";
+}
+
+String IsoUtc(int64_t UtcMs)
+{
+    int64_t seconds = UtcMs / 1000;
+    int64_t ms = UtcMs % 1000;
+    if (ms < 0) {
+        ms += 1000;
+        --seconds;
+    }
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    if (!gmtime_r(&t, &utc))
+        return IntToStr(UtcMs);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
+    return text;
+}
+
+String CsvHeader()
+{
+    return Join({"番号", "開始(UTC)", "UTCとの差(分)", "種類", "モード", "枚数", "数字", "下限", "上限",
+                 "表示・記憶時間(ms)", "結果", "正解枚数", "クリック時刻(ms)", "新記録"});
+}
+
+String CsvLine(const THistoryRow& Row)
+{
+    return Join({IntToStr(Row.Id), IsoUtc(Row.StartedUtcMs), IntToStr(Row.UtcOffsetMinutes), KindText(Row.Kind),
+                 Row.DisplayMode == 0 ? "時間一定" : "時間計測", IntToStr(Row.CardCount),
+                 Row.Sequential ? "1から順" : "範囲から", IntToStr(Row.NumberLow), IntToStr(Row.NumberHigh),
+                 Row.ShownMs ? IntToStr(*Row.ShownMs) : String(), OutcomeText(Row.Outcome), IntToStr(Row.RightClicks),
+                 ClickText(Row.ClickMs), Row.NewShortest ? "はい" : "いいえ"});
+}

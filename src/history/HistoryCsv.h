@@ -1,0 +1,17 @@
+#pragma once
+// The history as CSV (RFC 4180): a header row, then one line per round with every stored
+// field, lines ending in CR LF. The file starts with a UTF-8 byte-order mark, by which
+// spreadsheet programs tell UTF-8 from the local code page.
+#include "history/HistoryRow.h"
+#include "platform/SysUtils.h"
+
+inline const char* const CsvByteOrderMark = "\xEF\xBB\xBF";
+
+// A field as RFC 4180 writes it: in quotes, with inner quotes doubled, when it holds a
+// comma, a quote, CR or LF; otherwise as it is.
+String CsvField(const String& Text);
+String CsvHeader();
+String CsvLine(const THistoryRow& Row);
+
+// UTC milliseconds as ISO 8601 with milliseconds and "Z".
+String IsoUtc(int64_t UtcMs);

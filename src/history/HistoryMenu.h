@@ -1,0 +1,23 @@
+#pragma once
+// The history beside the game, wired in at start-up: the menu "記録(&R)" between the game
+// and help menus, the recorder that follows the rounds into History.db, the progress
+// window, the CSV export and the clearing. Nothing of it is opened before it is used.
+#include "platform/SysUtils.h"
+
+#include <functional>
+
+class QWidget;
+class THistory;
+
+// After the main window is created.
+void InstallHistory();
+// Takes the history away again (the menu stays with its window); for tests.
+void RemoveHistory();
+// The installed history; nullptr before InstallHistory.
+THistory* InstalledHistory();
+
+// Test-only seams: the save-file dialog (gives the chosen path, "" when cancelled), the
+// path of the charts module, and the progress window once it has been made.
+void SetSaveFileAskForTesting(std::function<String(const String& Suggested)> Ask);
+void SetChartsModuleForTesting(const String& Path);
+QWidget* ProgressWindowForTesting();

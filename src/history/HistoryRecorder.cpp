@@ -1,0 +1,90 @@
+#include "history/HistoryRecorder.h"
+
+#include "game/GameState.h"
+#include "history/History.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+int64_t UtcNowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int32_t LocalOffsetMinutes(int64_t UtcMs)
+{
+    const std::time_t seconds = static_cast<std::time_t>(UtcMs / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return static_cast<int32_t>(local.tm_gmtoff / 60);
+}
+
+THistoryOutcome OutcomeOf(TRoundEnd End)
+{
+    switch (End) {
+    case TRoundEnd::Won:
+        return THistoryOutcome::Won;
+    case TRoundEnd::Lost:
+        return THistoryOutcome::Lost;
+    case TRoundEnd::Abandoned:
+        break;
+    }
+    return THistoryOutcome::Abandoned;
+}
+
+} // namespace
+
+THistoryRecorder::THistoryRecorder(THistory& History) : FHistory(History)
+{
+    FTicket = AddRoundListener({[this] { Dealt(); }, [this] { Hidden(); },
+                                [this](int, bool right) { CardClicked(right); },
+                                [this](TRoundEnd end, int32_t shortest) { Ended(end, shortest); }});
+}
+
+THistoryRecorder::~THistoryRecorder() { RemoveRoundListener(FTicket); }
+
+void THistoryRecorder::Dealt()
+{
+    // The settings in force at the deal describe the round.
+    THistoryRow row;
+    row.StartedUtcMs = UtcNowMs();
+    row.UtcOffsetMinutes = LocalOffsetMinutes(row.StartedUtcMs);
+    row.DisplayMode = Settings.DisplayMode == 0 ? 0 : 1;
+    row.CardCount = Settings.CardCount;
+    row.Sequential = Settings.Sequential();
+    row.NumberLow = row.Sequential ? 1 : Settings.NumberLow;
+    row.NumberHigh = row.Sequential ? Settings.CardCount : Settings.NumberHigh;
+    FRound = row;
+    FHiddenAt.reset();
+}
+
+void THistoryRecorder::Hidden()
+{
+    if (!FRound)
+        return;
+    FHiddenAt = MonotonicMs();
+    FRound->ShownMs = FRound->DisplayMode == 0 ? int32_t{Settings.ShowTime} * 100 : MemorizeTime;
+}
+
+void THistoryRecorder::CardClicked(bool Right)
+{
+    if (!FRound || !FHiddenAt)
+        return;
+    FRound->ClickMs.push_back(ElapsedMs(*FHiddenAt, MonotonicMs()));
+    if (Right)
+        ++FRound->RightClicks;
+}
+
+void THistoryRecorder::Ended(TRoundEnd End, int32_t NewShortest)
+{
+    if (!FRound)
+        return;
+    THistoryRow row = std::move(*FRound);
+    FRound.reset();
+    row.Outcome = OutcomeOf(End);
+    row.NewShortest = NewShortest > 0;
+    FHistory.Append(row);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Follows the rounds of the game and keeps each one that ends, or that a new deal drops,
+// as a row of the history.
+#include "game/RoundEvents.h"
+#include "history/HistoryRow.h"
+
+#include <optional>
+
+class THistory;
+
+class THistoryRecorder {
+public:
+    explicit THistoryRecorder(THistory& History);
+    ~THistoryRecorder();
+    THistoryRecorder(const THistoryRecorder&) = delete;
+    THistoryRecorder& operator=(const THistoryRecorder&) = delete;
+
+private:
+    void Dealt();
+    void Hidden();
+    void CardClicked(bool Right);
+    void Ended(TRoundEnd End, int32_t NewShortest);
+
+    THistory& FHistory;
+    int FTicket;
+    std::optional<THistoryRow> FRound;   // the round on the board
+    std::optional<int32_t> FHiddenAt;    // monotonic clock at the hide
+};

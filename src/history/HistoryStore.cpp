@@ -1,0 +1,430 @@
+#include "history/HistoryStore.h"
+
+#include "history/ClickTimes.h"
+#include "platform/RecordFile.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+
+namespace {
+
+// Every column of a row, in the order the statements below read and bind them.
+const char* const Columns =
+    "id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards, clicks, "
+    "new_shortest";
+
+// The first layout; kept as it was, for the upgrade and its test.
+const char* const CreateVersion1 =
+    "CREATE TABLE rounds("
+    " id INTEGER PRIMARY KEY,"        // in storage order
+    " started INTEGER NOT NULL,"      // milliseconds since 1970-01-01 UTC
+    " utc_offset INTEGER NOT NULL,"   // minutes
+    " mode INTEGER NOT NULL,"         // 0 fixed time, 1 timed
+    " cards INTEGER NOT NULL,"
+    " sequential INTEGER NOT NULL,"
+    " low INTEGER NOT NULL,"
+    " high INTEGER NOT NULL,"
+    " shown_ms INTEGER,"              // display or memorising time; NULL when never hidden
+    " outcome INTEGER NOT NULL,"      // 0 won, 1 lost, 2 abandoned
+    " right_cards INTEGER NOT NULL,"
+    " clicks BLOB NOT NULL,"          // ClickTimes.h
+    " new_shortest INTEGER NOT NULL)";
+const char* const UpgradeTo2 = "ALTER TABLE rounds ADD COLUMN kind INTEGER NOT NULL DEFAULT 0";   // 0 normal
+
+// Every object of a database's schema, in one text.
+const char* const SchemaQuery = "SELECT group_concat(type || ' ' || name || ' ' || sql, ';') FROM sqlite_schema";
+
+// A schema's text without its white space, which does not change what it makes.
+String Squeezed(const char* Sql)
+{
+    String text;
+    for (const char* c = Sql; c && *c; ++c)
+        if (!std::isspace(static_cast<unsigned char>(*c)))
+            text += *c;
+    return text;
+}
+
+// The schema of a history at a layout, as SQLite writes it down (without white space):
+// made in memory the same way as in a file.
+String SchemaOfVersion(int Version)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(":memory:", &db);
+    sqlite3_exec(db, CreateVersion1, nullptr, nullptr, nullptr);
+    if (Version >= 2)
+        sqlite3_exec(db, UpgradeTo2, nullptr, nullptr, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, SchemaQuery, -1, &s, nullptr);
+    String text;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        text = Squeezed(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return text;
+}
+
+// A prepared statement that is finalised however the scope is left.
+class TStatement {
+public:
+    TStatement(sqlite3* Db, const char* Sql) { FCode = sqlite3_prepare_v2(Db, Sql, -1, &FStatement, nullptr); }
+    ~TStatement() { sqlite3_finalize(FStatement); }
+    int Code() const { return FCode; }
+    operator sqlite3_stmt*() const { return FStatement; }
+
+private:
+    sqlite3_stmt* FStatement = nullptr;
+    int FCode;
+};
+
+// Reading a file that opened, before anything is written: a failure that is not the disk's
+// or a lock's means content that cannot be read (a damaged or foreign file). Out of memory
+// counts too: a damaged header makes the library ask for absurd sizes.
+int AsReadingTheSchema(int Code)
+{
+    switch (Code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return Code;
+    case SQLITE_IOERR:
+        return Code == SQLITE_IOERR_SHORT_READ ? SQLITE_NOTADB : Code;
+    default:
+        return SQLITE_NOTADB;
+    }
+}
+
+bool IsDamage(int Code)
+{
+    const int primary = Code & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+String SystemReason(int Error) { return Error ? String("：") + std::strerror(Error) : String(); }
+
+// Why a step failed, in the player's words.
+String Reason(sqlite3* Db, int Code)
+{
+    const int error = Db ? sqlite3_system_errno(Db) : 0;
+    if (Code == SQLITE_CANTOPEN_SYMLINK)
+        return "シンボリックリンクです";
+    switch (Code & 0xFF) {
+    case SQLITE_FULL:
+        return "ディスクがいっぱいです";
+    case SQLITE_READONLY:
+        return "書き込みが許されていません" + SystemReason(error);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "ほかのプログラムが使っています";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "ファイルが壊れています";
+    case SQLITE_CANTOPEN:
+        if (error == EISDIR)
+            return "同じ名前のフォルダーがあります";
+        if (error == EROFS || error == EACCES || error == EPERM)
+            return "書き込みが許されていません" + SystemReason(error);
+        return "開けません" + SystemReason(error);
+    case SQLITE_IOERR:
+        if (error == ENOSPC)
+            return "ディスクがいっぱいです";
+        return "読み書きに失敗しました" + SystemReason(error);
+    default:
+        return sqlite3_errstr(Code);
+    }
+}
+
+String Stamp(const char* Format)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, Format, &local);
+    return text;
+}
+
+bool Exists(const String& Path)
+{
+    struct stat info {};
+    return ::lstat(Path.c_str(), &info) == 0;
+}
+
+THistoryRow ReadRow(sqlite3_stmt* S, bool WithClicks)
+{
+    THistoryRow row;
+    row.Id = sqlite3_column_int64(S, 0);
+    row.StartedUtcMs = sqlite3_column_int64(S, 1);
+    row.UtcOffsetMinutes = sqlite3_column_int(S, 2);
+    row.Kind = static_cast<THistoryKind>(sqlite3_column_int(S, 3));
+    row.DisplayMode = sqlite3_column_int(S, 4);
+    row.CardCount = sqlite3_column_int(S, 5);
+    row.Sequential = sqlite3_column_int(S, 6) != 0;
+    row.NumberLow = sqlite3_column_int(S, 7);
+    row.NumberHigh = sqlite3_column_int(S, 8);
+    if (sqlite3_column_type(S, 9) != SQLITE_NULL)
+        row.ShownMs = sqlite3_column_int(S, 9);
+    row.Outcome = static_cast<THistoryOutcome>(sqlite3_column_int(S, 10));
+    row.RightClicks = sqlite3_column_int(S, 11);
+    if (WithClicks) {
+        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(S, 12));
+        const auto size = static_cast<size_t>(sqlite3_column_bytes(S, 12));
+        // Times that do not unpack are left out rather than failing the whole history.
+        row.ClickMs = UnpackClickTimes(data, size).value_or(std::vector<int32_t>{});
+    }
+    row.NewShortest = sqlite3_column_int(S, 13) != 0;
+    return row;
+}
+
+} // namespace
+
+THistoryStore::THistoryStore(String Path) : FPath(std::move(Path)) {}
+
+THistoryStore::~THistoryStore() { Close(); }
+
+void THistoryStore::Close()
+{
+    if (FDb)
+        sqlite3_close_v2(FDb);
+    FDb = nullptr;
+}
+
+void THistoryStore::Fail(const String& Doing, int Code)
+{
+    const String message = "履歴ファイル " + FPath + " を" + Doing + "（" + Reason(FDb, Code) + "）";
+    // A connection that failed is dropped: the next use starts from a fresh open.
+    Close();
+    throw EHistoryError(message, IsDamage(Code));
+}
+
+void THistoryStore::Exec(const char* Sql, const char* Doing)
+{
+    if (const int code = sqlite3_exec(FDb, Sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
+        Fail(Doing, code);
+}
+
+void THistoryStore::Open()
+{
+    if (FDb)
+        return;
+    // As for the other data files: a link is followed to its target and stays, and a
+    // FIFO, socket or device in the file's place is refused before anything opens it.
+    try {
+        FTarget = DataFileTarget(FPath);
+        CheckDataFileKind(FPath);
+    } catch (const EInOutError& e) {
+        throw EHistoryError(String("履歴") + e.what(), false);   // "ファイル … を開けません（…）"
+    }
+    struct stat info {};
+    if (::stat(FTarget.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        throw EHistoryError("履歴ファイル " + FPath + " を開けません（同じ名前のフォルダーがあります）", false);
+    const int code = sqlite3_open_v2(FTarget.c_str(), &FDb,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    if (code != SQLITE_OK)
+        Fail("開けません", code);
+    // A file that this user may only read is opened read-only: it cannot take a round.
+    if (sqlite3_db_readonly(FDb, "main") == 1)
+        Fail("開けません", SQLITE_READONLY);
+    sqlite3_extended_result_codes(FDb, 1);
+    // The file may come from anywhere: nothing in its schema may run with side effects.
+    sqlite3_db_config(FDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(FDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // Another program reading the file gets a moment to finish; then it counts as locked.
+    sqlite3_busy_timeout(FDb, 250);
+    // Exclusive before the log is first used: the game runs once per user, and so the log
+    // needs no shared-memory file beside it.
+    Exec("PRAGMA locking_mode = EXCLUSIVE");
+    Migrate();
+}
+
+void THistoryStore::Configure()
+{
+    // Write-ahead log: a round is one append to the log. FULL: the log is flushed at every commit, so a round is on the disk when
+    // its outcome is shown; NORMAL would flush it only at checkpoints and could lose the
+    // last rounds to a power cut.
+    Exec("PRAGMA journal_mode = WAL");
+    Exec("PRAGMA synchronous = FULL");
+}
+
+void THistoryStore::Migrate()
+{
+    int version = 0;
+    int tables = 0;
+    {
+        TStatement read(FDb, "SELECT (SELECT user_version FROM pragma_user_version),"
+                             " (SELECT count(*) FROM sqlite_schema)");
+        if (read.Code() != SQLITE_OK)
+            Fail("開けません", AsReadingTheSchema(read.Code()));
+        if (const int code = sqlite3_step(read); code != SQLITE_ROW)
+            Fail("開けません", AsReadingTheSchema(code));
+        version = sqlite3_column_int(read, 0);
+        tables = sqlite3_column_int(read, 1);
+    }
+    if (version > HistorySchemaVersion) {
+        Close();
+        throw EHistoryError("履歴ファイル " + FPath + " を開けません（新しい版のゲームが作った形式です）", false);
+    }
+    // Before anything is written: our one table as we make it and nothing else (no
+    // trigger, view, index or constraint of someone else's), or the file is not a history
+    // of ours and is set aside as it was.
+    if (version > 0 || tables > 0)
+        CheckSchema(version);
+    // Every page read before the first write: damage met later, after the switch to the
+    // log or the new table, would set aside a file that is no longer as it was found.
+    CheckPages();
+    Configure();
+    if (version < HistorySchemaVersion) {
+        Exec("BEGIN IMMEDIATE");
+        if (version == 0)
+            Exec(CreateVersion1);
+        Exec(UpgradeTo2);
+        Exec("PRAGMA user_version = 2");
+        Exec("COMMIT");
+    }
+}
+
+void THistoryStore::CheckSchema(int Version)
+{
+    static const String expected[] = {String(), SchemaOfVersion(1), SchemaOfVersion(2)};
+    TStatement schema(FDb, SchemaQuery);
+    if (schema.Code() != SQLITE_OK)
+        Fail("開けません", AsReadingTheSchema(schema.Code()));
+    if (const int code = sqlite3_step(schema); code != SQLITE_ROW)
+        Fail("開けません", AsReadingTheSchema(code));
+    const auto* found = reinterpret_cast<const char*>(sqlite3_column_text(schema, 0));
+    if (Version < 1 || !found || Squeezed(found) != expected[Version])
+        Fail("開けません", SQLITE_NOTADB);
+}
+
+void THistoryStore::CheckPages()
+{
+    TStatement check(FDb, "PRAGMA quick_check");
+    if (check.Code() != SQLITE_OK)
+        Fail("開けません", AsReadingTheSchema(check.Code()));
+    const int code = sqlite3_step(check);
+    if (code != SQLITE_ROW)
+        Fail("開けません", AsReadingTheSchema(code));
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    if (!verdict || String(verdict) != "ok")
+        Fail("開けません", SQLITE_CORRUPT);
+}
+
+String THistoryStore::SetAside()
+{
+    Close();
+    // The damaged file itself: where a link leads, the link stays and gets a new file.
+    const String damaged = FTarget.empty() ? FPath : FTarget;
+    const String stem = damaged.ends_with(".db") ? damaged.substr(0, damaged.size() - 3) : damaged;
+    const String base = stem + "-damaged-" + Stamp("%Y%m%d-%H%M%S");
+    String target = base + ".db";
+    for (int n = 2; Exists(target); ++n)
+        target = base + "-" + IntToStr(n) + ".db";
+    if (std::rename(damaged.c_str(), target.c_str()) != 0)
+        throw EHistoryError("履歴ファイル " + FPath + " を " + target + " に移せません（" + std::strerror(errno) + "）",
+                            false);
+    // The log belongs to the damaged file; it must not meet the new one.
+    for (const char* suffix : {"-wal", "-journal", "-shm"})
+        if (Exists(damaged + suffix))
+            std::rename((damaged + suffix).c_str(), (target + suffix).c_str());
+    return target;
+}
+
+int64_t THistoryStore::Append(const THistoryRow& Row)
+{
+    Open();
+    // One statement outside any transaction is one transaction of its own.
+    Insert(Row);
+    return sqlite3_last_insert_rowid(FDb);
+}
+
+void THistoryStore::AppendAll(const std::vector<THistoryRow>& Rows)
+{
+    Open();
+    Exec("BEGIN IMMEDIATE", "書き込めません");
+    for (const THistoryRow& row : Rows)
+        Insert(row);
+    Exec("COMMIT", "書き込めません");
+}
+
+void THistoryStore::Insert(const THistoryRow& Row)
+{
+    const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    TStatement insert(FDb, sql.c_str());
+    if (insert.Code() != SQLITE_OK)
+        Fail("書き込めません", insert.Code());
+    const std::vector<uint8_t> clicks = PackClickTimes(Row.ClickMs);
+    sqlite3_bind_int64(insert, 1, Row.StartedUtcMs);
+    sqlite3_bind_int(insert, 2, Row.UtcOffsetMinutes);
+    sqlite3_bind_int(insert, 3, static_cast<int>(Row.Kind));
+    sqlite3_bind_int(insert, 4, Row.DisplayMode);
+    sqlite3_bind_int(insert, 5, Row.CardCount);
+    sqlite3_bind_int(insert, 6, Row.Sequential ? 1 : 0);
+    sqlite3_bind_int(insert, 7, Row.NumberLow);
+    sqlite3_bind_int(insert, 8, Row.NumberHigh);
+    if (Row.ShownMs)
+        sqlite3_bind_int(insert, 9, *Row.ShownMs);
+    else
+        sqlite3_bind_null(insert, 9);
+    sqlite3_bind_int(insert, 10, static_cast<int>(Row.Outcome));
+    sqlite3_bind_int(insert, 11, Row.RightClicks);
+    // No clicks is an empty blob, not NULL.
+    if (clicks.empty())
+        sqlite3_bind_zeroblob(insert, 12, 0);
+    else
+        sqlite3_bind_blob(insert, 12, clicks.data(), static_cast<int>(clicks.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(insert, 13, Row.NewShortest ? 1 : 0);
+    if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
+        Fail("書き込めません", code);
+}
+
+void THistoryStore::ForEach(const std::function<void(const THistoryRow&)>& Visit, bool WithClicks)
+{
+    Open();
+    const String sql = String("SELECT ") + Columns + " FROM rounds ORDER BY id";
+    TStatement select(FDb, sql.c_str());
+    if (select.Code() != SQLITE_OK)
+        Fail("読み込めません", select.Code());
+    int code;
+    while ((code = sqlite3_step(select)) == SQLITE_ROW)
+        Visit(ReadRow(select, WithClicks));
+    if (code != SQLITE_DONE)
+        Fail("読み込めません", code);
+}
+
+std::vector<THistoryRow> THistoryStore::Rows(bool WithClicks)
+{
+    std::vector<THistoryRow> rows;
+    ForEach([&rows](const THistoryRow& row) { rows.push_back(row); }, WithClicks);
+    return rows;
+}
+
+int64_t THistoryStore::Count()
+{
+    Open();
+    TStatement count(FDb, "SELECT count(*) FROM rounds");
+    if (count.Code() != SQLITE_OK)
+        Fail("読み込めません", count.Code());
+    if (const int code = sqlite3_step(count); code != SQLITE_ROW)
+        Fail("読み込めません", code);
+    return sqlite3_column_int64(count, 0);
+}
+
+void THistoryStore::Clear()
+{
+    Open();
+    if (const int code = sqlite3_exec(FDb, "DELETE FROM rounds", nullptr, nullptr, nullptr); code != SQLITE_OK)
+        Fail("消去できません", code);
+    // The freed pages go back to the disk; the old rows leave the file.
+    sqlite3_exec(FDb, "VACUUM", nullptr, nullptr, nullptr);
+    sqlite3_exec(FDb, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+}

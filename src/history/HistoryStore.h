@@ -1,0 +1,76 @@
+#pragma once
+// The history file History.db: an SQLite database in the data folder with one row per
+// round. Opened on first use, kept open while the program runs (locked for this process
+// alone, in write-ahead-log mode) and written one transaction per round, on the disk
+// before Append returns. Every failure raises EHistoryError; a damaged file is set aside,
+// never deleted (see Open). A link in the file's place is followed, as for the other data
+// files.
+#include "history/HistoryRow.h"
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
+
+#include <functional>
+
+struct sqlite3;
+
+class EHistoryError : public Exception {
+public:
+    EHistoryError(const std::string& Message, bool Damaged) : Exception(Message), FDamaged(Damaged) {}
+    // The file is not a history database, or its contents are broken.
+    bool Damaged() const { return FDamaged; }
+
+private:
+    bool FDamaged;
+};
+
+// The layout of the file, in PRAGMA user_version. 1: the first form, without the kind
+// column; 2: the kind column added (0 for the rounds of version 1).
+constexpr int HistorySchemaVersion = 2;
+
+inline const char* const HistoryFileName = "History.db";
+
+class THistoryStore {
+public:
+    // Path: the file; nothing is opened yet.
+    explicit THistoryStore(String Path);
+    ~THistoryStore();
+    THistoryStore(const THistoryStore&) = delete;
+    THistoryStore& operator=(const THistoryStore&) = delete;
+
+    const String& Path() const { return FPath; }
+    // Another file for the next Open; the store must be closed.
+    void SetPath(String Path) { FPath = std::move(Path); }
+    bool IsOpen() const { return FDb != nullptr; }
+
+    // Opens the file, making it when it is missing and bringing an older layout up to
+    // date. A file that is damaged raises with Damaged(): SetAside then moves it away.
+    void Open();
+    void Close();
+    // Moves the (closed) damaged file, with its log, to a name beside it that carries the
+    // date and time; gives the new path. The next Open starts a new history.
+    String SetAside();
+
+    // Stores Row as one transaction (its Id is ignored); gives the new row's id.
+    int64_t Append(const THistoryRow& Row);
+    // Stores many rows as one transaction (a history brought in at once).
+    void AppendAll(const std::vector<THistoryRow>& Rows);
+    // Every round, oldest first; Visit gets each row in turn.
+    void ForEach(const std::function<void(const THistoryRow&)>& Visit, bool WithClicks = true);
+    std::vector<THistoryRow> Rows(bool WithClicks = true);
+    int64_t Count();
+    // Empties the history.
+    void Clear();
+
+private:
+    void Exec(const char* Sql, const char* Doing = "開けません");
+    void Configure();
+    void Migrate();
+    void CheckPages();
+    void CheckSchema(int Version);
+    void Insert(const THistoryRow& Row);
+    [[noreturn]] void Fail(const String& Doing, int Code);
+
+    String FPath;
+    String FTarget;   // the file that FPath names, through its links
+    sqlite3* FDb = nullptr;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// What the progress window asks of the history. The window lives in a module of its own
+// (kvrcharts.so, with the charts library), loaded only when the player first opens it;
+// only plain data and virtual calls cross into it, so it needs no symbol of the program.
+#include <cstdint>
+#include <vector>
+
+class QWidget;
+
+struct TChartRound {
+    int64_t StartedUtcMs = 0;
+    int32_t UtcOffsetMinutes = 0;
+    int DisplayMode = 0;      // 0 fixed time, 1 timed
+    int CardCount = 0;
+    int32_t ShownMs = -1;     // display or memorising time; -1 when never hidden
+    int Outcome = 0;          // 0 won, 1 lost, 2 abandoned
+};
+
+class TProgressSource {
+public:
+    virtual ~TProgressSource() = default;
+    // Every round kept, oldest first.
+    virtual std::vector<TChartRound> Rounds() = 0;
+    // The shortest memorising time of the record for CardCount, over both number kinds;
+    // 0 when there is none.
+    virtual int32_t ShortestTime(int CardCount) = 0;
+    // Now, for "the last 7 days" and "the last weeks".
+    virtual int64_t NowUtcMs() = 0;
+};
+
+// The module's entry: makes the window, hidden, as a window of its own over Parent. The
+// window reads Source again when its slot Refresh() is invoked; Source outlives it.
+using TMakeProgressWindow = QWidget* (*)(TProgressSource* Source, QWidget* Parent);
+inline const char* const MakeProgressWindowSymbol = "KvrMakeProgressWindow";
+inline const char* const ChartsModuleName = "kvrcharts.so";

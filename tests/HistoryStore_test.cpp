@@ -1,0 +1,375 @@
+// The history file on its own: the packing of click times, a new file's layout read at its
+// byte offsets, the rows' values read back with SQLite itself, the upgrade of a file of the
+// first layout, a file of a later layout, damaged files set aside, and the CSV export read
+// by a CSV reader that is not ours.
+#include "history/ClickTimes.h"
+#include "history/History.h"
+#include "history/HistoryCsv.h"
+#include "history/HistoryStore.h"
+#include "CsvReader.h"
+#include "TestSupport.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// ---- Click times
+
+struct TClickCase {
+    const char* Name;
+    std::vector<int32_t> Times;
+    Bytes Packed;
+};
+
+void PrintTo(const TClickCase& c, std::ostream* out) { *out << c.Name; }
+
+class ClickTimesPacking : public ::testing::TestWithParam<TClickCase> {};
+
+TEST_P(ClickTimesPacking, PacksToTheGapsAndBack)
+{
+    const TClickCase& c = GetParam();
+    EXPECT_EQ(PackClickTimes(c.Times), c.Packed);
+    EXPECT_EQ(UnpackClickTimes(c.Packed.data(), c.Packed.size()), c.Times);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClickTimesPacking,
+    ::testing::Values(TClickCase{"None", {}, {}},
+                      TClickCase{"OneByteGaps", {0, 127, 127}, {0x00, 0x7F, 0x00}},
+                      TClickCase{"TwoByteGap", {128, 1128}, {0x80, 0x01, 0xE8, 0x07}},
+                      TClickCase{"Largest", {INT32_MAX}, {0xFF, 0xFF, 0xFF, 0xFF, 0x07}}),
+    [](const auto& info) { return String(info.param.Name); });
+
+TEST(ClickTimes, ATimeBeforeThePreviousCountsAsNoGap)
+{
+    const auto packed = PackClickTimes({500, 400, 900});
+    EXPECT_EQ(UnpackClickTimes(packed.data(), packed.size()), (std::vector<int32_t>{500, 500, 900}));
+}
+
+TEST(ClickTimes, BytesThatAreNoPackingAreRefused)
+{
+    for (const Bytes& bad : {Bytes{0x80}, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x08}, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01},
+                             Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x07, 0x01}})
+        EXPECT_FALSE(UnpackClickTimes(bad.data(), bad.size())) << bad.size();
+}
+
+// ---- The store
+
+THistoryRow SampleRow(int N)
+{
+    THistoryRow row;
+    row.StartedUtcMs = 1765790000000 + N * 61000LL;
+    row.UtcOffsetMinutes = N % 2 ? 540 : -300;
+    row.Kind = N % 5 == 4 ? THistoryKind::Challenge : THistoryKind::Normal;
+    row.DisplayMode = N % 2;
+    row.CardCount = 2 + N % 15;
+    row.Sequential = N % 3 != 0;
+    row.NumberLow = row.Sequential ? 1 : 10;
+    row.NumberHigh = row.Sequential ? row.CardCount : 99;
+    row.ShownMs = N % 7 == 6 ? std::nullopt : std::optional<int32_t>(300 + 17 * N);
+    row.Outcome = static_cast<THistoryOutcome>(N % 3);
+    row.RightClicks = N % (row.CardCount + 1);
+    for (int i = 0; i <= row.RightClicks && i < row.CardCount; ++i)
+        row.ClickMs.push_back(400 * (i + 1) + N);
+    row.NewShortest = N % 4 == 1;
+    return row;
+}
+
+// SQLite reading the file itself, apart from the store.
+class TRawDb {
+public:
+    explicit TRawDb(const String& Path) { sqlite3_open_v2(Path.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr); }
+    ~TRawDb() { sqlite3_close_v2(FDb); }
+    // The rows of a query, each column as text ("NULL" for null, hex for blobs).
+    std::vector<std::vector<String>> Query(const String& Sql)
+    {
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(FDb, Sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(FDb);
+        std::vector<std::vector<String>> rows;
+        while (s && sqlite3_step(s) == SQLITE_ROW) {
+            std::vector<String> row;
+            for (int i = 0; i < sqlite3_column_count(s); ++i) {
+                if (sqlite3_column_type(s, i) == SQLITE_NULL) {
+                    row.push_back("NULL");
+                } else if (sqlite3_column_type(s, i) == SQLITE_BLOB) {
+                    String hex;
+                    const auto* b = static_cast<const uint8_t*>(sqlite3_column_blob(s, i));
+                    for (int k = 0; k < sqlite3_column_bytes(s, i); ++k) {
+                        char two[3];
+                        std::snprintf(two, sizeof two, "%02X", b[k]);
+                        hex += two;
+                    }
+                    row.push_back(hex);
+                } else {
+                    row.push_back(reinterpret_cast<const char*>(sqlite3_column_text(s, i)));
+                }
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(s);
+        return rows;
+    }
+    void Exec(const String& Sql) { EXPECT_EQ(sqlite3_exec(FDb, Sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << Sql; }
+
+private:
+    sqlite3* FDb = nullptr;
+};
+
+uint32_t BigEndian32(const Bytes& B, size_t At)
+{
+    return uint32_t(B.at(At)) << 24 | uint32_t(B.at(At + 1)) << 16 | uint32_t(B.at(At + 2)) << 8 | B.at(At + 3);
+}
+
+class HistoryStore : public ::testing::Test {
+protected:
+    String DbPath() const { return Folder.Path("History.db"); }
+    TTestFolder Folder;
+};
+
+TEST_F(HistoryStore, ANewFileIsAnSqliteFileInWalModeAtTheCurrentLayout)
+{
+    {
+        THistoryStore store(DbPath());
+        store.Append(SampleRow(1));
+        // Locked for this process alone: no shared-memory file beside the log.
+        EXPECT_FALSE(std::filesystem::exists(DbPath() + "-shm"));
+    }
+    // Closed: the log is folded into the file and removed.
+    EXPECT_FALSE(std::filesystem::exists(DbPath() + "-wal"));
+    const Bytes file = ReadFileBytes(DbPath());
+    ASSERT_GE(file.size(), 100u);
+    EXPECT_EQ(String(file.begin(), file.begin() + 16), String("SQLite format 3\0", 16));
+    EXPECT_EQ(file[18], 2) << "write version: 2 is the write-ahead log";
+    EXPECT_EQ(file[19], 2) << "read version";
+    EXPECT_EQ(BigEndian32(file, 60), 2u) << "user_version, the layout";
+}
+
+TEST_F(HistoryStore, RowsKeepEveryValue)
+{
+    std::vector<THistoryRow> rows;
+    {
+        THistoryStore store(DbPath());
+        for (int n = 0; n < 12; ++n) {
+            rows.push_back(SampleRow(n));
+            rows.back().Id = store.Append(rows.back());
+        }
+        EXPECT_EQ(store.Rows(), rows);
+        EXPECT_EQ(store.Count(), 12);
+    }
+    // The columns as SQLite itself reads them.
+    TRawDb raw(DbPath());
+    const auto got = raw.Query("SELECT id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms,"
+                               " outcome, right_cards, clicks, new_shortest FROM rounds ORDER BY id");
+    ASSERT_EQ(got.size(), 12u);
+    EXPECT_EQ(got[7], (std::vector<String>{"8", "1765790427000", "540", "0", "1", "9", "1", "1", "9", "419", "1",
+                                           "7", "97039003900390039003900390039003", "0"}));
+    EXPECT_EQ(got[6][9], "NULL");   // never hidden
+    EXPECT_EQ(got[4][3], "1");      // a challenge trial
+}
+
+TEST_F(HistoryStore, AFileOfTheFirstLayoutIsBroughtUpToDate)
+{
+    std::ifstream in(String(KVR_TEST_DATA) + "/History-v1.sql");
+    std::stringstream sql;
+    sql << in.rdbuf();
+    TRawDb(DbPath()).Exec(sql.str());
+
+    THistoryStore store(DbPath());
+    const auto rows = store.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Kind, THistoryKind::Normal);
+    EXPECT_EQ(rows[0].ClickMs, (std::vector<int32_t>{1000, 2000, 2010}));
+    EXPECT_EQ(rows[0].ShownMs, 1500);
+    EXPECT_EQ(rows[1].Outcome, THistoryOutcome::Lost);
+    EXPECT_EQ(rows[1].ClickMs, (std::vector<int32_t>{456, 856, 1856}));
+    EXPECT_FALSE(rows[1].Sequential);
+    EXPECT_EQ(rows[1].NumberHigh, 40);
+    THistoryRow challenge = SampleRow(4);
+    challenge.Id = store.Append(challenge);
+    EXPECT_EQ(challenge.Id, 3);
+    EXPECT_EQ(store.Rows().back(), challenge);
+    store.Close();
+    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "2");
+}
+
+TEST_F(HistoryStore, AFileOfALaterLayoutIsLeftAlone)
+{
+    TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 3;");
+    const Bytes before = ReadFileBytes(DbPath());
+    THistoryStore store(DbPath());
+    try {
+        store.Append(SampleRow(1));
+        FAIL() << "a later layout was written to";
+    } catch (const EHistoryError& e) {
+        EXPECT_FALSE(e.Damaged());
+        EXPECT_EQ(String(e.what()), "履歴ファイル " + DbPath() + " を開けません（新しい版のゲームが作った形式です）");
+    }
+    EXPECT_EQ(ReadFileBytes(DbPath()), before);
+}
+
+TEST_F(HistoryStore, ClearEmptiesTheHistoryAndItGoesOn)
+{
+    THistoryStore store(DbPath());
+    for (int n = 0; n < 5; ++n)
+        store.Append(SampleRow(n));
+    store.Clear();
+    EXPECT_EQ(store.Count(), 0);
+    store.Append(SampleRow(9));
+    EXPECT_EQ(store.Count(), 1);
+}
+
+// ---- Damaged files
+
+// A history file of two rounds, as bytes.
+Bytes GoodFile(const String& Path)
+{
+    {
+        THistoryStore store(Path);
+        store.Append(SampleRow(1));
+        store.Append(SampleRow(2));
+    }
+    const Bytes bytes = ReadFileBytes(Path);
+    std::filesystem::remove(Path);
+    return bytes;
+}
+
+struct TDamage {
+    const char* Name;
+    Bytes (*Make)(const Bytes& Good);
+};
+
+void PrintTo(const TDamage& d, std::ostream* out) { *out << d.Name; }
+
+const TDamage Damages[] = {
+    {"Text", [](const Bytes&) { const String t = "これは履歴ではありません\n"; return Bytes(t.begin(), t.end()); }},
+    {"Zeros", [](const Bytes&) { return Bytes(8192, 0); }},
+    {"HeaderOnly", [](const Bytes& g) { return Bytes(g.begin(), g.begin() + 100); }},
+    {"PagesOverwritten",
+     [](const Bytes& g) {
+         Bytes b = g;
+         for (size_t i = 100; i < b.size(); ++i)
+             b[i] = static_cast<uint8_t>(i * 7);
+         return b;
+     }},
+    {"SchemaPageCut", [](const Bytes& g) { return Bytes(g.begin(), g.begin() + 2048); }},
+};
+
+class DamagedHistory : public HistoryStore, public ::testing::WithParamInterface<TDamage> {};
+
+TEST_P(DamagedHistory, IsSetAsideWithTheDateAndANewHistoryStarts)
+{
+    const Bytes damaged = GetParam().Make(GoodFile(DbPath()));
+    WriteFileBytes(DbPath(), damaged);
+    std::vector<String> told;
+    THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });
+
+    EXPECT_TRUE(history.Append(SampleRow(3)));
+
+    std::vector<String> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Folder()))
+        if (entry.path().filename().string().starts_with("History-damaged-"))
+            aside.push_back(entry.path().string());
+    ASSERT_EQ(aside.size(), 1u);
+    // History-damaged-YYYYMMDD-HHMMSS.db, the file as it was.
+    EXPECT_EQ(std::filesystem::path(aside[0]).filename().string().size(), String("History-damaged-20261215-093000.db").size());
+    EXPECT_EQ(ReadFileBytes(aside[0]), damaged);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "履歴ファイル " + DbPath() + " が壊れていたため、" + aside[0] + " に移して新しい履歴を始めました。");
+    const auto rows = history.Store().Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].StartedUtcMs, SampleRow(3).StartedUtcMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedHistory, ::testing::ValuesIn(Damages),
+                         [](const auto& info) { return String(info.param.Name); });
+
+TEST_F(HistoryStore, AnotherDatabaseInItsPlaceIsSetAsideToo)
+{
+    TRawDb(DbPath()).Exec("CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('大事なメモ');");
+    const Bytes before = ReadFileBytes(DbPath());
+    std::vector<String> told;
+    THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });
+    EXPECT_TRUE(history.Append(SampleRow(3)));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("に移して新しい履歴を始めました"), String::npos);
+    // Set aside as it was, before anything was written to it.
+    const String aside = told[0].substr(told[0].find("、") + String("、").size(),
+                                        told[0].find(" に移して") - told[0].find("、") - String("、").size());
+    EXPECT_EQ(ReadFileBytes(aside), before);
+}
+
+// ---- CSV
+
+struct TQuoteCase {
+    const char* Text;
+    const char* Field;
+};
+
+TEST(CsvField, QuotesOnlyWhatRfc4180Asks)
+{
+    for (const TQuoteCase& c : {TQuoteCase{"成功", "成功"}, TQuoteCase{"", ""}, TQuoteCase{"a,b", "\"a,b\""},
+                                TQuoteCase{"say \"hi\"", "\"say \"\"hi\"\"\""}, TQuoteCase{"two\r\nlines", "\"two\r\nlines\""},
+                                TQuoteCase{"lf\n", "\"lf\n\""}, TQuoteCase{"100 200", "100 200"}})
+        EXPECT_EQ(CsvField(c.Text), c.Field) << c.Text;
+}
+
+TEST(CsvTime, UtcMillisecondsReadAsIso8601)
+{
+    EXPECT_EQ(IsoUtc(0), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(IsoUtc(1765790000123), "2025-12-15T09:13:20.123Z");
+    EXPECT_EQ(IsoUtc(-1), "1969-12-31T23:59:59.999Z");
+}
+
+TEST(HistoryCsv, RoundTripsThroughACsvReader)
+{
+    TTestFolder folder;
+    std::vector<THistoryRow> rows;
+    String text = String(CsvByteOrderMark) + CsvHeader();
+    for (int n = 0; n < 8; ++n) {
+        rows.push_back(SampleRow(n));
+        rows.back().Id = n + 1;
+        text += CsvLine(rows.back());
+    }
+    const String path = folder.Path("export.csv");
+    WriteFileBytes(path, Bytes(text.begin(), text.end()));
+    EXPECT_EQ(Bytes(text.begin(), text.begin() + 3), (Bytes{0xEF, 0xBB, 0xBF}));
+    EXPECT_NE(text.find("\r\n"), String::npos);
+
+    const QJsonArray read = ReadCsvWithPython(path);
+    ASSERT_EQ(read.size(), 9);
+    auto cell = [&](int Line, int Column) { return read[Line].toArray()[Column].toString().toStdString(); };
+    EXPECT_EQ(cell(0, 0), "番号");
+    EXPECT_EQ(cell(0, 13), "新記録");
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        const THistoryRow& r = rows[static_cast<size_t>(n)];
+        ASSERT_EQ(read[n + 1].toArray().size(), 14);
+        EXPECT_EQ(cell(n + 1, 0), IntToStr(r.Id));
+        EXPECT_EQ(cell(n + 1, 1), IsoUtc(r.StartedUtcMs));
+        EXPECT_EQ(cell(n + 1, 2), IntToStr(r.UtcOffsetMinutes));
+        EXPECT_EQ(cell(n + 1, 3), r.Kind == THistoryKind::Challenge ? "チャレンジ" : "通常");
+        EXPECT_EQ(cell(n + 1, 4), r.DisplayMode == 0 ? "時間一定" : "時間計測");
+        EXPECT_EQ(cell(n + 1, 5), IntToStr(r.CardCount));
+        EXPECT_EQ(cell(n + 1, 6), r.Sequential ? "1から順" : "範囲から");
+        EXPECT_EQ(cell(n + 1, 7), IntToStr(r.NumberLow));
+        EXPECT_EQ(cell(n + 1, 8), IntToStr(r.NumberHigh));
+        EXPECT_EQ(cell(n + 1, 9), r.ShownMs ? IntToStr(*r.ShownMs) : "");
+        EXPECT_EQ(cell(n + 1, 10), std::vector<String>({"成功", "失敗", "中断"})[static_cast<size_t>(r.Outcome)]);
+        EXPECT_EQ(cell(n + 1, 11), IntToStr(r.RightClicks));
+        std::vector<int32_t> clicks;
+        std::istringstream times(cell(n + 1, 12));
+        for (int32_t t; times >> t;)
+            clicks.push_back(t);
+        EXPECT_EQ(clicks, r.ClickMs);
+        EXPECT_EQ(cell(n + 1, 13), r.NewShortest ? "はい" : "いいえ");
+    }
+}
+
+} // namespace
