@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -240,9 +241,22 @@ Bytes GoodFile(const String& Path)
     return bytes;
 }
 
+// A history file of the first layout (two rounds), as bytes.
+Bytes FirstLayoutFile(const String& Path)
+{
+    std::ifstream in(String(KVR_TEST_DATA) + "/History-v1.sql");
+    std::stringstream sql;
+    sql << in.rdbuf();
+    TRawDb(Path).Exec(sql.str());
+    const Bytes bytes = ReadFileBytes(Path);
+    std::filesystem::remove(Path);
+    return bytes;
+}
+
 struct TDamage {
     const char* Name;
     Bytes (*Make)(const Bytes& Good);
+    Bytes (*Base)(const String& Path) = GoodFile;
 };
 
 void PrintTo(const TDamage& d, std::ostream* out) { *out << d.Name; }
@@ -259,13 +273,33 @@ const TDamage Damages[] = {
          return b;
      }},
     {"SchemaPageCut", [](const Bytes& g) { return Bytes(g.begin(), g.begin() + 2048); }},
+    // Our schema's text with a space moved into a column's name: "h" and "igh".
+    {"SpaceInsideAColumnName",
+     [](const Bytes& g) {
+         Bytes b = g;
+         const String from = " high", to = "h igh";
+         const auto at = std::search(b.begin(), b.end(), from.begin(), from.end());
+         EXPECT_NE(at, b.end());
+         if (at != b.end())
+             std::copy(to.begin(), to.end(), at);
+         return b;
+     }},
+    // The header's text encoding (a 32-bit word at byte 56) is none of 1, 2, 3: every read
+    // passes, but the upgrade fails when the changed schema is read back.
+    {"EncodingWordBeforeTheUpgrade",
+     [](const Bytes& g) {
+         Bytes b = g;
+         b[56] = 0, b[57] = 0, b[58] = 4, b[59] = 0;
+         return b;
+     },
+     FirstLayoutFile},
 };
 
 class DamagedHistory : public HistoryStore, public ::testing::WithParamInterface<TDamage> {};
 
 TEST_P(DamagedHistory, IsSetAsideWithTheDateAndANewHistoryStarts)
 {
-    const Bytes damaged = GetParam().Make(GoodFile(DbPath()));
+    const Bytes damaged = GetParam().Make(GetParam().Base(DbPath()));
     WriteFileBytes(DbPath(), damaged);
     std::vector<String> told;
     THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });

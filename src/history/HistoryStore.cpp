@@ -40,17 +40,27 @@ const char* const UpgradeTo2 = "ALTER TABLE rounds ADD COLUMN kind INTEGER NOT N
 // Every object of a database's schema, in one text.
 const char* const SchemaQuery = "SELECT group_concat(type || ' ' || name || ' ' || sql, ';') FROM sqlite_schema";
 
-// A schema's text without its white space, which does not change what it makes.
-String Squeezed(const char* Sql)
+// A schema's text with every run of white space made one space: the layout of the text
+// does not change what it makes, but where a space falls does ("h igh" is not "high"),
+// and our schema has no quoted text in which spaces would count.
+String OneSpaced(const char* Sql)
 {
     String text;
-    for (const char* c = Sql; c && *c; ++c)
-        if (!std::isspace(static_cast<unsigned char>(*c)))
-            text += *c;
+    bool space = false;
+    for (const char* c = Sql; c && *c; ++c) {
+        if (std::isspace(static_cast<unsigned char>(*c))) {
+            space = true;
+            continue;
+        }
+        if (space && !text.empty())
+            text += ' ';
+        space = false;
+        text += *c;
+    }
     return text;
 }
 
-// The schema of a history at a layout, as SQLite writes it down (without white space):
+// The schema of a history at a layout, as SQLite writes it down (white space made single spaces):
 // made in memory the same way as in a file.
 String SchemaOfVersion(int Version)
 {
@@ -63,7 +73,7 @@ String SchemaOfVersion(int Version)
     sqlite3_prepare_v2(db, SchemaQuery, -1, &s, nullptr);
     String text;
     if (sqlite3_step(s) == SQLITE_ROW)
-        text = Squeezed(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        text = OneSpaced(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
     sqlite3_close(db);
     return text;
@@ -282,15 +292,22 @@ void THistoryStore::Migrate()
     // Every page read before the first write: damage met later, after the switch to the
     // log or the new table, would set aside a file that is no longer as it was found.
     CheckPages();
-    Configure();
+    // The layout is brought up to date in the file's own journal mode, before the switch
+    // to the log: a file that cannot take it (a damaged header can pass every read, yet
+    // fail when the changed schema is read back) is rolled back untouched and set aside.
     if (version < HistorySchemaVersion) {
-        Exec("BEGIN IMMEDIATE");
+        const auto step = [this](const char* Sql) {
+            if (const int code = sqlite3_exec(FDb, Sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
+                Fail("開けません", AsReadingTheSchema(code));
+        };
+        step("BEGIN IMMEDIATE");
         if (version == 0)
-            Exec(CreateVersion1);
-        Exec(UpgradeTo2);
-        Exec("PRAGMA user_version = 2");
-        Exec("COMMIT");
+            step(CreateVersion1);
+        step(UpgradeTo2);
+        step("PRAGMA user_version = 2");
+        step("COMMIT");
     }
+    Configure();
 }
 
 void THistoryStore::CheckSchema(int Version)
@@ -302,7 +319,7 @@ void THistoryStore::CheckSchema(int Version)
     if (const int code = sqlite3_step(schema); code != SQLITE_ROW)
         Fail("開けません", AsReadingTheSchema(code));
     const auto* found = reinterpret_cast<const char*>(sqlite3_column_text(schema, 0));
-    if (Version < 1 || !found || Squeezed(found) != expected[Version])
+    if (Version < 1 || !found || OneSpaced(found) != expected[Version])
         Fail("開けません", SQLITE_NOTADB);
 }
 
