@@ -324,6 +324,20 @@ TEST_P(DamagedHistory, IsSetAsideWithTheDateAndANewHistoryStarts)
 INSTANTIATE_TEST_SUITE_P(Files, DamagedHistory, ::testing::ValuesIn(Damages),
                          [](const auto& info) { return String(info.param.Name); });
 
+TEST_F(HistoryStore, AFileOfALaterFileFormatIsLeftAlone)
+{
+    // The header's write version (byte 18) above 2: the library could only read it.
+    Bytes later = GoodFile(DbPath());
+    later[18] = 3;
+    WriteFileBytes(DbPath(), later);
+    std::vector<String> told;
+    THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });
+    EXPECT_FALSE(history.Append(SampleRow(1)));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].starts_with("履歴ファイル " + DbPath() + " を開けません（新しい版のゲームが作った形式です）")) << told[0];
+    EXPECT_EQ(ReadFileBytes(DbPath()), later);
+}
+
 TEST_F(HistoryStore, AnotherDatabaseInItsPlaceIsSetAsideToo)
 {
     TRawDb(DbPath()).Exec("CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('大事なメモ');");

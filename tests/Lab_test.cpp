@@ -1,7 +1,9 @@
 // The laboratory's additions on the real main window: their settings file, the challenge
 // menu, the masking variant and a challenge session; and the session's arithmetic.
 #include "GameFixture.h"
+#include "history/History.h"
 #include "history/HistoryMenu.h"
+#include "history/HistoryRecorder.h"
 #include "lab/Challenge.h"
 #include "lab/ChallengeResultForm.h"
 #include "lab/Lab.h"
@@ -11,7 +13,10 @@
 #include "platform/Menus.h"
 
 #include <QAction>
+#include <QChartView>
 #include <QDir>
+#include <QLabel>
+#include <QLineSeries>
 #include <QMenuBar>
 
 #include <algorithm>
@@ -49,8 +54,29 @@ protected:
 
     void TearDown() override
     {
+        RemoveHistory();
+        SetChartsModuleForTesting("");
         Application->OnWaitEnded = nullptr;
         GameWindows::TearDown();
+    }
+
+    // Starts the next trial and answers it, in order or with the second and third answers
+    // swapped; returns the numerals' buttons in ascending order.
+    void AnswerTrial(bool Right)
+    {
+        const int done = Play->Session()->Done();
+        mainform->Button1->PerformClick();
+        std::vector<int> buttons;
+        for (const auto& [numeral, button] : Shown)
+            buttons.push_back(button);
+        if (!Right)
+            std::swap(buttons[1], buttons[2]);
+        for (int button : buttons) {
+            QTest::qWait(5);
+            ClickCard(button);
+            if (!Play->ChallengeRunning() || Play->Session()->Done() > done)
+                break;
+        }
     }
 
     TLabPlay* Play = nullptr;
@@ -209,12 +235,12 @@ TEST(ChallengeSession, HoldsTenTrialsOfEachTimeInAShuffledOrder)
     while (!copy.Finished()) {
         order.push_back(copy.NextDuration());
         ++count[copy.NextDuration()];
-        copy.Record(true, 0);
+        copy.Record({0, true, 0});
     }
     EXPECT_EQ(count, (std::map<int, int>{{210, 10}, {430, 10}, {650, 10}}));
     EXPECT_FALSE(std::is_sorted(order.begin(), order.end()));
     EXPECT_FALSE(std::is_sorted(order.rbegin(), order.rend()));
-    copy.Record(false, 5);   // past the end: nothing
+    copy.Record({0, false, 5});   // past the end: nothing
     EXPECT_EQ(copy.Done(), 30);
 }
 
@@ -319,6 +345,9 @@ TEST_F(Lab, AChallengeSessionRunsOnTheBoardAndLeavesTheGamesRecordsAlone)
 
     TChallengeResultForm* form = Play->ResultForm();
     ASSERT_TRUE(form->Widget()->isVisible());
+    // No charts module where this program looks for it: the table goes on alone.
+    EXPECT_EQ(form->Chart, nullptr);
+    EXPECT_TRUE(form->ChartNote->Caption().starts_with("グラフを表示できません（")) << form->ChartNote->Caption();
     EXPECT_EQ(form->Grid->Cells(0, 1), "650 ms");
     EXPECT_EQ(form->Grid->Cells(3, 3), "約40%");
     EXPECT_EQ(form->Grid->Cells(4, 3), "79%");
@@ -332,6 +361,72 @@ TEST_F(Lab, AChallengeSessionRunsOnTheBoardAndLeavesTheGamesRecordsAlone)
     EXPECT_EQ(SessionWins + SessionLosses, 0);
     // Back to the game: the status line is the game's again.
     EXPECT_EQ(mainform->Label2->Caption(), "時間一定モード");
+}
+
+TEST_F(Lab, ChallengeTrialsGoIntoTheHistoryApartFromTheRoundsAndTheResultHasAChart)
+{
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));   // one trial of each time
+    Install();
+    InstallHistory();   // after the lab, as the program does
+    SetChartsModuleForTesting(KVR_CHARTS_MODULE);
+    NoteNumbersAtTheEndOfEachWait();
+    const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
+    const Bytes shortest = ReadFileBytes(Folder.Path("Shortest.dat"));
+    const int64_t before = UtcNowMs();
+
+    Menu.Begin->Click();
+    std::map<int, bool> rightAt;   // display time -> answered right
+    for (int trial = 0; trial < 3; ++trial) {
+        AnswerTrial(trial != 1);
+        rightAt[Play->Session()->Trials().back().DisplayMs] = trial != 1;
+    }
+    ASSERT_FALSE(Play->ChallengeRunning());
+
+    const std::vector<THistoryRow> rows = InstalledHistory()->Store().Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const THistoryRow& row : rows) {
+        ASSERT_TRUE(row.ShownMs.has_value());
+        const bool right = rightAt.at(*row.ShownMs);
+        EXPECT_EQ(row.Kind, THistoryKind::Challenge);
+        EXPECT_EQ(row.DisplayMode, 0);
+        EXPECT_EQ(row.CardCount, 5);
+        EXPECT_FALSE(row.Sequential);
+        EXPECT_EQ(row.NumberLow, 1);
+        EXPECT_EQ(row.NumberHigh, 9);
+        EXPECT_EQ(row.Outcome, right ? THistoryOutcome::Won : THistoryOutcome::Lost);
+        // Lost at the second answer: one right before it.
+        EXPECT_EQ(row.RightClicks, right ? 5 : 1);
+        ASSERT_EQ(row.ClickMs.size(), right ? 5u : 2u);
+        EXPECT_TRUE(std::is_sorted(row.ClickMs.begin(), row.ClickMs.end()));
+        EXPECT_GE(row.ClickMs.front(), 0);
+        EXPECT_FALSE(row.NewShortest);
+        EXPECT_GE(row.StartedUtcMs, before);
+        EXPECT_LE(row.StartedUtcMs, UtcNowMs());
+    }
+    // The game's records are not touched, and the game's charts leave the trials out.
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result);
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
+    mainform->MainMenu1->Items()->Items(2)->Items(0)->Click();
+    ASSERT_NE(ProgressWindowForTesting(), nullptr);
+    EXPECT_TRUE(ProgressWindowForTesting()->findChild<QLabel*>("EmptyHistory")->isVisible());
+
+    // The result's chart: the player's rate at each time beside the study's figures.
+    TChallengeResultForm* form = Play->ResultForm();
+    ASSERT_TRUE(form->Widget()->isVisible());
+    EXPECT_FALSE(form->ChartNote->Visible());
+    auto* view = qobject_cast<QChartView*>(form->Chart);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    std::map<QString, QList<QPointF>> lines;
+    for (QAbstractSeries* series : view->chart()->series())
+        lines[series->objectName()] = static_cast<QLineSeries*>(series)->points();
+    QList<QPointF> player;
+    for (int ms : {210, 430, 650})
+        player.append(QPointF(ms, rightAt.at(ms) ? 100 : 0));
+    EXPECT_EQ(lines["Player"], player);
+    EXPECT_EQ(lines["Students"], (QList<QPointF>{{210, 40}, {650, 80}}));
+    EXPECT_EQ(lines["Chimpanzee"], (QList<QPointF>{{210, 79}, {430, 80}, {650, 80}}));
+    EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
 TEST_F(Lab, StoppingAChallengeGivesTheBoardBackToTheRound)

@@ -37,6 +37,9 @@ public:
             rounds.clear();
             store.ForEach(
                 [&rounds](const THistoryRow& row) {
+                    // Challenge trials are a task of their own, with a result window of their own.
+                    if (row.Kind != THistoryKind::Normal)
+                        return;
                     rounds.push_back({row.StartedUtcMs, row.UtcOffsetMinutes, row.DisplayMode, row.CardCount,
                                       row.ShownMs.value_or(-1), static_cast<int>(row.Outcome)});
                 },
@@ -61,11 +64,7 @@ public:
         }
     }
 
-    int64_t NowUtcMs() override
-    {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    }
+    int64_t NowUtcMs() override { return UtcNowMs(); }
 
 private:
     THistory& FHistory;
@@ -115,11 +114,10 @@ void ShowProgressWindow()
     TInstalled& h = *Installed();
     if (!h.Window) {
         // The charts library is loaded here, the first time, and not at start-up.
-        QLibrary module(QString::fromStdString(ChartsModulePath()));
-        const auto make = reinterpret_cast<TMakeProgressWindow>(module.resolve(MakeProgressWindowSymbol));
+        String error;
+        const auto make = reinterpret_cast<TMakeProgressWindow>(ChartsModuleEntry(MakeProgressWindowSymbol, error));
         if (!make) {
-            MessageBox("グラフを表示できません（" + module.errorString().toStdString() + "）", "Kivora",
-                       MB_OK | MB_ICONERROR);
+            MessageBox("グラフを表示できません（" + error + "）", "Kivora", MB_OK | MB_ICONERROR);
             return;
         }
         h.Window = make(&h.Source, mainform->Widget());
@@ -221,6 +219,15 @@ void RemoveHistory()
         delete installed->Window.data();
         installed.reset();
     }
+}
+
+TChartsEntry ChartsModuleEntry(const char* Symbol, String& Error)
+{
+    QLibrary module(QString::fromStdString(ChartsModulePath()));
+    const auto entry = reinterpret_cast<TChartsEntry>(module.resolve(Symbol));
+    if (!entry)
+        Error = module.errorString().toStdString();
+    return entry;
 }
 
 THistory* InstalledHistory() { return Installed() ? &Installed()->History : nullptr; }

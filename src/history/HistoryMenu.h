@@ -16,6 +16,11 @@ void RemoveHistory();
 // The installed history; nullptr before InstallHistory.
 THistory* InstalledHistory();
 
+// An entry of the charts module (kvrcharts.so), which is loaded on the first call and
+// holds the charts library; nullptr, with Error saying why, when it cannot be loaded.
+using TChartsEntry = void (*)();
+TChartsEntry ChartsModuleEntry(const char* Symbol, String& Error);
+
 // Test-only seams: the save-file dialog (gives the chosen path, "" when cancelled), the
 // path of the charts module, and the progress window once it has been made.
 void SetSaveFileAskForTesting(std::function<String(const String& Suggested)> Ask);

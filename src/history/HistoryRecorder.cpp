@@ -8,20 +8,6 @@
 
 namespace {
 
-int64_t UtcNowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-int32_t LocalOffsetMinutes(int64_t UtcMs)
-{
-    const std::time_t seconds = static_cast<std::time_t>(UtcMs / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return static_cast<int32_t>(local.tm_gmtoff / 60);
-}
-
 THistoryOutcome OutcomeOf(TRoundEnd End)
 {
     switch (End) {
@@ -36,6 +22,20 @@ THistoryOutcome OutcomeOf(TRoundEnd End)
 }
 
 } // namespace
+
+int64_t UtcNowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int32_t LocalOffsetMinutes(int64_t UtcMs)
+{
+    const std::time_t seconds = static_cast<std::time_t>(UtcMs / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return static_cast<int32_t>(local.tm_gmtoff / 60);
+}
 
 THistoryRecorder::THistoryRecorder(THistory& History) : FHistory(History)
 {

@@ -8,6 +8,11 @@
 
 class THistory;
 
+// A round's start as a row holds it: milliseconds since 1970 UTC, and the local time's
+// offset from UTC at that moment, in minutes.
+int64_t UtcNowMs();
+int32_t LocalOffsetMinutes(int64_t UtcMs);
+
 class THistoryRecorder {
 public:
     explicit THistoryRecorder(THistory& History);

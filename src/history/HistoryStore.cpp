@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace {
@@ -170,6 +171,18 @@ bool Exists(const String& Path)
     return ::lstat(Path.c_str(), &info) == 0;
 }
 
+// The file's header asks for a later file format than the library writes (its write or
+// read version, bytes 18 and 19, above 2): the library can at most read it, so it is left
+// alone like a later layout of ours.
+bool LaterFileFormat(const String& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    char header[20] = {};
+    if (!in.read(header, sizeof header))
+        return false;
+    return static_cast<unsigned char>(header[18]) > 2 || static_cast<unsigned char>(header[19]) > 2;
+}
+
 THistoryRow ReadRow(sqlite3_stmt* S, bool WithClicks)
 {
     THistoryRow row;
@@ -280,7 +293,7 @@ void THistoryStore::Migrate()
         version = sqlite3_column_int(read, 0);
         tables = sqlite3_column_int(read, 1);
     }
-    if (version > HistorySchemaVersion) {
+    if (version > HistorySchemaVersion || LaterFileFormat(FTarget)) {
         Close();
         throw EHistoryError("履歴ファイル " + FPath + " を開けません（新しい版のゲームが作った形式です）", false);
     }

@@ -19,7 +19,7 @@ struct TChartRound {
 class TProgressSource {
 public:
     virtual ~TProgressSource() = default;
-    // Every round kept, oldest first.
+    // Every round of the game kept (not the challenge's trials), oldest first.
     virtual std::vector<TChartRound> Rounds() = 0;
     // The shortest memorising time of the record for CardCount, over both number kinds;
     // 0 when there is none.

@@ -23,11 +23,12 @@ TChallengeSession::TChallengeSession(int TrialsPerDuration)
     Shuffle(FOrder);
 }
 
-void TChallengeSession::Record(bool Right, int32_t FirstAnswerMs)
+void TChallengeSession::Record(TChallengeTrial Trial)
 {
     if (Finished())
         return;
-    FTrials.push_back({NextDuration(), Right, FirstAnswerMs});
+    Trial.DisplayMs = NextDuration();
+    FTrials.push_back(std::move(Trial));
 }
 
 std::vector<TChallengeSummary> SummariseChallenge(const std::vector<TChallengeTrial>& Trials)

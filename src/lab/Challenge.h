@@ -17,6 +17,10 @@ struct TChallengeTrial {
     bool Right = false;
     // From the mask to the first answer; -1 when the trial had none.
     int32_t FirstAnswerMs = -1;
+    // When the numbers were shown, milliseconds since 1970 UTC.
+    int64_t StartedUtcMs = 0;
+    // From the mask to each answer given, the last one wrong when the trial was lost.
+    std::vector<int32_t> AnswerMs;
 };
 
 class TChallengeSession {
@@ -30,8 +34,8 @@ public:
     bool Finished() const { return Done() >= Count(); }
     // The display time of the trial to play next.
     int NextDuration() const { return FOrder.at(static_cast<std::size_t>(Done())); }
-    // Ends the next trial with its result.
-    void Record(bool Right, int32_t FirstAnswerMs);
+    // Ends the next trial with its result (its display time is the session's).
+    void Record(TChallengeTrial Trial);
     const std::vector<TChallengeTrial>& Trials() const { return FTrials; }
 
 private:
@@ -52,13 +56,16 @@ std::vector<TChallengeSummary> SummariseChallenge(const std::vector<TChallengeTr
 // Rate right in the study (Inoue & Matsuzawa 2007) as the paper reports it: about 80 %
 // for the students at 650 ms falling to about 40 % at 210 ms, about 80 % for the
 // chimpanzee at every time (79 % at 210 ms); a dash where it gives no single figure.
+// The numbers are the same figures for the chart, -1 where there is none.
 struct TPublishedRate {
     int DisplayMs;
     const char* Students;
     const char* Chimpanzee;
+    int StudentsPercent;
+    int ChimpanzeePercent;
 };
 constexpr std::array<TPublishedRate, 3> PublishedRates{
-    {{650, "約80%", "約80%"}, {430, "—", "約80%"}, {210, "約40%", "79%"}}};
+    {{650, "約80%", "約80%", 80, 80}, {430, "—", "約80%", -1, 80}, {210, "約40%", "79%", 40, 79}}};
 
 // Five different numerals from ChallengeLowest to ChallengeHighest on five different
 // board buttons: Order[i] is the click order of button i (0 for no card), Number[i] its

@@ -1,7 +1,8 @@
 #pragma once
 // What a challenge session came to: rate right and median time to the first answer per
-// display time, beside the study's students and chimpanzee.
+// display time, beside the study's students and chimpanzee, in a table and a chart.
 #include "lab/Challenge.h"
+#include "lab/ChallengeChart.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
@@ -17,16 +18,24 @@ public:
     explicit TChallengeResultForm(TComponent* AOwner);
 
     TStringGrid* Grid = nullptr;
+    TLabel* ChartNote = nullptr;
     TLabel* Note = nullptr;
     TButton* CloseButton = nullptr;
+    QWidget* Chart = nullptr;   // from the charts module, made anew for each result
 
     // Fills the table and shows the window beside the main window.
     void ShowResults(const std::vector<TChallengeSummary>& Lines);
 
 protected:
     void ReadDescription() override;
+
+private:
+    void ShowChart(const std::vector<TChallengeSummary>& Lines);
 };
 
 // The texts of one line of the table: display time, the player's rate right, the median
 // time to the first answer, the students' and the chimpanzee's rate right.
 std::vector<String> ChallengeResultRow(const TChallengeSummary& Line);
+
+// The chart's points: the player's rate where the time had trials, the study's figures.
+std::vector<TChallengeChartPoint> ChallengeChartPoints(const std::vector<TChallengeSummary>& Lines);

@@ -1,6 +1,8 @@
 #include "lab/Lab.h"
 
 #include "game/Main.h"
+#include "history/HistoryMenu.h"
+#include "lab/ChallengeHistory.h"
 #include "lab/BoardKeys.h"
 #include "lab/LabPlay.h"
 #include "lab/LabSettings.h"
@@ -26,6 +28,8 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     if (!Application->Terminated())
         RemoveStaleTempFiles(ProgramFolder(), {LabSettingsFileName});
     auto* play = new TLabPlay(Form);
+    // Into the history the program has when a trial ends (installed after the lab).
+    KeepChallengeTrials(play, InstalledHistory);
 
     TLabMenu menu;
     menu.C1 = MakeItem(Form, "C1", "チャレンジ(&C)");

@@ -5,6 +5,7 @@
 #include "game/KvrUnit.h"
 #include "game/Main.h"
 #include "game/RoundTexts.h"
+#include "history/HistoryRecorder.h"
 #include "lab/ChallengeResultForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -167,7 +168,8 @@ void TLabPlay::StartTrial()
         b->SetCaption(FDeal.Order[static_cast<size_t>(i)] ? IntToStr(FDeal.Number[static_cast<size_t>(i)]) : "");
     }
     FNextOrder = 1;
-    FFirstAnswerMs = -1;
+    FTrial = {};
+    FTrial.StartedUtcMs = UtcNowMs();
     Application->WaitWithoutInput(FSession->NextDuration());
     // The mask: white squares where the numbers were, on the screen at the end of the wait.
     for (int i = 0; i < BoardSize; ++i)
@@ -186,9 +188,10 @@ void TLabPlay::TrialClick(int Index)
     const auto i = static_cast<size_t>(Index);
     if (FTrialState != TTrialState::Answering || FDeal.Order[i] == 0 || FDeal.Order[i] < FNextOrder)
         return;
-    if (FFirstAnswerMs < 0)
-        FFirstAnswerMs = static_cast<int32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FMaskedAt).count());
+    FTrial.AnswerMs.push_back(static_cast<int32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FMaskedAt).count()));
+    if (FTrial.FirstAnswerMs < 0)
+        FTrial.FirstAnswerMs = FTrial.AnswerMs.front();
     TButton* card = FForm->ArButton1->GetCntrl(Index);
     card->SetColor(clBtnFace);
     card->SetCaption(IntToStr(FDeal.Number[i]));
@@ -209,7 +212,8 @@ void TLabPlay::TrialClick(int Index)
 void TLabPlay::EndTrial(bool Right)
 {
     FTrialState = TTrialState::Ready;
-    FSession->Record(Right, FFirstAnswerMs);
+    FTrial.Right = Right;
+    FSession->Record(FTrial);
     if (OnChallengeTrial)
         OnChallengeTrial(FSession->Trials().back());
     ShowChallengeStatus(Right ? "正解" : "不正解");

@@ -67,6 +67,6 @@ private:
     TTrialState FTrialState = TTrialState::Ready;
     int FNextOrder = 1;
     std::chrono::steady_clock::time_point FMaskedAt;
-    int32_t FFirstAnswerMs = -1;
+    TChallengeTrial FTrial;   // the trial on the board
     TChallengeResultForm* FResultForm = nullptr;
 };
