@@ -253,6 +253,12 @@ Bytes FirstLayoutFile(const String& Path)
     return bytes;
 }
 
+// The fuzz target's seed of the first layout: a file of 512-byte pages, one round.
+Bytes SmallFirstLayoutFile(const String&)
+{
+    return ReadFileBytes(String(KVR_TEST_DATA) + "/../../fuzz/corpus/HistoryFile/version-1");
+}
+
 struct TDamage {
     const char* Name;
     Bytes (*Make)(const Bytes& Good);
@@ -284,6 +290,15 @@ const TDamage Damages[] = {
              std::copy(to.begin(), to.end(), at);
          return b;
      }},
+    // The schema's record one byte shorter than its text (byte 129 of this file): every
+    // read passes, and the upgrade "succeeds" without adding the column.
+    {"SchemaRecordOneByteShort",
+     [](const Bytes& g) {
+         Bytes b = g;
+         b[129] = static_cast<uint8_t>(b[129] - 1);
+         return b;
+     },
+     SmallFirstLayoutFile},
     // The header's text encoding (a 32-bit word at byte 56) is none of 1, 2, 3: every read
     // passes, but the upgrade fails when the changed schema is read back.
     {"EncodingWordBeforeTheUpgrade",

@@ -318,6 +318,8 @@ void THistoryStore::Migrate()
             step(CreateVersion1);
         step(UpgradeTo2);
         step("PRAGMA user_version = 2");
+        // A damaged record of the schema can take the change and come out other than ours.
+        CheckSchema(HistorySchemaVersion);
         step("COMMIT");
     }
     Configure();
