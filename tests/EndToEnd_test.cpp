@@ -201,8 +201,11 @@ TEST_F(EndToEnd, AMaskingRoundAndAShortChallengeRunInTheRealWindowFromTheKeyboar
 
     // The challenge from its menu, three trials each started with F2 and answered with the
     // board's keys; then the table of the session.
+    // The menu is given time to open on a loaded machine before its item's key comes.
     Xdotool({"windowfocus", "--sync", window});
-    Xdotool({"key", "--delay", "150", "alt+c", "s"});
+    Xdotool({"key", "alt+c"});
+    QTest::qWait(600);
+    Xdotool({"key", "s"});
     QTest::qWait(300);
     for (int trial = 0; trial < 3; ++trial) {
         Xdotool({"key", "F2"});
@@ -210,7 +213,7 @@ TEST_F(EndToEnd, AMaskingRoundAndAShortChallengeRunInTheRealWindowFromTheKeyboar
         TypeBoardKeys();
         QTest::qWait(200);
     }
-    EXPECT_FALSE(Session.WaitForWindow(Game.processId(), "^チャレンジの結果$", 8000).isEmpty())
+    EXPECT_FALSE(Session.WaitForWindow(Game.processId(), "^チャレンジの結果$", 30000).isEmpty())
         << "the session's table did not appear";
     EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result) << "challenge trials reached the statistics";
     EXPECT_EQ(Game.state(), QProcess::Running);
