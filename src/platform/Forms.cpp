@@ -380,6 +380,12 @@ TClass TApplication::StaticClass()
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
 {
+    // The X11 platform hands pictures to the server through shared memory by default;
+    // for windows this small that saves nothing, and it makes a paint sometimes wait
+    // several milliseconds for the server, which timed displays cannot afford. A choice
+    // of the user's own stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     if (!QApplication::instance())
         FOwnApp = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -493,7 +499,11 @@ void TApplication::WaitWithoutInput(int Milliseconds)
     // The picture that follows the wait takes time to reach the screen too; the wait ends
     // early by the least that this took lately (by this picture's painting the first
     // time), so that the picture changes on time and never early.
-    const microseconds change = FChangeCosts.Empty() ? FLastPaint : FChangeCosts.Least();
+    // A quarter of a millisecond is kept in hand for what cannot be seen from here (the
+    // window system's handling of the two pictures varies by about that much), so that
+    // the picture is never early on the screen.
+    const microseconds change =
+        std::max((FChangeCosts.Empty() ? FLastPaint : FChangeCosts.Least()) - microseconds(250), microseconds(0));
     const steady_clock::time_point deadline =
         steady_clock::now() + std::max(milliseconds(Milliseconds) - change, microseconds(0));
     QEventLoop loop;
@@ -512,11 +522,11 @@ void TApplication::WaitWithoutInput(int Milliseconds)
         timer.start(static_cast<int>(duration_cast<milliseconds>(left - early).count()));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    // ...and sleeps the last few milliseconds to the deadline itself, on the monotonic
-    // clock, where the overrun is the kernel's default slack of about 50 microseconds.
-    const auto sinceEpoch = duration_cast<nanoseconds>(deadline.time_since_epoch()).count();
-    const timespec until{static_cast<time_t>(sinceEpoch / 1000000000), static_cast<long>(sinceEpoch % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    // ...and stays awake for the last few milliseconds, reading the monotonic clock up to
+    // the deadline itself. A sleep there would end late by the time an idle processor
+    // takes to wake (several milliseconds on a virtual machine); the few milliseconds
+    // awake cost about 1 % of the processor during a 0.2 s display and less in longer ones.
+    while (steady_clock::now() < deadline) {
     }
     FWaiting = false;
     FWaitEnded = steady_clock::now();
