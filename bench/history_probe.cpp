@@ -88,6 +88,7 @@ int main(int argc, char** argv)
 {
     const int samples = argc > 1 ? std::atoi(argv[1]) : 10;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each sample as it comes
+    TApplication::PrepareWindowSystem();   // as the program does before Qt starts
     QApplication app(argc, argv);
     TApplication application(argc, argv);
     application.SetTitle("Kivora");

@@ -80,7 +80,11 @@ PY
     done
     xdotool windowfocus --sync "$window"
     if [ "$trials" -gt 0 ]; then xdotool key --delay 150 alt+c s; sleep 0.3; fi
-    "$build/bench/display_watch" "$window" "$@" 2>/dev/null || true
+    # The watch is the instrument: as root it runs at a real-time priority, so that it
+    # reads each damage report when it arrives rather than when it next gets the CPU.
+    local rt=()
+    if [ "$(id -u)" = 0 ] && command -v chrt >/dev/null; then rt=(chrt -f 10); fi
+    "${rt[@]}" "$build/bench/display_watch" "$window" "$@" 2>/dev/null || true
     kill "$game" 2>/dev/null || true
     wait "$game" 2>/dev/null || true
 }

@@ -2,6 +2,8 @@
 // the floor): the program's entry is compiled in under another name and run unchanged.
 #include "game/Main.h"
 
+#include "platform/Forms.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -31,6 +33,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    TApplication::PrepareWindowSystem();   // as the program does before Qt starts
     QApplication app(argc, argv);
     QuitAfterMainPaint quit;
     app.installEventFilter(&quit);

@@ -111,6 +111,7 @@ void Click(TButton* Button) { QTest::mouseClick(Button->Widget(), Qt::LeftButton
 
 int main(int argc, char** argv)
 {
+    TApplication::PrepareWindowSystem();   // as the program does before Qt starts
     QApplication app(argc, argv);
     TApplication application(argc, argv);
     application.SetTitle("Kivora");

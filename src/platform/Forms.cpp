@@ -378,7 +378,7 @@ TClass TApplication::StaticClass()
     return &info;
 }
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
+void TApplication::PrepareWindowSystem()
 {
     // The X11 platform hands pictures to the server through shared memory by default;
     // for windows this small that saves nothing, and it makes a paint sometimes wait
@@ -386,6 +386,11 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     // of the user's own stands.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
+{
+    PrepareWindowSystem();
     if (!QApplication::instance())
         FOwnApp = new QApplication(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

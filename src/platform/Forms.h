@@ -129,6 +129,9 @@ class TApplication : public TComponent {
 public:
     // Uses the running QApplication, or makes one from the program's arguments.
     TApplication(int& argc, char** argv);
+    // How Qt is to reach the window system; done by the constructor before it makes Qt's
+    // application object, and by programs that make that object themselves first.
+    static void PrepareWindowSystem();
     ~TApplication() override;
 
     const String& Title() const { return FTitle; }
