@@ -19,10 +19,8 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 TApplication* Application = nullptr;
 
