@@ -235,12 +235,12 @@ TEST(ChallengeSession, HoldsTenTrialsOfEachTimeInAShuffledOrder)
     while (!copy.Finished()) {
         order.push_back(copy.NextDuration());
         ++count[copy.NextDuration()];
-        copy.Record({0, true, 0});
+        copy.Record({0, true});
     }
     EXPECT_EQ(count, (std::map<int, int>{{210, 10}, {430, 10}, {650, 10}}));
     EXPECT_FALSE(std::is_sorted(order.begin(), order.end()));
     EXPECT_FALSE(std::is_sorted(order.rbegin(), order.rend()));
-    copy.Record({0, false, 5});   // past the end: nothing
+    copy.Record({0, false, {5}});   // past the end: nothing
     EXPECT_EQ(copy.Done(), 30);
 }
 
@@ -272,9 +272,9 @@ TEST(ChallengeDeal, FiveDifferentNumeralsFromOneToNineAscendingWithTheOrder)
 TEST(ChallengeSummary, RateRightAndMedianFirstAnswerPerTime)
 {
     const std::vector<TChallengeTrial> trials{
-        {650, true, 900}, {650, false, 700}, {650, true, 800},   // odd: 800
-        {430, true, 1000}, {430, true, 600},                      // even: 800
-        {210, false, -1},                                         // no answer
+        {650, true, {900}}, {650, false, {700}}, {650, true, {800}},   // odd: 800
+        {430, true, {1000}}, {430, true, {600}},                        // even: 800
+        {210, false, {}},                                               // no answer
     };
     const std::vector<TChallengeSummary> lines = SummariseChallenge(trials);
     ASSERT_EQ(lines.size(), 3u);
@@ -327,7 +327,7 @@ TEST_F(Lab, AChallengeSessionRunsOnTheBoardAndLeavesTheGamesRecordsAlone)
         }
         EXPECT_EQ(Play->Session()->Done(), trial + 1);
         EXPECT_EQ(Play->Session()->Trials().back().Right, right) << trial;
-        EXPECT_GE(Play->Session()->Trials().back().FirstAnswerMs, 0);
+        EXPECT_GE(Play->Session()->Trials().back().FirstAnswerMs(), 0);
         if (!right) {
             const auto third = std::next(Shown.begin(), 2);
             EXPECT_EQ(Caption(third->second), IntToStr(third->first));

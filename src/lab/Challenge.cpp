@@ -42,8 +42,8 @@ std::vector<TChallengeSummary> SummariseChallenge(const std::vector<TChallengeTr
                 continue;
             ++line.Trials;
             line.Right += t.Right ? 1 : 0;
-            if (t.FirstAnswerMs >= 0)
-                answers.push_back(t.FirstAnswerMs);
+            if (t.FirstAnswerMs() >= 0)
+                answers.push_back(t.FirstAnswerMs());
         }
         if (!answers.empty()) {
             std::sort(answers.begin(), answers.end());

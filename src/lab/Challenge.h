@@ -15,12 +15,13 @@ constexpr int ChallengeHighest = 9;
 struct TChallengeTrial {
     int DisplayMs = 0;
     bool Right = false;
-    // From the mask to the first answer; -1 when the trial had none.
-    int32_t FirstAnswerMs = -1;
-    // When the numbers were shown, milliseconds since 1970 UTC.
-    int64_t StartedUtcMs = 0;
     // From the mask to each answer given, the last one wrong when the trial was lost.
     std::vector<int32_t> AnswerMs;
+    // When the numbers were shown, milliseconds since 1970 UTC.
+    int64_t StartedUtcMs = 0;
+
+    // From the mask to the first answer; -1 when the trial had none.
+    int32_t FirstAnswerMs() const { return AnswerMs.empty() ? -1 : AnswerMs.front(); }
 };
 
 class TChallengeSession {

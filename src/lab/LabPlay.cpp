@@ -190,8 +190,6 @@ void TLabPlay::TrialClick(int Index)
         return;
     FTrial.AnswerMs.push_back(static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FMaskedAt).count()));
-    if (FTrial.FirstAnswerMs < 0)
-        FTrial.FirstAnswerMs = FTrial.AnswerMs.front();
     TButton* card = FForm->ArButton1->GetCntrl(Index);
     card->SetColor(clBtnFace);
     card->SetCaption(IntToStr(FDeal.Number[i]));
