@@ -12,7 +12,8 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 	clang libclang-rt-14-dev \
 	fonts-ipafont-gothic \
 	xdg-utils desktop-file-utils \
-	xvfb xauth xdotool x11-utils openbox python3
+	xvfb xauth xdotool x11-utils openbox python3 \
+	libx11-dev libxdamage-dev libxtst-dev
 
 # The tools that build and check the Debian package (`make deb`); the tests use them too.
 DEB_TOOL_PACKAGES := debhelper dpkg-dev fakeroot lintian librsvg2-bin appstream \
@@ -102,7 +103,7 @@ install: build
 	fi
 
 # Release build and every measurement of bench/, written to bench/results.md.
-BENCH_PACKAGES := hyperfine time libbenchmark-dev libx11-dev libxdamage-dev libxtst-dev
+BENCH_PACKAGES := hyperfine time libbenchmark-dev
 bench: deps
 	@$(MAKE) --no-print-directory install-packages PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release

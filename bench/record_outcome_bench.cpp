@@ -46,7 +46,7 @@ static void RecordOutcomeWithHistoryRow(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        NotifyRoundDealt();
+        NotifyRoundDealing();
         NotifyRoundHidden();
         for (int card = 0; card < 7; ++card)
             NotifyCardClicked(card, true);

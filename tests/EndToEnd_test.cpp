@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -14,9 +15,13 @@
 
 #include <chrono>
 #include <ctime>
+#include <unistd.h>
 
 #ifndef KVRGAME_PATH
 #error "KVRGAME_PATH names the built program"
+#endif
+#ifndef DISPLAY_WATCH_PATH
+#error "DISPLAY_WATCH_PATH names the watch of the X server's damage (bench/display_watch)"
 #endif
 
 namespace {
@@ -56,12 +61,13 @@ protected:
 
     QString Xdotool(const QStringList& Arguments) { return Session.Xdotool(Arguments); }
 
-    // Settings of an earlier run: CardCount cards numbered from 1, no display time, the
-    // window at 100, 100.
-    void WriteSettings(int16_t CardCount)
+    // Settings of an earlier run: CardCount cards numbered from 1, shown for ShowTime
+    // tenths of a second (none by default), the window at 100, 100.
+    void WriteSettings(int16_t CardCount, int16_t ShowTime = 0)
     {
         Bytes settings(64, 0);
         PutI16(settings, 0, 11);
+        PutI16(settings, 2, ShowTime);
         PutI16(settings, 4, CardCount);
         PutI16(settings, 8, 100);
         PutI16(settings, 10, 100);
@@ -217,6 +223,36 @@ TEST_F(EndToEnd, AMaskingRoundAndAShortChallengeRunInTheRealWindowFromTheKeyboar
         << "the session's table did not appear";
     EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result) << "challenge trials reached the statistics";
     EXPECT_EQ(Game.state(), QProcess::Running);
+}
+
+// The first display of a run has no earlier hide to learn from: watched on the X server
+// from outside the program, the numbers stand at least the time asked.
+TEST_F(EndToEnd, TheFirstFixedTimeDisplayOfARunIsNeverShort)
+{
+    WriteSettings(7, 10);
+    StartGame();
+    const QString window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    Xdotool({"windowfocus", "--sync", window});
+    QProcess watch;
+    watch.setProcessEnvironment(Environment);
+    // As root (as in CI) the watch runs at a real-time priority, so that a busy machine does
+    // not make it read the numbers' arrival late and the display look short.
+    const QStringList arguments{window, "1", "F2", "1000"};
+    if (::geteuid() == 0 && !QStandardPaths::findExecutable("chrt").isEmpty())
+        watch.start("chrt", QStringList{"-f", "10", DISPLAY_WATCH_PATH} + arguments);
+    else
+        watch.start(DISPLAY_WATCH_PATH, arguments);
+    ASSERT_TRUE(watch.waitForFinished(15000)) << "the watch did not end";
+    const QString seen = QString::fromUtf8(watch.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(seen.startsWith("display_error_ms_1000 ")) << seen.toStdString()
+                                                            << watch.readAllStandardError().toStdString();
+    bool number = false;
+    const double error = seen.section(' ', 1).toDouble(&number);
+    ASSERT_TRUE(number) << seen.toStdString();
+    EXPECT_GE(error, 0.0) << "the numbers stood " << error << " ms short of 1 s";
+    EXPECT_LT(error, 100.0);
+    EXPECT_EQ(Outcomes(), 0);
 }
 
 TEST_F(EndToEnd, ARoundPlayedThroughX11IsARowOfTheHistory)

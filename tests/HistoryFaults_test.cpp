@@ -37,6 +37,11 @@ protected:
     // The player's files: settings for two cards shown for no time, then the start.
     void Start()
     {
+        // A box about the history comes after the round's outcome is on the screen.
+        Dialogs->OnBox = [this](const TScriptedDialogs::TBox&) {
+            FOutcomeShownAtBox.push_back(MsgForm->Visible() && MsgForm->Widget()->isVisible() &&
+                                         MsgForm->Label1->Caption() == "成功");
+        };
         WriteSettingsFile(11, 0, 2, 0);
         if (!FDisk.empty())
             std::filesystem::copy_file(Folder.Path("kvrgame.dat"), Disk() + "kvrgame.dat");
@@ -67,12 +72,22 @@ protected:
     void ExpectTold(const String& Doing, const String& Reason)
     {
         ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+        ExpectOutcomeShownFirst();
         const auto& box = Dialogs->Boxes[0];
         EXPECT_TRUE(box.Text.starts_with("履歴ファイル " + Db() + " を" + Doing + "（" + Reason + "）\n")) << box.Text;
         EXPECT_NE(box.Text.find("ゲームはこのまま続けられます"), String::npos);
         EXPECT_EQ(box.Caption, "Kivora");
         EXPECT_EQ(box.Flags, MB_OK | MB_ICONWARNING);
         Dialogs->Boxes.clear();
+    }
+
+    // Every box so far was shown over the round's outcome dialog.
+    void ExpectOutcomeShownFirst()
+    {
+        ASSERT_FALSE(FOutcomeShownAtBox.empty());
+        for (const bool shown : FOutcomeShownAtBox)
+            EXPECT_TRUE(shown) << "a box about the history came before the outcome";
+        FOutcomeShownAtBox.clear();
     }
 
     int64_t RowsNow()
@@ -96,6 +111,7 @@ protected:
     }
 
     String FDisk;
+    std::vector<bool> FOutcomeShownAtBox;
     bool FMounted = false;
     bool FOtherUser = false;
     sqlite3* FLock = nullptr;
@@ -228,6 +244,7 @@ TEST_P(DamagedInTheGame, IsMovedAsideAndTheRoundIsKeptInANewFile)
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(ReadFileBytes(aside), Bytes(bytes.begin(), bytes.end()));
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    ExpectOutcomeShownFirst();
     EXPECT_EQ(Dialogs->Boxes[0].Text, "履歴ファイル " + Db() + " が壊れていたため、" + aside + " に移して新しい履歴を始めました。");
     Dialogs->Boxes.clear();
     PlayAndExpectRecorded();

@@ -2,10 +2,14 @@
 #include "GameFixture.h"
 #include "platform/ExtCtrls.h"
 #include "game/KvrUnit.h"
+#include "game/RoundEvents.h"
 #include "platform/Menus.h"
 #include "controls/StdArr.h"
 
 #include <QTimer>
+
+#include <chrono>
+#include <thread>
 #include <qpa/qwindowsysteminterface.h>
 
 using MainWindow = GameWindows;
@@ -194,6 +198,31 @@ TEST_F(MainWindow, TimedModeShowsUntilHiddenThenMeasuresAndAnnouncesANewRecord)
     ClickCard(ButtonOfOrder(2));
     EXPECT_EQ(MsgForm->Label1->Caption(), NewRecordText(MemorizeTime));
     EXPECT_EQ(I32At(ReadFileBytes(Folder.Path("Shortest.dat")), 4), MemorizeTime);
+}
+
+// Whatever listens to the rounds (the history's commits, its boxes) may take its time: none
+// of it counts in the memorising time, not even when a deal drops a round still open.
+TEST_F(MainWindow, SlowRoundListenersAddNothingToTheMemorisingTime)
+{
+    const auto slow = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    const int ticket = AddRoundListener({slow, slow, [&](int, bool) { slow(); }, [&](TRoundEnd, int32_t) { slow(); }});
+    WriteSettingsFile(11, 30, 2, 1);
+    ShowMain();
+    Press(mainform->Button1);   // deal
+    Press(mainform->Button1);   // hide
+    ASSERT_EQ(Caption(ButtonOfOrder(1)), HiddenCaption);
+    EXPECT_LT(MemorizeTime, 100);
+    Press(mainform->Button1);   // a new deal drops the round still open
+    QTest::qWait(20);           // a time of its own, not the empty 0 ms of the table
+    Press(mainform->Button1);   // hidden
+    const int32_t time = MemorizeTime;
+    EXPECT_GE(time, 20);
+    EXPECT_LT(time, 100);
+    ClickCard(ButtonOfOrder(1));
+    ClickCard(ButtonOfOrder(2));
+    RemoveRoundListener(ticket);
+    EXPECT_EQ(MsgForm->Label1->Caption(), NewRecordText(time));
+    EXPECT_EQ(I32At(ReadFileBytes(Folder.Path("Shortest.dat")), 4), time);
 }
 
 TEST_F(MainWindow, HandEditedSettingsThatAllowNoDealAreRefusedWithAWarning)

@@ -84,17 +84,20 @@ bool ChooseCards()
     return true;
 }
 
-void DealCards()
+void AnnounceDeal()
 {
     // A round still open is dropped by the new deal, without an outcome.
-    const bool dropsARound = RoundActive;
+    if (RoundActive)
+        NotifyRoundEnded(TRoundEnd::Abandoned, 0);
+    NotifyRoundDealing();
+}
+
+void DealCards()
+{
     if (!ChooseCards())
         return;
-    if (dropsARound)
-        NotifyRoundEnded(TRoundEnd::Abandoned, 0);
     for (int i = 0; i < BoardSize; ++i)
         SetBoardCaption(i, CardLabel[static_cast<size_t>(i)]);
-    NotifyRoundDealt();
 }
 
 void HideCards()
@@ -142,6 +145,7 @@ void StartCommand()
             MessageBox(problem, "警告", MB_OK | MB_ICONEXCLAMATION);
             return;
         }
+        AnnounceDeal();
     }
     if (Settings.DisplayMode == 0) {
         DealCards();

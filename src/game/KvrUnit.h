@@ -10,6 +10,10 @@
 bool ChooseCards();
 // Why the current settings allow no deal: an empty text when they do.
 String DealProblem();
+// Tells the round's listeners that the round on the board, if still open, is dropped and a
+// new one is about to be dealt. Callers run it before the deal and before reading any clock
+// of the round, so that the listeners' work is no part of a measured time or a display.
+void AnnounceDeal();
 // A new round's board: the state and the captions of all 16 buttons.
 void DealCards();
 // Every card still on the board shows "○".

@@ -161,11 +161,13 @@ void Tmainform::ArButton1Click(TObject*, int Index)
     card->SetCaption(CardLabel[static_cast<size_t>(Index)]);
     NotifyCardClicked(Index, verdict != TVerdict::Lose);
 
+    // Whatever keeps an account of the round hears of its end after the outcome dialog is
+    // up, so that the player sees the outcome first even when that account fails and says so.
     if (verdict == TVerdict::Win) {
         const int32_t record = RecordOutcome(+1);
-        NotifyRoundEnded(TRoundEnd::Won, record);
         MsgForm->Show();
         MsgForm->Label1->SetCaption(record <= 0 ? WinText : NewRecordText(record));
+        NotifyRoundEnded(TRoundEnd::Won, record);
     } else if (verdict == TVerdict::Advance) {
         ++NextOrder;
     } else {
@@ -173,9 +175,9 @@ void Tmainform::ArButton1Click(TObject*, int Index)
             if (TButton* other = ArButton1->GetCntrl(i); other && other->Caption() == HiddenCaption)
                 other->SetCaption(MissedMark + CardLabel[static_cast<size_t>(i)]);
         RecordOutcome(-1);
-        NotifyRoundEnded(TRoundEnd::Lost, 0);
         MsgForm->Show();
         MsgForm->Label1->SetCaption(LoseText);
+        NotifyRoundEnded(TRoundEnd::Lost, 0);
     }
 }
 

@@ -30,7 +30,7 @@ int AddRoundListener(TRoundListener Listener)
 
 void RemoveRoundListener(int Ticket) { Listeners().erase(Ticket); }
 
-void NotifyRoundDealt() { Tell(&TRoundListener::Dealt); }
+void NotifyRoundDealing() { Tell(&TRoundListener::Dealing); }
 void NotifyRoundHidden() { Tell(&TRoundListener::Hidden); }
 void NotifyCardClicked(int Index, bool Right) { Tell(&TRoundListener::CardClicked, Index, Right); }
 void NotifyRoundEnded(TRoundEnd End, int32_t NewShortest) { Tell(&TRoundListener::Ended, End, NewShortest); }

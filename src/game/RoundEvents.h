@@ -8,14 +8,17 @@
 enum class TRoundEnd { Won, Lost, Abandoned };
 
 struct TRoundListener {
-    // A new round's numbers are on the board.
-    std::function<void()> Dealt;
+    // A new round is about to be dealt with the settings in force. Told before the deal and
+    // before any clock of the round starts, so that nothing a listener does counts in a
+    // memorising time or stands in a display.
+    std::function<void()> Dealing;
     // They hide behind "○"; in the timed mode MemorizeTime now holds the memorising time.
     std::function<void()> Hidden;
     // A click on a hidden card, judged right (in order) or wrong.
     std::function<void(int Index, bool Right)> CardClicked;
-    // The round is over: won or lost after its outcome is in the record files (NewShortest
-    // as the recording gave it), or abandoned when a new deal dropped it.
+    // The round is over: won or lost once its outcome is in the record files and the
+    // outcome dialog is on the screen (NewShortest as the recording gave it), or abandoned
+    // when a new deal is about to drop it (told just before Dealing).
     std::function<void(TRoundEnd End, int32_t NewShortest)> Ended;
 };
 
@@ -23,7 +26,7 @@ struct TRoundListener {
 int AddRoundListener(TRoundListener Listener);
 void RemoveRoundListener(int Ticket);
 
-void NotifyRoundDealt();
+void NotifyRoundDealing();
 void NotifyRoundHidden();
 void NotifyCardClicked(int Index, bool Right);
 void NotifyRoundEnded(TRoundEnd End, int32_t NewShortest);

@@ -39,14 +39,14 @@ int32_t LocalOffsetMinutes(int64_t UtcMs)
 
 THistoryRecorder::THistoryRecorder(THistory& History) : FHistory(History)
 {
-    FTicket = AddRoundListener({[this] { Dealt(); }, [this] { Hidden(); },
+    FTicket = AddRoundListener({[this] { Dealing(); }, [this] { Hidden(); },
                                 [this](int, bool right) { CardClicked(right); },
                                 [this](TRoundEnd end, int32_t shortest) { Ended(end, shortest); }});
 }
 
 THistoryRecorder::~THistoryRecorder() { RemoveRoundListener(FTicket); }
 
-void THistoryRecorder::Dealt()
+void THistoryRecorder::Dealing()
 {
     // The settings in force at the deal describe the round.
     THistoryRow row;

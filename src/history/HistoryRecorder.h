@@ -21,7 +21,7 @@ public:
     THistoryRecorder& operator=(const THistoryRecorder&) = delete;
 
 private:
-    void Dealt();
+    void Dealing();
     void Hidden();
     void CardClicked(bool Right);
     void Ended(TRoundEnd End, int32_t NewShortest);

@@ -97,6 +97,7 @@ void TLabPlay::StartMaskingRound()
         MessageBox(problem, "警告", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    AnnounceDeal();
     DealCards();
     FMaskingRound = FMaskPending = true;
     FForm->Button1->SetCaption(StartCaption);

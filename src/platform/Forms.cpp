@@ -479,7 +479,6 @@ void TApplication::ShowException(const std::exception& Error)
 void TApplication::UpdateScreen()
 {
     using namespace std::chrono;
-    const steady_clock::time_point before = steady_clock::now();
     // Widgets ask for their repaint with a posted request; answering it now paints the
     // changed parts and hands them to the window system, which the platform flushes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -489,7 +488,6 @@ void TApplication::UpdateScreen()
         FChangeAfterWait = false;
         FChangeCosts.Add(duration_cast<microseconds>(steady_clock::now() - FWaitEnded));
     }
-    FLastPaint = duration_cast<microseconds>(steady_clock::now() - before);
 }
 
 void TApplication::WaitWithoutInput(int Milliseconds)
@@ -500,13 +498,15 @@ void TApplication::WaitWithoutInput(int Milliseconds)
     // the moment it was asked for.
     UpdateScreen();
     // The picture that follows the wait takes time to reach the screen too; the wait ends
-    // early by the least that this took lately (by this picture's painting the first
-    // time), so that the picture changes on time and never early.
+    // early by the least that this took lately, so that the picture changes on time and
+    // never early. Until one such change has been measured the wait keeps to the full time:
+    // the picture shown is no measure of the one to come (the numbers take longer to paint
+    // than the mask), and a guess could only make the display short.
     // A quarter of a millisecond is kept in hand for what cannot be seen from here (the
     // window system's handling of the two pictures varies by about that much), so that
     // the picture is never early on the screen.
     const microseconds change =
-        std::max((FChangeCosts.Empty() ? FLastPaint : FChangeCosts.Least()) - microseconds(250), microseconds(0));
+        FChangeCosts.Empty() ? microseconds(0) : std::max(FChangeCosts.Least() - microseconds(250), microseconds(0));
     const steady_clock::time_point deadline =
         steady_clock::now() + std::max(milliseconds(Milliseconds) - change, microseconds(0));
     QEventLoop loop;

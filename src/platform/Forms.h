@@ -204,7 +204,6 @@ private:
         size_t FNext = 0, FCount = 0;
     };
     TRecentCosts FChangeCosts;
-    std::chrono::microseconds FLastPaint{0};
     std::chrono::steady_clock::time_point FWaitEnded;
     bool FChangeAfterWait = false;
 };
