@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 
     String aside;
     for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder()))
-        if (entry.path().filename().string().starts_with("History-damaged-") && entry.path().extension() == ".db")
+        if ((entry.path().filename().string().starts_with("History-damaged-") ||
+             entry.path().filename().string().starts_with("History-foreign-")) &&
+            entry.path().extension() == ".db")
             aside = entry.path().string();
     if (!kept) {
         // Only a later layout is refused; it stays as it was.

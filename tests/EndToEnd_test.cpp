@@ -1,6 +1,8 @@
 // The built program as its own process under Xvfb, driven through X11 as a player would.
 #include "TestSupport.h"
+#include "history/ClickTimes.h"
 #include "XRound.h"
+#include "RunTool.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -255,6 +257,30 @@ TEST_F(EndToEnd, TheFirstFixedTimeDisplayOfARunIsNeverShort)
     EXPECT_EQ(Outcomes(), 0);
 }
 
+// The history is the running game's alone, also when an earlier run made it: a look or a
+// write from the sqlite3 shell finds it locked, and every round of both runs is kept.
+TEST_F(EndToEnd, ASecondRunHoldsTheHistoryAnEarlierRunMade)
+{
+    WriteSettings(16);
+    const QString db = QString::fromStdString(Folder.Path("History.db"));
+    for (int run = 1; run <= 2; ++run) {
+        StartGame();
+        const QString window = MainWindowId();
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+        PlayRoundThroughX(Session, window, 300, [this, run] { return Outcomes() - (run - 1); });
+        ASSERT_EQ(Outcomes(), run);
+        for (const QStringList& look : {QStringList{"-readonly", db, "SELECT count(*) FROM rounds"},
+                                        QStringList{db, "DELETE FROM rounds"}}) {
+            const TRun other = RunTool("sqlite3", look, QProcessEnvironment::systemEnvironment(), 20000);
+            EXPECT_TRUE(other.Output.contains("database is locked"))
+                << "run " << run << ", " << look.join(' ').toStdString() << ": " << other.Output.toStdString();
+        }
+        ExitFromMenu(window);
+    }
+    const TRun rows = RunTool("sqlite3", {db, "SELECT count(*) FROM rounds WHERE outcome < 2; PRAGMA integrity_check"});
+    EXPECT_EQ(rows.Output.trimmed().toStdString(), "2\nok");
+}
+
 TEST_F(EndToEnd, ARoundPlayedThroughX11IsARowOfTheHistory)
 {
     using namespace std::chrono;
@@ -278,7 +304,7 @@ TEST_F(EndToEnd, ARoundPlayedThroughX11IsARowOfTheHistory)
     sqlite3_stmt* s = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db,
                                  "SELECT started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms,"
-                                 " right_cards, length(clicks), new_shortest FROM rounds WHERE outcome = ?",
+                                 " right_cards, clicks, new_shortest FROM rounds WHERE outcome = ?",
                                  -1, &s, nullptr),
               SQLITE_OK);
     const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
@@ -299,10 +325,14 @@ TEST_F(EndToEnd, ARoundPlayedThroughX11IsARowOfTheHistory)
     EXPECT_EQ(sqlite3_column_int(s, 7), 16);
     EXPECT_EQ(sqlite3_column_int(s, 8), 0);     // shown for no time
     const int right = sqlite3_column_int(s, 9);
-    EXPECT_EQ(right, won ? 16 : right);
     EXPECT_LT(right, won ? 17 : 16);
-    // One click per card clicked (the wrong one too): at least a byte each.
-    EXPECT_GE(sqlite3_column_int(s, 10), won ? 16 : right + 1);
+    if (won)
+        EXPECT_EQ(right, 16);
+    // One time per card clicked, the wrong one too: the cards right are the clicks before it.
+    const auto clicks = UnpackClickTimes(static_cast<const uint8_t*>(sqlite3_column_blob(s, 10)),
+                                         static_cast<size_t>(sqlite3_column_bytes(s, 10)));
+    ASSERT_TRUE(clicks.has_value());
+    EXPECT_EQ(clicks->size(), static_cast<size_t>(won ? 16 : right + 1));
     EXPECT_EQ(sqlite3_column_int(s, 11), 0);
     EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << "one row for the round";
     sqlite3_finalize(s);

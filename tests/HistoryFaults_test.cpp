@@ -299,8 +299,10 @@ TEST_F(HistoryFaults, AReadOnlyFileSystemStopsTheRecordFilesFirstAndTheHistoryAd
     InstalledHistory()->Store().Close();
     ASSERT_EQ(::mount(nullptr, FDisk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
     PlayWin();
-    ASSERT_EQ(Dialogs->Boxes.size(), 1u);   // the record file's report alone
+    // The record file's report, then the history's own, which could not keep the round.
+    ASSERT_EQ(Dialogs->Boxes.size(), 2u);
     EXPECT_NE(Dialogs->Boxes[0].Text.find("Result.dat"), String::npos);
+    EXPECT_TRUE(Dialogs->Boxes[1].Text.starts_with("履歴ファイル " + Db() + " を")) << Dialogs->Boxes[1].Text;
     Dialogs->Boxes.clear();
     ASSERT_EQ(::mount(nullptr, FDisk.c_str(), nullptr, MS_REMOUNT, nullptr), 0) << std::strerror(errno);
     PlayAndExpectRecorded();

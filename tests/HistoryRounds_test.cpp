@@ -30,7 +30,7 @@ using HistoryRounds = HistoryGame;
 
 TEST_F(HistoryRounds, FixedTimeRoundsWonLostAndAbandonedBecomeRows)
 {
-    WriteSettingsFile(11, 0, 3, 0);
+    WriteSettingsFile(11, 3, 3, 0);   // shown for 0.3 s
     ShowMain();
     const int64_t before = NowMs();
     EXPECT_FALSE(std::filesystem::exists(Folder.Path("History.db"))) << "opened before it was needed";
@@ -55,7 +55,7 @@ TEST_F(HistoryRounds, FixedTimeRoundsWonLostAndAbandonedBecomeRows)
         EXPECT_TRUE(row.Sequential);
         EXPECT_EQ(row.NumberLow, 1);
         EXPECT_EQ(row.NumberHigh, 3);
-        EXPECT_EQ(row.ShownMs, 0);
+        EXPECT_EQ(row.ShownMs, 300);
         EXPECT_FALSE(row.NewShortest);
         ExpectClicksGrow(row);
     }
@@ -116,20 +116,31 @@ TEST_F(HistoryRounds, TimedRoundsKeepTheMemorisingTimeAndTheNewRecord)
     EXPECT_TRUE(rows[2].ClickMs.empty());
 }
 
-TEST_F(HistoryRounds, ARoundWhoseRecordingFailedLeavesNoRow)
+// A round played is kept in the history even when a record file could not take it: the
+// record file's failure is reported as ever, and the round is a row all the same.
+TEST_F(HistoryRounds, ARoundWhoseRecordFilesFailedIsStillARow)
 {
     WriteSettingsFile(11, 0, 2, 0);
     ShowMain();
-    {
-        TWriteFault fault("write", ENOSPC, "Result.dat");
-        PlayWin();
+    for (const char* file : {"Result.dat", "Shortest.dat"}) {
+        const size_t before = Rows().size();
+        {
+            TWriteFault fault("write", ENOSPC, file);
+            PlayWin();
+            ASSERT_GE(fault.Hits(), 1) << file;
+        }
+        ASSERT_EQ(Dialogs->Boxes.size(), 1u) << file;   // the record file's own report, and no other
+        EXPECT_NE(Dialogs->Boxes[0].Text.find(file), String::npos);
+        EXPECT_FALSE(MsgForm->Visible()) << "the outcome was shown after the failure";
+        Dialogs->Boxes.clear();
+        const std::vector<THistoryRow> rows = Rows();
+        ASSERT_EQ(rows.size(), before + 1) << file;
+        EXPECT_EQ(rows.back().Outcome, THistoryOutcome::Won);
+        EXPECT_EQ(rows.back().RightClicks, 2);
+        EXPECT_FALSE(rows.back().NewShortest);
     }
-    ASSERT_EQ(Dialogs->Boxes.size(), 1u);   // the record file's own report, and no other
-    EXPECT_NE(Dialogs->Boxes[0].Text.find("Result.dat"), String::npos);
-    EXPECT_TRUE(Rows().empty());
-    Dialogs->Boxes.clear();
     PlayWin();
-    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Rows().size(), 3u);
     EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 

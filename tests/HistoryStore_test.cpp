@@ -7,6 +7,7 @@
 #include "history/HistoryCsv.h"
 #include "history/HistoryStore.h"
 #include "CsvReader.h"
+#include "RunTool.h"
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -226,6 +227,64 @@ TEST_F(HistoryStore, ClearEmptiesTheHistoryAndItGoesOn)
     EXPECT_EQ(store.Count(), 1);
 }
 
+// ---- Held by the game alone
+
+// How the file was left before this run: by none, by an earlier run that ended, or by one
+// that was killed with rounds still in its log.
+struct TEarlierRun {
+    const char* Name;
+    void (*Leave)(const String& Path);
+};
+
+void PrintTo(const TEarlierRun& c, std::ostream* out) { *out << c.Name; }
+
+const TEarlierRun EarlierRuns[] = {
+    {"None", [](const String&) {}},
+    {"Ended", [](const String& path) { THistoryStore(path).Append(SampleRow(1)); }},
+    {"Killed",
+     [](const String& path) {
+         // The file and its log as a kill leaves them: copied while the store holds them.
+         const String copy = path + ".run";
+         {
+             THistoryStore store(copy);
+             store.Append(SampleRow(1));
+             WriteFileBytes(path, ReadFileBytes(copy));
+             WriteFileBytes(path + "-wal", ReadFileBytes(copy + "-wal"));
+         }
+         ASSERT_GT(ReadFileBytes(path + "-wal").size(), 0u);
+     }},
+};
+
+class HeldHistory : public HistoryStore, public ::testing::WithParamInterface<TEarlierRun> {};
+
+// Another program (the sqlite3 shell: a process of its own, as the locks are the
+// system's per process) can neither read nor write the file while the game uses it: a
+// reader would take the game's log away (checkpointed and deleted under the game, the next
+// rounds go to a log no one can find), a writer would break the file at the game's next
+// commit.
+TEST_P(HeldHistory, AnotherProgramFindsItBusyFromTheFirstUseToTheEnd)
+{
+    GetParam().Leave(DbPath());
+    const int64_t before = std::filesystem::exists(DbPath()) ? 1 : 0;
+    THistoryStore store(DbPath());
+    store.Append(SampleRow(2));
+    const QString db = QString::fromStdString(DbPath());
+    for (const QStringList& look : {QStringList{"-readonly", db, "SELECT count(*) FROM rounds"},
+                                    QStringList{db, "INSERT INTO rounds(started) VALUES(0)"}}) {
+        const TRun run = RunTool("sqlite3", look, QProcessEnvironment::systemEnvironment(), 20000);
+        EXPECT_NE(run.ExitCode, 0) << look.join(' ').toStdString() << ": " << run.Output.toStdString();
+        EXPECT_TRUE(run.Output.contains("database is locked")) << run.Output.toStdString();
+    }
+    EXPECT_TRUE(std::filesystem::exists(DbPath() + "-wal")) << "the game's log was taken away";
+    store.Append(SampleRow(3));
+    store.Close();
+    EXPECT_EQ(THistoryStore(DbPath()).Count(), before + 2);
+    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA integrity_check"), (std::vector<std::vector<String>>{{"ok"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, HeldHistory, ::testing::ValuesIn(EarlierRuns),
+                         [](const auto& info) { return String(info.param.Name); });
+
 // ---- Damaged files
 
 // A history file of two rounds, as bytes.
@@ -361,6 +420,9 @@ TEST_F(HistoryStore, AnotherDatabaseInItsPlaceIsSetAsideToo)
     THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });
     EXPECT_TRUE(history.Append(SampleRow(3)));
     ASSERT_EQ(told.size(), 1u);
+    // Told as what it is: no history of ours, and not damaged.
+    EXPECT_TRUE(told[0].starts_with("履歴ファイル " + DbPath() + " は Kivora の履歴ではないため、" + Folder.Path("History-foreign-")))
+        << told[0];
     EXPECT_NE(told[0].find("に移して新しい履歴を始めました"), String::npos);
     // Set aside as it was, before anything was written to it.
     const String aside = told[0].substr(told[0].find("、") + String("、").size(),

@@ -4,11 +4,13 @@
 // cut or mixed. The test replays the helper's plan on its own (RoundPlan.h) and checks every
 // byte that the plan decides, so nothing written before a kill may be lost either. The
 // history file, written after the records, must pass SQLite's integrity check after every
-// kill, hold the planned rows, and lose at most the one round being written per kill.
+// kill, hold the planned rows, and lose at most the one round being written per kill, also
+// when another program looks at it while the helper writes.
 #include "history/ClickTimes.h"
 #include "platform/RecordFile.h"
 #include "records/RecordFiles.h"
 #include "RoundPlan.h"
+#include "RunTool.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -368,6 +370,15 @@ TEST_F(KillDuringWrite, EveryFileIsTheOldOrTheNewWholeRecord)
         const bool duringStart = kill % 8 == 0;
         if (!duringStart)
             ASSERT_TRUE(helper.WaitUntilRecording()) << "the helper stopped before its first round";
+        // Now and then a look from another program (the sqlite3 shell) while the helper
+        // writes to a history an earlier run made: it finds the file locked, and takes no
+        // log away from under the helper.
+        if (!duringStart && kill % 10 == 1) {
+            const TRun look = RunTool("sqlite3", {"-readonly", QString::fromStdString(Folder.Path("History.db")),
+                                                  "SELECT count(*) FROM rounds"},
+                                      QProcessEnvironment::systemEnvironment(), 20000);
+            EXPECT_TRUE(look.Output.contains("database is locked")) << "kill " << kill << ": " << look.Output.toStdString();
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % (duringStart ? 3000 : 2500)));
         const String ended = helper.Kill();
         ASSERT_EQ(ended, "") << "kill " << kill;

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QChartView>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenuBar>
@@ -136,6 +137,24 @@ TEST_F(Lab, AnUnreadableLabFileLeavesTheDefaultsAndAFailedWriteIsReportedWithout
     WriteSettingsFile(11, 0, 4, 0);
     mainform->Button1->PerformClick();
     EXPECT_TRUE(RoundActive);
+}
+
+// What a killed write of the lab's file left is swept where the file lives: the data
+// folder, which a system-wide build keeps apart from the program's.
+TEST_F(Lab, TheStartSweepsTheLabFilesLeftoversInTheDataFolder)
+{
+    const String data = Folder.Path("data") + "/";
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(data)));
+    SetDataFolderForTesting(data);
+    const String leftover = ".kvrlab.dat.kvrtmp-a1B2c3";
+    WriteFileBytes(data + leftover, LabFile(1, 5));
+    WriteFileBytes(Folder.Path(leftover), LabFile(1, 5));
+    WriteFileBytes(data + "kvrlab.dat", LabFile(1, 5));
+    Install();
+    SetDataFolderForTesting("");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(data + leftover)));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Folder.Path(leftover)))) << "not the data folder: left alone";
+    EXPECT_TRUE(Play->MaskingVariant()) << "the lab's file was not read from the data folder";
 }
 
 TEST_F(Lab, TheChallengeMenuFollowsTheGameMenuWhoseItemsStay)

@@ -22,6 +22,8 @@
 #include "platform/StdCtrls.h"
 #include "controls/SysCtrls.h"
 
+#include <optional>
+
 Tmainform* mainform = nullptr;
 
 TClass Tmainform::StaticClass()
@@ -38,6 +40,21 @@ TMenuItem* MenuItem(TMenuItem* Parent, TMenuItem* Item, const String& Caption)
     Item->SetCaption(Caption);
     Parent->Add(Item);
     return Item;
+}
+
+// The round's outcome into the record files. When they cannot take it, the failure is
+// reported as any handler's error and the click's handling ends there, as ever; the round
+// is still told to whoever keeps an account of it (with no new shortest time), so that a
+// round played is never missing from that account. nullopt then.
+std::optional<int32_t> RecordRound(TRoundEnd End)
+{
+    try {
+        return RecordOutcome(End == TRoundEnd::Won ? +1 : -1);
+    } catch (...) {
+        Application->HandleException(std::current_exception());
+        NotifyRoundEnded(End, 0);
+        return std::nullopt;
+    }
 }
 }
 
@@ -164,17 +181,20 @@ void Tmainform::ArButton1Click(TObject*, int Index)
     // Whatever keeps an account of the round hears of its end after the outcome dialog is
     // up, so that the player sees the outcome first even when that account fails and says so.
     if (verdict == TVerdict::Win) {
-        const int32_t record = RecordOutcome(+1);
+        const std::optional<int32_t> record = RecordRound(TRoundEnd::Won);
+        if (!record)
+            return;
         MsgForm->Show();
-        MsgForm->Label1->SetCaption(record <= 0 ? WinText : NewRecordText(record));
-        NotifyRoundEnded(TRoundEnd::Won, record);
+        MsgForm->Label1->SetCaption(*record <= 0 ? WinText : NewRecordText(*record));
+        NotifyRoundEnded(TRoundEnd::Won, *record);
     } else if (verdict == TVerdict::Advance) {
         ++NextOrder;
     } else {
         for (int i = 0; i < 16; ++i)
             if (TButton* other = ArButton1->GetCntrl(i); other && other->Caption() == HiddenCaption)
                 other->SetCaption(MissedMark + CardLabel[static_cast<size_t>(i)]);
-        RecordOutcome(-1);
+        if (!RecordRound(TRoundEnd::Lost))
+            return;
         MsgForm->Show();
         MsgForm->Label1->SetCaption(LoseText);
         NotifyRoundEnded(TRoundEnd::Lost, 0);

@@ -22,9 +22,9 @@ bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringP
         } catch (const EHistoryError& e) {
             if (!e.Damaged())
                 throw;
-            const String aside = FStore.SetAside();
-            FTell("履歴ファイル " + FStore.Path() + " が壊れていたため、" + aside +
-                  " に移して新しい履歴を始めました。");
+            const String aside = FStore.SetAside(e.Foreign());
+            FTell("履歴ファイル " + FStore.Path() + (e.Foreign() ? " は Kivora の履歴ではないため、" : " が壊れていたため、") +
+                  aside + " に移して新しい履歴を始めました。");
             Work(FStore);
             return true;
         }

@@ -251,6 +251,10 @@ void THistoryStore::Open()
     struct stat info {};
     if (::stat(FTarget.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         throw EHistoryError("履歴ファイル " + FPath + " を開けません（同じ名前のフォルダーがあります）", false);
+    // The header is read before the library opens the file: the system's locks on a file
+    // belong to the process and go with the first descriptor of it that closes, so a read
+    // of ours after the open would leave the file unlocked for good.
+    FLaterFileFormat = LaterFileFormat(FTarget);
     const int code = sqlite3_open_v2(FTarget.c_str(), &FDb,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK)
@@ -277,6 +281,11 @@ void THistoryStore::Configure()
     // last rounds to a power cut.
     Exec("PRAGMA journal_mode = WAL");
     Exec("PRAGMA synchronous = FULL");
+    // The file is this run's from its first use to the exit: in the exclusive locking mode
+    // the lock of a write is kept after it, so another program can neither read the log
+    // away nor write between two rounds.
+    Exec("BEGIN EXCLUSIVE");
+    Exec("COMMIT");
 }
 
 void THistoryStore::Migrate()
@@ -293,7 +302,7 @@ void THistoryStore::Migrate()
         version = sqlite3_column_int(read, 0);
         tables = sqlite3_column_int(read, 1);
     }
-    if (version > HistorySchemaVersion || LaterFileFormat(FTarget)) {
+    if (version > HistorySchemaVersion || FLaterFileFormat) {
         Close();
         throw EHistoryError("履歴ファイル " + FPath + " を開けません（新しい版のゲームが作った形式です）", false);
     }
@@ -334,8 +343,18 @@ void THistoryStore::CheckSchema(int Version)
     if (const int code = sqlite3_step(schema); code != SQLITE_ROW)
         Fail("開けません", AsReadingTheSchema(code));
     const auto* found = reinterpret_cast<const char*>(sqlite3_column_text(schema, 0));
-    if (Version < 1 || !found || OneSpaced(found) != expected[Version])
-        Fail("開けません", SQLITE_NOTADB);
+    if (Version >= 1 && found && OneSpaced(found) == expected[Version])
+        return;
+    // Neither a layout of ours nor a table of rounds: another program's database, which
+    // no damage of ours can have made.
+    if (Version == 0) {
+        TStatement rounds(FDb, "SELECT count(*) FROM sqlite_schema WHERE name = 'rounds'");
+        if (rounds.Code() == SQLITE_OK && sqlite3_step(rounds) == SQLITE_ROW && sqlite3_column_int(rounds, 0) == 0) {
+            Close();
+            throw EHistoryError("履歴ファイル " + FPath + " を開けません（Kivora の履歴ではありません）", false, true);
+        }
+    }
+    Fail("開けません", SQLITE_NOTADB);
 }
 
 void THistoryStore::CheckPages()
@@ -351,13 +370,13 @@ void THistoryStore::CheckPages()
         Fail("開けません", SQLITE_CORRUPT);
 }
 
-String THistoryStore::SetAside()
+String THistoryStore::SetAside(bool Foreign)
 {
     Close();
     // The damaged file itself: where a link leads, the link stays and gets a new file.
     const String damaged = FTarget.empty() ? FPath : FTarget;
     const String stem = damaged.ends_with(".db") ? damaged.substr(0, damaged.size() - 3) : damaged;
-    const String base = stem + "-damaged-" + Stamp("%Y%m%d-%H%M%S");
+    const String base = stem + (Foreign ? "-foreign-" : "-damaged-") + Stamp("%Y%m%d-%H%M%S");
     String target = base + ".db";
     for (int n = 2; Exists(target); ++n)
         target = base + "-" + IntToStr(n) + ".db";

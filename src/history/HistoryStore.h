@@ -1,10 +1,10 @@
 #pragma once
 // The history file History.db: an SQLite database in the data folder with one row per
 // round. Opened on first use, kept open while the program runs (locked for this process
-// alone, in write-ahead-log mode) and written one transaction per round, on the disk
-// before Append returns. Every failure raises EHistoryError; a damaged file is set aside,
-// never deleted (see Open). A link in the file's place is followed, as for the other data
-// files.
+// alone from the first use on, in write-ahead-log mode) and written one transaction per
+// round, on the disk before Append returns. Every failure raises EHistoryError; a damaged
+// file is set aside, never deleted (see Open). A link in the file's place is followed, as
+// for the other data files.
 #include "history/HistoryRow.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
@@ -15,12 +15,18 @@ struct sqlite3;
 
 class EHistoryError : public Exception {
 public:
-    EHistoryError(const std::string& Message, bool Damaged) : Exception(Message), FDamaged(Damaged) {}
-    // The file is not a history database, or its contents are broken.
+    EHistoryError(const std::string& Message, bool Damaged, bool Foreign = false)
+        : Exception(Message), FDamaged(Damaged || Foreign), FForeign(Foreign)
+    {
+    }
+    // The file cannot serve as the history: its contents are broken, or it is not ours.
     bool Damaged() const { return FDamaged; }
+    // Of those, a sound database of another program's (none of our layouts, no rounds).
+    bool Foreign() const { return FForeign; }
 
 private:
     bool FDamaged;
+    bool FForeign;
 };
 
 // The layout of the file, in PRAGMA user_version. 1: the first form, without the kind
@@ -46,9 +52,10 @@ public:
     // date. A file that is damaged raises with Damaged(): SetAside then moves it away.
     void Open();
     void Close();
-    // Moves the (closed) damaged file, with its log, to a name beside it that carries the
-    // date and time; gives the new path. The next Open starts a new history.
-    String SetAside();
+    // Moves the (closed) damaged or foreign file, with its log, to a name beside it that
+    // says which and carries the date and time; gives the new path. The next Open starts a
+    // new history.
+    String SetAside(bool Foreign = false);
 
     // Stores Row as one transaction (its Id is ignored); gives the new row's id.
     int64_t Append(const THistoryRow& Row);
@@ -72,5 +79,6 @@ private:
 
     String FPath;
     String FTarget;   // the file that FPath names, through its links
+    bool FLaterFileFormat = false;   // its header, read before the library opened it
     sqlite3* FDb = nullptr;
 };

@@ -26,7 +26,7 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     // What a killed write of the lab's file left; a second copy, about to end, leaves the
     // folder to the first.
     if (!Application->Terminated())
-        RemoveStaleTempFiles(ProgramFolder(), {LabSettingsFileName});
+        RemoveStaleTempFiles(DataFolder(), {LabSettingsFileName});
     auto* play = new TLabPlay(Form);
     // Into the history the program has when a trial ends (installed after the lab).
     KeepChallengeTrials(play, InstalledHistory);

@@ -20,6 +20,14 @@ String& FolderOverride()
     return folder;
 }
 
+String& DataFolderOverride()
+{
+    static String folder;
+    return folder;
+}
+
+String WithSeparator(const String& Folder) { return Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/"; }
+
 TRecordFileFault& Fault()
 {
     static TRecordFileFault fault = nullptr;
@@ -121,6 +129,8 @@ String ProgramFolder()
 
 String DataFolder()
 {
+    if (!DataFolderOverride().empty())
+        return DataFolderOverride();
 #ifdef KVR_SYSTEM_WIDE
     if (FolderOverride().empty())
         return UserDataFolder("kivora");
@@ -128,10 +138,9 @@ String DataFolder()
     return ProgramFolder();
 }
 
-void SetProgramFolderForTesting(const String& Folder)
-{
-    FolderOverride() = Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
-}
+void SetProgramFolderForTesting(const String& Folder) { FolderOverride() = WithSeparator(Folder); }
+
+void SetDataFolderForTesting(const String& Folder) { DataFolderOverride() = WithSeparator(Folder); }
 
 String DataFilePath(const String& Name)
 {

@@ -22,6 +22,9 @@ String ProgramFolder();
 String DataFolder();
 // Test-only: the program's folder and the data folder of the whole process are Folder.
 void SetProgramFolderForTesting(const String& Folder);
+// Test-only: the data folder alone is Folder, apart from the program's (as in a system-wide
+// build); "" gives it back to the program's folder.
+void SetDataFolderForTesting(const String& Folder);
 
 // Path of a data file in the data folder. Names match without regard to ASCII case:
 // an existing file of any spelling is found; otherwise the name is used as given.
