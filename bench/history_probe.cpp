@@ -1,6 +1,8 @@
 // The history at its budgeted size, on the real main window: 100 000 generated rounds in
-// History.db, then the file's bytes per round, the progress window from the menu command to
-// its first painted chart, and the CSV export from the menu command to the written file.
+// History.db, then the file's bytes per round, the first round's recording of a run (its
+// check in the background and the row on the game's thread), the
+// progress window from the menu command to its first painted chart, and the CSV export
+// from the menu command to the written file.
 // Prints one line per sample: "<measure> <value>". Argument: the number of samples.
 #include "game/About.h"
 #include "game/GameState.h"
@@ -22,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <filesystem>
@@ -101,6 +104,30 @@ int main(int argc, char** argv)
         store.AppendAll(GeneratedRounds(QDateTime::currentMSecsSinceEpoch()));
     }
     std::printf("history_bytes_per_round %.2f\n", double(std::filesystem::file_size(db)) / Rounds);
+    // The first round of a run, as the game records it: the file is opened and checked page
+    // by page in the background from the hide on (its cost on its own: history_open_check_ms),
+    // and the round's end, a few seconds of clicks later, commits the row on the game's
+    // thread (history_first_round_ms).
+    THistoryRow round;
+    round.StartedUtcMs = QDateTime::currentMSecsSinceEpoch();
+    round.CardCount = 7;
+    round.ClickMs = {400, 900, 1500};
+    for (int i = 0; i < samples; ++i) {
+        {
+            THistoryStore store(db);
+            QElapsedTimer clock;
+            clock.start();
+            store.Open();
+            std::printf("history_open_check_ms %.3f\n", clock.nsecsElapsed() / 1e6);
+        }
+        THistory history([&db] { return db; }, [](const String&) {});
+        history.Prepare();
+        QThread::msleep(1500);
+        QElapsedTimer clock;
+        clock.start();
+        history.Append(round);
+        std::printf("history_first_round_ms %.3f\n", clock.nsecsElapsed() / 1e6);
+    }
 
     ResetGameState();
     application.CreateForm(mainform);

@@ -168,6 +168,10 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     row "RecordOutcome and the history row (ms)" $record_history "median ≤ 5 ms" "$(verdict "$(field "$record_history" 1)" 5)"
     size=$(hmeasure history_bytes_per_round)
     row "History.db with 100 000 rounds (bytes per round)" $size "< 100" "$(verdict "$(field "$size" 1)" 99.99)"
+    check=$(hmeasure history_open_check_ms)
+    row "History.db of 100 000 rounds opened and checked, in the background (ms)" $check "—" "—"
+    firstround=$(hmeasure history_first_round_ms)
+    row "first round of a run into that history, on the game's thread (ms)" $firstround "< 20 ms" "$(verdict "$(field "$firstround" 3)" 19.99)"
     first=$(hmeasure history_window_first_ms)
     row "progress window, first opening with the module's loading (ms)" $first "≤ 200 ms" "$(verdict "$(field "$first" 1)" 200)"
     win=$(hmeasure history_window_ms)

@@ -5,11 +5,35 @@ THistory::THistory(std::function<String()> Path, std::function<void(const String
 {
 }
 
+THistory::~THistory() { Settle(); }
+
+void THistory::Settle()
+{
+    if (FOpening.valid())
+        FOpening.get();
+}
+
 THistoryStore& THistory::Store()
 {
+    Settle();
     if (!FStore.IsOpen())
         FStore.SetPath(FPath());
     return FStore;
+}
+
+void THistory::Prepare()
+{
+    THistoryStore& store = Store();
+    if (store.IsOpen())
+        return;
+    // The store is touched by no one else until Settle: every use goes through Store().
+    FOpening = std::async(std::launch::async, [&store] {
+        try {
+            store.Open();
+        } catch (const std::exception&) {
+            // Met again, and told, by the next use on the game's thread.
+        }
+    });
 }
 
 bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringPlay)

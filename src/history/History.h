@@ -6,6 +6,7 @@
 #include "history/HistoryStore.h"
 
 #include <functional>
+#include <future>
 
 class THistory {
 public:
@@ -13,8 +14,16 @@ public:
     // Tell shows a message to the player.
     THistory(std::function<String()> Path, std::function<void(const String&)> Tell);
 
-    // The store, at the file of the moment when it is not open.
+    ~THistory();
+
+    // The store, at the file of the moment when it is not open (once a Prepare under way
+    // has ended).
     THistoryStore& Store();
+
+    // Opens the file in the background, when it is not open yet, so that its check before
+    // the first write (every page read) costs the game's thread nothing when the round
+    // ends. A failure there is left for the next use to meet and tell, as without it.
+    void Prepare();
 
     // Keeps a round; false when it could not be kept (the failure is told once per run).
     bool Append(const THistoryRow& Row);
@@ -27,9 +36,12 @@ public:
 
 private:
     bool Run(const std::function<void(THistoryStore&)>& Work, bool DuringPlay);
+    // Waits for an opening under way to end.
+    void Settle();
 
     std::function<String()> FPath;
     THistoryStore FStore;
+    std::future<void> FOpening;
     std::function<void(const String&)> FTell;
     bool FToldDuringPlay = false;
 };

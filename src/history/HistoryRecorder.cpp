@@ -65,6 +65,9 @@ void THistoryRecorder::Hidden()
 {
     if (!FRound)
         return;
+    // The numbers are hidden: what the file's first opening in a run costs is spent in the
+    // background while the player clicks, after the display and the memorising time.
+    FHistory.Prepare();
     FHiddenAt = MonotonicMs();
     FRound->ShownMs = FRound->DisplayMode == 0 ? int32_t{Settings.ShowTime} * 100 : MemorizeTime;
 }
