@@ -6,10 +6,15 @@
 #include "GameFixture.h"
 #include "PaintProbe.h"
 #include "grid/StrCGrid.h"
+#include "history/HistoryMenu.h"
+#include "lab/Lab.h"
 #include "platform/ExtCtrls.h"
+#include "platform/Menus.h"
 #include "platform/QtBridge.h"
 
+#include <QAction>
 #include <QImage>
+#include <QMenuBar>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyle>
@@ -212,4 +217,51 @@ TEST_F(Scaled, TheGridsPictureReachesTheScreenUnscaled)
         for (int x = 0; x < painted.width(); ++x)
             differing += (shown.pixel(x + border, y + border) & 0xFFFFFF) != (painted.pixel(x, y) & 0xFFFFFF);
     EXPECT_EQ(differing, 0);
+}
+
+// The main window with every menu the program adds (the challenge's and the history's),
+// at each scale: each top-level menu lies whole inside the menu bar, none is pushed behind
+// the overflow button, and the window keeps its design size.
+TEST_F(Scaled, EveryTopLevelMenuLiesInsideTheMenuBar)
+{
+    const QSize design = mainform->Widget()->size();
+    InstallLab(mainform);
+    InstallHistory();
+    ShowMain();
+    QMenuBar* bar = mainform->Widget()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QApplication::processEvents();
+    const QList<QAction*> menus = bar->actions();
+    ASSERT_EQ(menus.size(), 4);
+    QStringList texts;
+    for (QAction* menu : menus) {
+        texts << menu->text();
+        const QRect place = bar->actionGeometry(menu);
+        EXPECT_FALSE(place.isEmpty()) << menu->text().toStdString();
+        EXPECT_TRUE(bar->rect().contains(place)) << menu->text().toStdString() << " at " << place.x() << "+"
+                                                 << place.width() << " in " << bar->width();
+    }
+    EXPECT_EQ(texts, (QStringList{"ゲーム(&G)", "挑戦(&C)", "記録(&R)", "ヘルプ(&H)"}));
+    // Qt's overflow button, shown when a menu does not fit.
+    for (const QWidget* button : bar->findChildren<QWidget*>("qt_menubar_ext_button"))
+        EXPECT_FALSE(button->isVisible());
+    EXPECT_EQ(mainform->Widget()->size(), design);
+    RemoveHistory();
+}
+
+// The About box at each scale: every label's whole text inside its label, and every label
+// inside the panel's bevels.
+TEST_F(Scaled, TheAboutBoxShowsItsWholeText)
+{
+    mainform->About1->Click();
+    QApplication::processEvents();
+    QWidget* panel = AboutBox->Panel1->Widget();
+    for (TLabel* label : {AboutBox->ProductName, AboutBox->Version, AboutBox->Copyright}) {
+        const QWidget* shown = label->Widget();
+        const int text = shown->fontMetrics().horizontalAdvance(QStr(label->Caption()));
+        EXPECT_LE(text, shown->width()) << label->Caption();
+        const QRect place(shown->mapTo(panel, QPoint(0, 0)), shown->size());
+        EXPECT_TRUE(panel->rect().adjusted(2, 2, -2, -2).contains(place)) << label->Caption() << " ends at " << place.right();
+    }
+    EXPECT_TRUE(AboutBox->Copyright->Caption().starts_with("開発者　"));
 }

@@ -12,9 +12,13 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QShowEvent>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -281,6 +285,21 @@ void TForm::ApplyWindowFlags()
         FWindow->show();
 }
 
+namespace {
+// The menu bar's menus side by side without the style's gaps between them, so that a
+// window of the design's width holds its menus and those added beside the game's; each
+// menu keeps its own margins around its caption.
+class TCompactMenuBarStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override
+    {
+        if (Metric == PM_MenuBarItemSpacing || Metric == PM_MenuBarHMargin)
+            return 0;
+        return QProxyStyle::pixelMetric(Metric, Option, Widget);
+    }
+};
+} // namespace
+
 void TForm::SetMenu(TMainMenu* Menu)
 {
     FMenu = Menu;
@@ -291,6 +310,9 @@ void TForm::SetMenu(TMainMenu* Menu)
     if (Menu) {
         FMenuBar = new QMenuBar;
         FMenuBar->setNativeMenuBar(false);
+        auto* style = new TCompactMenuBarStyle;
+        style->setParent(FMenuBar);
+        FMenuBar->setStyle(style);
         Menu->BuildMenuBar(FMenuBar);
         static_cast<QVBoxLayout*>(FWindow->layout())->setMenuBar(FMenuBar);
     }
@@ -397,7 +419,21 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("IPAPGothic"));
     FKeyPreview = new TKeyPreviewFilter;
     qApp->installEventFilter(FKeyPreview);
+    LoadQtTranslation();
     Application = this;
+}
+
+void TApplication::LoadQtTranslation()
+{
+    // Qt's own texts (the file dialog, Yes/No, OK/Cancel) speak the game's language,
+    // whatever the locale; the game's own captions are set explicitly and stay. Without the
+    // translation installed, Qt's English texts remain: nothing stops.
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 TApplication::~TApplication()

@@ -185,6 +185,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    void LoadQtTranslation();
+
     QApplication* FOwnApp = nullptr;
     QObject* FKeyPreview = nullptr;
     String FTitle;
