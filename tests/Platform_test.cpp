@@ -2,6 +2,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
+#include "platform/SystemErrors.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,6 +11,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -65,4 +69,13 @@ TEST(QtTexts, TheFileDialogAQuestionAndAnInputBoxAreJapanese)
     const QStringList input = TextsOfModalBox([] { InputBox("枚数の変更", "枚数", "7"); });
     EXPECT_TRUE(input.contains("キャンセル")) << input.join('|').toStdString();
     EXPECT_FALSE(input.contains("&Cancel") || input.contains("Cancel")) << input.join('|').toStdString();
+}
+
+TEST(SystemErrorText, GivesTheReasonsTheGameMeetsInJapanese)
+{
+    for (const int error : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EISDIR, EBUSY, EIO, ENOENT, ELOOP})
+        EXPECT_EQ(SystemErrorText(error), JapaneseReason(error)) << error;
+    EXPECT_EQ(String(NotRegularFileText), "通常のファイルではありません");
+    // Outside the table: the number and the system's own text, so nothing is lost.
+    EXPECT_EQ(SystemErrorText(EXDEV), "システムのエラー " + std::to_string(EXDEV) + "：" + std::strerror(EXDEV));
 }
