@@ -265,3 +265,40 @@ TEST_F(Scaled, TheAboutBoxShowsItsWholeText)
     }
     EXPECT_TRUE(AboutBox->Copyright->Caption().starts_with("開発者　"));
 }
+
+// With the main window in the screen's far corner, each dialog opens inside the screen's
+// available area at each scale (or, larger than the area, from its top left corner).
+struct TDialogCase {
+    const char* Name;
+    std::function<TForm*()> Form;
+};
+
+void PrintTo(const TDialogCase& c, std::ostream* out) { *out << c.Name; }
+
+class DialogAtScale : public Scaled, public ::testing::WithParamInterface<TDialogCase> {};
+
+TEST_P(DialogAtScale, OpensInsideTheScreen)
+{
+    const QRect area = mainform->Widget()->screen()->availableGeometry();
+    mainform->Widget()->move(area.right() - 60, area.bottom() - 60);
+    QApplication::processEvents();
+    TForm* form = GetParam().Form();
+    form->Show();
+    QApplication::processEvents();
+    const QRect frame = form->Widget()->frameGeometry();
+    EXPECT_GE(frame.left(), area.left());
+    EXPECT_GE(frame.top(), area.top());
+    if (frame.width() <= area.width())
+        EXPECT_LE(frame.right(), area.right()) << frame.right() << " > " << area.right();
+    if (frame.height() <= area.height())
+        EXPECT_LE(frame.bottom(), area.bottom()) << frame.bottom() << " > " << area.bottom();
+    form->Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(, DialogAtScale,
+                         ::testing::Values(TDialogCase{"About", [] { return AboutBox; }},
+                                           TDialogCase{"Settings", [] { return SetForm; }},
+                                           TDialogCase{"Statistics", [] { return Resultform; }},
+                                           TDialogCase{"ShortestTimes", [] { return ShTimeForm; }},
+                                           TDialogCase{"Outcome", [] { return MsgForm; }}),
+                         [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.Name); });

@@ -15,6 +15,7 @@ THistoryStore& THistory::Store()
 bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringPlay)
 {
     String problem;
+    FLastProblem.clear();
     try {
         try {
             Work(Store());
@@ -31,6 +32,7 @@ bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringP
     } catch (const std::exception& e) {
         problem = e.what();
     }
+    FLastProblem = problem;
     if (DuringPlay) {
         if (FToldDuringPlay)
             return false;

@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
 #include <QTranslator>
@@ -59,8 +60,13 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QWidget::showEvent(event);
-        if (!event->spontaneous())
+        if (!event->spontaneous()) {
             CallGuarded([this] { FForm->Shown(); });
+            // Where the form's show step placed it, kept inside the screen. The main window
+            // goes where its settings put it.
+            if (!Application || FForm != Application->MainForm())
+                FitInsideScreen(this);
+        }
     }
 
     void hideEvent(QHideEvent* event) override
@@ -238,6 +244,31 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 int TForm::Left() const { return FWindow->pos().x(); }
 int TForm::Top() const { return FWindow->pos().y(); }
+
+void FitInsideScreen(QWidget* Window)
+{
+    QScreen* screen = QGuiApplication::screenAt(Window->frameGeometry().center());
+    if (!screen)
+        screen = Window->screen() ? Window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame is known once the window manager has framed the window; before, the
+    // design's frame stands in for it.
+    const QRect frame = Window->frameGeometry(), inner = Window->geometry();
+    const bool framed = frame != inner;
+    const QSize border = framed ? QSize(frame.width() - inner.width(), frame.height() - inner.height())
+                                : QSize(2 * FrameWidth, CaptionHeight + FrameWidth);
+    if (Window->minimumSize() != Window->maximumSize()) {
+        const QSize least = Window->minimumSize().expandedTo(Window->minimumSizeHint());
+        Window->resize(Window->size().boundedTo(area.size() - border).expandedTo(least));
+    }
+    const QSize outer = Window->size() + border;
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - outer.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != frame.topLeft())
+        Window->move(x, y);
+}
 
 void TForm::SetPosition(int ALeft, int ATop) { FWindow->move(ALeft, ATop); }
 
