@@ -11,6 +11,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QJsonArray>
@@ -329,11 +330,18 @@ TEST_F(HistoryWindow, TheAxesReadAtAGlance)
     EXPECT_EQ(unique.removeDuplicates(), 0) << counts.join(' ').toStdString();
     for (const QString& text : counts)
         EXPECT_EQ(text.toInt(), text.toDouble()) << text.toStdString();
-    const QStringList days = Axis<QBarCategoryAxis>("DailyChart", Qt::Horizontal)->categories();
-    ASSERT_EQ(days.size(), 28);
-    EXPECT_EQ(days.front(), QDate::currentDate().addDays(-27).toString("M/d"));
-    EXPECT_EQ(days.back(), QDate::currentDate().day() == 1 ? QDate::currentDate().toString("M/d")
-                                                           : QString::number(QDate::currentDate().day()));
+    // A date under every seventh bar, today's last, each at its bar (bar 27 is today).
+    auto* days = Axis<QCategoryAxis>("DailyChart", Qt::Horizontal);
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->labelsPosition(), QCategoryAxis::AxisLabelsPositionOnValue);
+    EXPECT_EQ(days->min(), -0.5);
+    EXPECT_EQ(days->max(), 27.5);
+    QStringList expected;
+    for (const int back : {21, 14, 7, 0})
+        expected << QDate::currentDate().addDays(-back).toString("M/d");
+    EXPECT_EQ(days->categoriesLabels(), expected);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(days->endValue(expected[i]), 6 + 7 * i) << expected[i].toStdString();
 }
 
 // One round today: the count axis reads 0 and 1, not 1, 0, 0, 0, 0.

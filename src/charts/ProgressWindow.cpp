@@ -6,6 +6,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBrush>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -433,25 +434,26 @@ private:
         auto* lostSet = new QBarSet("失敗");
         wonSet->setColor(QColor(0x3C, 0x9A, 0x4F));
         lostSet->setColor(QColor(0xD0, 0x55, 0x3F));
-        QStringList days;
         std::vector<QDate> dates;
         int most = 0;
         for (int i = 0; i < DailyDays; ++i) {
             wonSet->append(won[static_cast<size_t>(i)]);
             lostSet->append(lost[static_cast<size_t>(i)]);
             most = std::max(most, won[static_cast<size_t>(i)] + lost[static_cast<size_t>(i)]);
-            const QDate date = QDate(1970, 1, 1).addDays(today - (DailyDays - 1 - i));
-            dates.push_back(date);
-            // The day of the month, short enough to stand upright under each bar; the month
-            // too on the first day shown and on each 1st. Four weeks never repeat a day.
-            days << (i == 0 || date.day() == 1 ? date.toString("M/d") : date.toString("d"));
+            dates.push_back(QDate(1970, 1, 1).addDays(today - (DailyDays - 1 - i)));
         }
         auto* series = new QStackedBarSeries;
         series->append(wonSet);
         series->append(lostSet);
         chart->addSeries(series);
-        auto* axisX = new QBarCategoryAxis;
-        axisX->append(days);
+        // A date under every seventh bar, from today back: 28 dates side by side do not
+        // fit under bars this narrow. Each bar's own date is told on hover.
+        auto* axisX = new QCategoryAxis;
+        axisX->setRange(-0.5, DailyDays - 0.5);
+        axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        for (int i = (DailyDays - 1) % 7; i < DailyDays; i += 7)
+            axisX->append(dates[static_cast<size_t>(i)].toString("M/d"), i);
+        axisX->setGridLineVisible(false);
         axisX->setTitleText("日付");
         chart->addAxis(axisX, Qt::AlignBottom);
         series->attachAxis(axisX);
