@@ -11,6 +11,7 @@
 #include "game/Setf.h"
 #include "history/History.h"
 #include "history/HistoryMenu.h"
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/RecordFile.h"
@@ -144,6 +145,13 @@ int main(int argc, char** argv)
 
     const String csv = folder.path().toStdString() + "/export.csv";
     SetSaveFileAskForTesting([&csv](const String&) { return csv; });
+    // The export's closing box ("saved to ...") answered at once: the box is the player's
+    // time, not the export's.
+    struct TAnswerAtOnce : TDialogProvider {
+        int MessageBox(const String&, const String&, int) override { return IDOK; }
+        bool InputQuery(const String&, const String&, String&) override { return false; }
+    };
+    SetDialogProvider(std::make_unique<TAnswerAtOnce>());
     for (int i = 0; i < samples; ++i) {
         QElapsedTimer clock;
         clock.start();

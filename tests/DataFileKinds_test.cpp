@@ -224,7 +224,7 @@ protected:
         }
         ASSERT_EQ(Dialogs->Boxes.size(), 1u);
         const auto& box = Dialogs->Boxes[0];
-        const String reason = c.Error ? String(std::strerror(c.Error)) : NotRegular;
+        const String reason = c.Error ? JapaneseReason(c.Error) : NotRegular;
         EXPECT_EQ(box.Text, "ファイル " + DataPath(c.File) + " を" + c.Cannot + "（" + reason + "）");
         EXPECT_EQ(box.Flags, MB_OK | MB_ICONERROR);
         EXPECT_EQ(box.Caption, "Kivora");

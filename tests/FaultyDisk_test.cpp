@@ -66,7 +66,7 @@ protected:
     {
         ASSERT_EQ(Dialogs->Boxes.size(), 1u);
         const auto& box = Dialogs->Boxes[0];
-        EXPECT_EQ(box.Text, "ファイル " + DiskPath(Name) + " を" + Cannot + "（" + std::strerror(Error) + "）");
+        EXPECT_EQ(box.Text, "ファイル " + DiskPath(Name) + " を" + Cannot + "（" + JapaneseReason(Error) + "）");
         EXPECT_EQ(box.Flags, MB_OK | MB_ICONERROR);
         EXPECT_EQ(box.Caption, "Kivora");
         Dialogs->Boxes.clear();

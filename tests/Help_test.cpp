@@ -74,17 +74,48 @@ TEST_F(HelpCommand, OpensThePageBesideTheProgramInTheViewerAsOneArgument)
     EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
-TEST_F(HelpCommand, AViewerThatCannotBeStartedPassesUnnoticed)
+// No viewer to be had: xdg-open cannot be started, or it ends saying that it found no
+// program for the page (exit code 3). A box says so and names the page; play goes on.
+// A viewer that opened the page says nothing.
+struct TViewerCase {
+    const char* Name;
+    const char* Script;   // the stand-in's body; "" for one that cannot be started
+    bool Told;
+};
+
+class HelpWithoutViewer : public HelpCommand, public ::testing::WithParamInterface<TViewerCase> {};
+
+TEST_P(HelpWithoutViewer, IsToldWithThePagesPath)
 {
-    const TSearchPath path(Bin.path().toLocal8Bit());   // holds only a viewer that cannot run
-    ASSERT_TRUE(QFile::setPermissions(Bin.path() + "/xdg-open", QFile::ReadOwner));
+    const QString viewer = Bin.path() + "/xdg-open";
+    if (*GetParam().Script) {
+        QFile script(viewer);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QByteArray("#!/bin/sh\n") + GetParam().Script + "\n");
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(viewer, QFile::ReadOwner));
+    }
+    const TSearchPath path(Bin.path().toLocal8Bit());   // the stand-in alone
     ShowMain();
     EXPECT_NO_THROW(mainform->H1->Click());
-    QTest::qWait(200);
-    EXPECT_TRUE(Dialogs->Boxes.empty());
-    EXPECT_FALSE(QFile::exists(Recorded));
+    (void)QTest::qWaitFor([&] { return !Dialogs->Boxes.empty(); }, GetParam().Told ? 10000 : 500);
+    if (!GetParam().Told) {
+        EXPECT_TRUE(Dialogs->Boxes.empty()) << Dialogs->Boxes[0].Text;
+        return;
+    }
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, "ヘルプを表示するプログラムが見つかりませんでした。\nヘルプのページ：" +
+                                          Folder.Path("kvrgame.html"));
+    EXPECT_EQ(Dialogs->Boxes[0].Flags, MB_OK | MB_ICONWARNING);
     EXPECT_TRUE(mainform->Widget()->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(, HelpWithoutViewer,
+                         ::testing::Values(TViewerCase{"CannotBeStarted", "", true},
+                                           TViewerCase{"FindsNoProgram", "echo 'xdg-open: no method available' >&2; exit 3", true},
+                                           TViewerCase{"OpensThePage", "exit 0", false},
+                                           TViewerCase{"ViewerFailsLater", "exit 1", false}),
+                         [](const ::testing::TestParamInfo<TViewerCase>& info) { return std::string(info.param.Name); });
 
 TEST(HelpPage, IsBesideTheBuiltProgramAsWritten)
 {

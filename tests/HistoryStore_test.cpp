@@ -452,6 +452,21 @@ TEST(CsvTime, UtcMillisecondsReadAsIso8601)
     EXPECT_EQ(IsoUtc(-1), "1969-12-31T23:59:59.999Z");
 }
 
+// The local time in the offset the round was played in, as a spreadsheet reads a date and
+// time; a round just after local midnight at +9 h is on the local day, not the UTC one.
+TEST(CsvTime, LocalTimeInTheRoundsOwnOffset)
+{
+    struct Case { int64_t UtcMs; int32_t Offset; const char* Text; };
+    for (const Case& c : {Case{0, 0, "1970-01-01 00:00:00"}, Case{1765790000999, 0, "2025-12-15 09:13:20"},
+                          Case{1765790000123, 540, "2025-12-15 18:13:20"},
+                          Case{1765814460000, 540, "2025-12-16 01:01:00"},     // 16:01 UTC
+                          Case{1765846800000, 540, "2025-12-16 10:00:00"},
+                          Case{1765767600000, 540, "2025-12-15 12:00:00"},
+                          Case{1765760400000, -300, "2025-12-14 20:00:00"},  // 01:00 UTC
+                          Case{-1, 0, "1969-12-31 23:59:59"}})
+        EXPECT_EQ(LocalDateTime(c.UtcMs, c.Offset), c.Text) << c.UtcMs << " " << c.Offset;
+}
+
 TEST(HistoryCsv, RoundTripsThroughACsvReader)
 {
     TTestFolder folder;
@@ -471,29 +486,31 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     ASSERT_EQ(read.size(), 9);
     auto cell = [&](int Line, int Column) { return read[Line].toArray()[Column].toString().toStdString(); };
     EXPECT_EQ(cell(0, 0), "番号");
-    EXPECT_EQ(cell(0, 13), "新記録");
+    EXPECT_EQ(cell(0, 2), "開始(現地時刻)");
+    EXPECT_EQ(cell(0, 14), "新記録");
     for (int n = 0; n < 8; ++n) {
         SCOPED_TRACE(n);
         const THistoryRow& r = rows[static_cast<size_t>(n)];
-        ASSERT_EQ(read[n + 1].toArray().size(), 14);
+        ASSERT_EQ(read[n + 1].toArray().size(), 15);
         EXPECT_EQ(cell(n + 1, 0), IntToStr(r.Id));
         EXPECT_EQ(cell(n + 1, 1), IsoUtc(r.StartedUtcMs));
-        EXPECT_EQ(cell(n + 1, 2), IntToStr(r.UtcOffsetMinutes));
-        EXPECT_EQ(cell(n + 1, 3), r.Kind == THistoryKind::Challenge ? "チャレンジ" : "通常");
-        EXPECT_EQ(cell(n + 1, 4), r.DisplayMode == 0 ? "時間一定" : "時間計測");
-        EXPECT_EQ(cell(n + 1, 5), IntToStr(r.CardCount));
-        EXPECT_EQ(cell(n + 1, 6), r.Sequential ? "1から順" : "範囲から");
-        EXPECT_EQ(cell(n + 1, 7), IntToStr(r.NumberLow));
-        EXPECT_EQ(cell(n + 1, 8), IntToStr(r.NumberHigh));
-        EXPECT_EQ(cell(n + 1, 9), r.ShownMs ? IntToStr(*r.ShownMs) : "");
-        EXPECT_EQ(cell(n + 1, 10), std::vector<String>({"成功", "失敗", "中断"})[static_cast<size_t>(r.Outcome)]);
-        EXPECT_EQ(cell(n + 1, 11), IntToStr(r.RightClicks));
+        EXPECT_EQ(cell(n + 1, 2), LocalDateTime(r.StartedUtcMs, r.UtcOffsetMinutes));
+        EXPECT_EQ(cell(n + 1, 3), IntToStr(r.UtcOffsetMinutes));
+        EXPECT_EQ(cell(n + 1, 4), r.Kind == THistoryKind::Challenge ? "チャレンジ" : "通常");
+        EXPECT_EQ(cell(n + 1, 5), r.DisplayMode == 0 ? "時間一定" : "時間計測");
+        EXPECT_EQ(cell(n + 1, 6), IntToStr(r.CardCount));
+        EXPECT_EQ(cell(n + 1, 7), r.Sequential ? "1から順" : "範囲から");
+        EXPECT_EQ(cell(n + 1, 8), IntToStr(r.NumberLow));
+        EXPECT_EQ(cell(n + 1, 9), IntToStr(r.NumberHigh));
+        EXPECT_EQ(cell(n + 1, 10), r.ShownMs ? IntToStr(*r.ShownMs) : "");
+        EXPECT_EQ(cell(n + 1, 11), std::vector<String>({"成功", "失敗", "中断"})[static_cast<size_t>(r.Outcome)]);
+        EXPECT_EQ(cell(n + 1, 12), IntToStr(r.RightClicks));
         std::vector<int32_t> clicks;
-        std::istringstream times(cell(n + 1, 12));
+        std::istringstream times(cell(n + 1, 13));
         for (int32_t t; times >> t;)
             clicks.push_back(t);
         EXPECT_EQ(clicks, r.ClickMs);
-        EXPECT_EQ(cell(n + 1, 13), r.NewShortest ? "はい" : "いいえ");
+        EXPECT_EQ(cell(n + 1, 14), r.NewShortest ? "はい" : "いいえ");
     }
 }
 

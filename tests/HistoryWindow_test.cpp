@@ -11,17 +11,26 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QJsonArray>
+#include <QDate>
 #include <QLabel>
+#include <QScreen>
 #include <QLineSeries>
 #include <QMenuBar>
+#include <QDateTimeAxis>
 #include <QScatterSeries>
+#include <QStackedBarSeries>
+#include <QValueAxis>
 #include <QStackedWidget>
 #include <QTabWidget>
 
 #include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -87,6 +96,31 @@ protected:
         const auto series = this->Chart(Chart)->series();
         EXPECT_GT(series.size(), Index) << Chart;
         return series.size() > Index ? qobject_cast<T*>(series[Index]) : nullptr;
+    }
+
+    // The labels of an axis whose ticks stand at whole multiples of its interval from its
+    // anchor, as the chart draws them: each tick's value in the axis's label format.
+    static QStringList TickTexts(const QValueAxis* Axis)
+    {
+        QStringList texts;
+        EXPECT_EQ(Axis->tickType(), QValueAxis::TicksDynamic);
+        const double step = Axis->tickInterval();
+        const QByteArray format = Axis->labelFormat().toLatin1();
+        for (double k = std::ceil((Axis->min() - Axis->tickAnchor()) / step - 1e-9);
+             Axis->tickAnchor() + k * step <= Axis->max() + 1e-9; ++k) {
+            const double value = Axis->tickAnchor() + k * step;
+            texts << (format.contains('d') ? QString::asprintf(format.constData(), static_cast<int>(std::lround(value)))
+                                           : QString::asprintf(format.constData(), value));
+        }
+        return texts;
+    }
+
+    template <class T>
+    T* Axis(const char* ChartName, Qt::Orientation Orientation)
+    {
+        const auto axes = Chart(ChartName)->axes(Orientation);
+        EXPECT_EQ(axes.size(), 1) << ChartName;
+        return axes.isEmpty() ? nullptr : qobject_cast<T*>(axes[0]);
     }
 
     static std::vector<double> Values(const QBarSet* Set)
@@ -209,15 +243,202 @@ TEST_F(HistoryWindow, ChartsShowTheHistory)
     EXPECT_EQ(record->at(0).y(), 2.8);
     EXPECT_EQ(record->at(1).y(), 2.8);
 
-    // Rounds per day over the last four weeks, in local days, won and lost ones.
-    auto* daily = Series<QBarSeries>("DailyChart", 0);
+    // Rounds per day over the last four weeks, in local days, won and lost ones stacked.
+    auto* daily = Series<QStackedBarSeries>("DailyChart", 0);
     ASSERT_NE(daily, nullptr);
-    std::vector<double> expected(28, 0.0);
+    ASSERT_EQ(daily->count(), 2);
+    std::vector<double> won(28, 0.0), lost(28, 0.0);
     const QDate today = QDate::currentDate();
     for (const THistoryRow& row : KnownHistory())
         if (row.Outcome != THistoryOutcome::Abandoned)
-            expected[static_cast<size_t>(27 - QDateTime::fromMSecsSinceEpoch(row.StartedUtcMs).date().daysTo(today))] += 1;
-    EXPECT_EQ(Values(daily->barSets()[0]), expected);
+            (row.Outcome == THistoryOutcome::Won ? won : lost)[static_cast<size_t>(
+                27 - QDateTime::fromMSecsSinceEpoch(row.StartedUtcMs).date().daysTo(today))] += 1;
+    EXPECT_EQ(daily->barSets()[0]->label(), "成功");
+    EXPECT_EQ(Values(daily->barSets()[0]), won);
+    EXPECT_EQ(daily->barSets()[1]->label(), "失敗");
+    EXPECT_EQ(Values(daily->barSets()[1]), lost);
+    EXPECT_NE(daily->barSets()[0]->color(), daily->barSets()[1]->color());
+    EXPECT_TRUE(Chart("DailyChart")->legend()->isVisible());
+}
+
+// What the axes say: the rate from 0 to 100 % every 20 (lines keep a margin so that a
+// point at 0 or 100 % is whole), display times on whole tenths of a second, whole-number
+// counts each once, dates that differ from tick to tick; an empty "last 7 days" bar is
+// told apart from 0 %; hovering a bar or a point tells its value.
+TEST_F(HistoryWindow, TheAxesReadAtAGlance)
+{
+    using O = THistoryOutcome;
+    // One display time of 1.0 s won and lost; three cards long ago only; one round today;
+    // timed rounds a few hours apart today.
+    std::vector<THistoryRow> rows{Round(10 * DayMs, 0, 3, O::Won, 1000), Round(2 * HourMs, 0, 4, O::Won, 1000),
+                                  Round(HourMs, 0, 4, O::Won, 1000)};
+    for (int i = 0; i < 4; ++i)
+        rows.push_back(Round((4 - i) * HourMs / 2, 1, 5, O::Won, 2500 + 300 * i));
+    Store().AppendAll(rows);
+    ShowMain();
+    ASSERT_NE(OpenCharts(), nullptr);
+
+    auto* rate = Axis<QValueAxis>("RateChart", Qt::Vertical);
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(TickTexts(rate), (QStringList{"0", "20", "40", "60", "80", "100"}));
+    auto* categories = Axis<QBarCategoryAxis>("RateChart", Qt::Horizontal);
+    EXPECT_EQ(categories->categories(), (QStringList{"3枚\n1 / なし", "4枚\n2 / 2", "5枚\n4 / 4"}));
+    auto* rates = Series<QBarSeries>("RateChart", 0);
+    emit rates->hovered(true, 0, rates->barSets()[1]);
+    EXPECT_EQ(Find<QLabel>("HoverValue")->text(), "最近7日 3枚：ラウンドなし");
+    emit rates->hovered(true, 1, rates->barSets()[0]);
+    EXPECT_EQ(Find<QLabel>("HoverValue")->text(), "全期間 4枚：100.0 %（2回中2回成功）");
+
+    // Fixed time, four cards (the latest): 1.0 s alone.
+    Find<QComboBox>("ShowTimeCount")->setCurrentIndex(Find<QComboBox>("ShowTimeCount")->findData(4));
+    auto* seconds = Axis<QValueAxis>("ShowTimeChart", Qt::Horizontal);
+    ASSERT_NE(seconds, nullptr);
+    EXPECT_EQ(TickTexts(seconds), (QStringList{"0.9", "1.0", "1.1"}));
+    auto* rateOfTimes = Axis<QValueAxis>("ShowTimeChart", Qt::Vertical);
+    EXPECT_LT(rateOfTimes->min(), 0);
+    EXPECT_GT(rateOfTimes->max(), 100);
+    EXPECT_EQ(TickTexts(rateOfTimes), (QStringList{"0", "20", "40", "60", "80", "100"}));
+    auto* byTime = Series<QLineSeries>("ShowTimeChart", 0);
+    emit byTime->hovered(QPointF(1.0, 100.0), true);
+    EXPECT_EQ(Find<QLabel>("HoverValue")->text(), "表示 1.0 秒：100.0 %（2回中2回成功）");
+
+    // Timed, five cards within a day: dates with times, each tick its own label.
+    auto* when = Axis<QDateTimeAxis>("MemorizeChart", Qt::Horizontal);
+    ASSERT_NE(when, nullptr);
+    EXPECT_TRUE(when->format().contains("H:mm")) << when->format().toStdString();
+    QStringList labels;
+    const qint64 span = when->max().toMSecsSinceEpoch() - when->min().toMSecsSinceEpoch();
+    for (int i = 0; i < when->tickCount(); ++i)
+        labels << QDateTime::fromMSecsSinceEpoch(when->min().toMSecsSinceEpoch() + span * i / (when->tickCount() - 1))
+                      .toString(when->format());
+    EXPECT_EQ(labels.removeDuplicates(), 0) << labels.join(' ').toStdString();
+    EXPECT_GE(labels.size(), 2);
+    EXPECT_LE(when->min().toMSecsSinceEpoch(), FNow - 2 * HourMs);
+    EXPECT_GE(when->max().toMSecsSinceEpoch(), FNow - HourMs / 2);
+    auto* memorising = Axis<QValueAxis>("MemorizeChart", Qt::Vertical);
+    EXPECT_GT(memorising->max(), 3.4);   // the longest time, 3.4 s, drawn whole
+    for (const QString& text : TickTexts(memorising))
+        EXPECT_EQ(text.toDouble(), std::round(text.toDouble() * 10) / 10) << text.toStdString();
+
+    // Rounds per day: whole numbers each once, the days' labels all there and different.
+    auto* count = Axis<QValueAxis>("DailyChart", Qt::Vertical);
+    ASSERT_NE(count, nullptr);
+    const QStringList counts = TickTexts(count);
+    EXPECT_EQ(counts.front(), "0");
+    EXPECT_GE(count->max(), 6);
+    QStringList unique = counts;
+    EXPECT_EQ(unique.removeDuplicates(), 0) << counts.join(' ').toStdString();
+    for (const QString& text : counts)
+        EXPECT_EQ(text.toInt(), text.toDouble()) << text.toStdString();
+    // A date under every seventh bar, today's last, each at its bar (bar 27 is today).
+    auto* days = Axis<QCategoryAxis>("DailyChart", Qt::Horizontal);
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->labelsPosition(), QCategoryAxis::AxisLabelsPositionOnValue);
+    EXPECT_EQ(days->min(), -0.5);
+    EXPECT_EQ(days->max(), 27.5);
+    QStringList expected;
+    for (const int back : {21, 14, 7, 0})
+        expected << QDate::currentDate().addDays(-back).toString("M/d");
+    EXPECT_EQ(days->categoriesLabels(), expected);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(days->endValue(expected[i]), 6 + 7 * i) << expected[i].toStdString();
+}
+
+// One round today: the count axis reads 0 and 1, not 1, 0, 0, 0, 0.
+TEST_F(HistoryWindow, OneRoundGivesCountTicksZeroAndOne)
+{
+    Store().AppendAll({Round(HourMs, 0, 3, THistoryOutcome::Lost, 1000)});
+    ShowMain();
+    ASSERT_NE(OpenCharts(), nullptr);
+    EXPECT_EQ(TickTexts(Axis<QValueAxis>("DailyChart", Qt::Vertical)), (QStringList{"0", "1"}));
+}
+
+// A round played just after midnight at +9 h counts on that day of the player's clock,
+// not on the UTC day before; one just before midnight on the day before.
+TEST_F(HistoryWindow, ARoundJustAfterLocalMidnightAtPlusNineCountsOnItsDay)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Tokyo");
+    ::tzset();
+    const int64_t dayMs = DayMs;
+    const int64_t plusNine = 9 * HourMs;
+    // The latest midnight at +9 h at least a minute ago.
+    const int64_t midnight = ((FNow - 60000 + plusNine) / dayMs) * dayMs - plusNine;
+    THistoryRow after = Round(FNow - (midnight + 60000), 0, 3, THistoryOutcome::Won, 1000);
+    THistoryRow before = Round(FNow - (midnight - 60000), 0, 3, THistoryOutcome::Lost, 1000);
+    after.UtcOffsetMinutes = before.UtcOffsetMinutes = 540;
+    Store().AppendAll({before, after});
+    ShowMain();
+    ASSERT_NE(OpenCharts(), nullptr);
+    auto* daily = Series<QStackedBarSeries>("DailyChart", 0);
+    ASSERT_NE(daily, nullptr);
+    std::vector<double> won(28, 0.0), lost(28, 0.0);
+    const bool today = (FNow + plusNine) / dayMs == (midnight + 60000 + plusNine) / dayMs;
+    won[today ? 27 : 26] = 1;
+    lost[today ? 26 : 25] = 1;
+    EXPECT_EQ(Values(daily->barSets()[0]), won);
+    EXPECT_EQ(Values(daily->barSets()[1]), lost);
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    ::tzset();
+}
+
+// A history that cannot be read says so in the window, with the reason, rather than
+// passing for an empty one.
+TEST_F(HistoryWindow, AFailedReadSaysSoInTheWindow)
+{
+    ShowMain();
+    std::filesystem::create_directory(Folder.Path("History.db"));   // a folder in its place
+    QWidget* window = OpenCharts();
+    ASSERT_NE(window, nullptr);
+    const auto* failed = Find<QLabel>("ReadFailed");
+    EXPECT_TRUE(failed->isVisible());
+    EXPECT_TRUE(failed->text().startsWith("履歴を読み込めませんでした。\n")) << failed->text().toStdString();
+    EXPECT_TRUE(failed->text().contains("同じ名前のフォルダーがあります")) << failed->text().toStdString();
+    EXPECT_FALSE(Find<QLabel>("EmptyHistory")->isVisible());
+    EXPECT_FALSE(Dialogs->Boxes.empty());   // told in a box as well, as every failure of a command
+}
+
+// The window keeps its place, size and chart for the next opening (in HistoryView.dat),
+// and opens inside the screen's available area even when kept or placed outside it.
+TEST_F(HistoryWindow, KeepsItsPlaceSizeAndChartAndStaysInsideTheScreen)
+{
+    Store().AppendAll(KnownHistory());
+    ShowMain();
+    QWidget* window = OpenCharts();
+    ASSERT_NE(window, nullptr);
+    const QRect area = window->screen()->availableGeometry();
+    window->setGeometry(area.left() + 30, area.top() + 40, 500, 380);
+    const QPoint place = window->pos();   // the frame's corner
+    Find<QTabWidget>("ChartTabs")->setCurrentIndex(3);
+    window->close();
+    const QByteArray kept = QByteArray::fromStdString([&] {
+        const Bytes b = ReadFileBytes(Folder.Path("HistoryView.dat"));
+        return String(b.begin(), b.end());
+    }());
+    EXPECT_TRUE(kept.contains("width=500\nheight=380\n")) << kept.toStdString();
+    EXPECT_TRUE(kept.contains("tab=3\n")) << kept.toStdString();
+
+    // The window made anew (as in the next run) where it was left.
+    delete window;
+    window = OpenCharts();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(500, 380));
+    EXPECT_EQ(window->pos(), place);
+    EXPECT_EQ(Find<QTabWidget>("ChartTabs")->currentIndex(), 3);
+
+    // Kept far outside the screen and larger than it: brought inside, no larger than it.
+    delete window;
+    WriteFileBytes(Folder.Path("HistoryView.dat"),
+                   [] { const String t = "left=5000\ntop=4000\nwidth=3000\nheight=2500\ntab=1\n"; return Bytes(t.begin(), t.end()); }());
+    window = OpenCharts();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(area.contains(window->frameGeometry())) << window->frameGeometry().x() << "," << window->frameGeometry().y()
+                                                         << " " << window->frameGeometry().width() << "x"
+                                                         << window->frameGeometry().height();
+    EXPECT_EQ(Find<QTabWidget>("ChartTabs")->currentIndex(), 1);
 }
 
 TEST_F(HistoryWindow, ARoundThatEndsWhileItIsOpenAppears)
@@ -265,7 +486,8 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
         return path;
     });
     Choose(1);
-    EXPECT_TRUE(suggested.ends_with("/Kivora履歴.csv")) << suggested;
+    EXPECT_TRUE(suggested.ends_with("/Kivora履歴-" + QDate::currentDate().toString("yyyyMMdd").toStdString() + ".csv"))
+        << suggested;
     const Bytes bytes = ReadFileBytes(path);
     ASSERT_GE(bytes.size(), 3u);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 3), (Bytes{0xEF, 0xBB, 0xBF}));
@@ -274,19 +496,81 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
     const auto rows = Rows();
     for (int i = 0; i < 2; ++i) {
         const QJsonArray line = lines[i + 1].toArray();
-        ASSERT_EQ(line.size(), 14);
+        ASSERT_EQ(line.size(), 15);
         EXPECT_EQ(line[0].toString().toStdString(), IntToStr(rows[static_cast<size_t>(i)].Id));
-        EXPECT_EQ(line[5].toString(), "2");
-        EXPECT_EQ(line[10].toString(), i == 0 ? "成功" : "失敗");
-        EXPECT_EQ(line[11].toString(), i == 0 ? "2" : "0");
+        // The local time beside the UTC one, to the second, as a spreadsheet reads it.
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(rows[static_cast<size_t>(i)].StartedUtcMs);
+        EXPECT_EQ(line[2].toString(), local.toString("yyyy-MM-dd HH:mm:ss"));
+        EXPECT_EQ(line[6].toString(), "2");
+        EXPECT_EQ(line[11].toString(), i == 0 ? "成功" : "失敗");
+        EXPECT_EQ(line[12].toString(), i == 0 ? "2" : "0");
     }
-    EXPECT_TRUE(Dialogs->Boxes.empty());
+    // Where it went.
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, "履歴をCSVファイルに書き出しました：\n" + path);
+    Dialogs->Boxes.clear();
+
+    // The next export offers the same folder, and a name given without ".csv" gets it.
+    const String bare = Folder.Path("sub/二回目");
+    std::filesystem::create_directory(Folder.Path("sub"));
+    SetSaveFileAskForTesting([&](const String& s) {
+        suggested = s;
+        return bare;
+    });
+    Choose(1);
+    EXPECT_EQ(suggested.substr(0, suggested.rfind('/') + 1), Folder.Folder()) << suggested;
+    EXPECT_EQ(ReadCsvWithPython(bare + ".csv").size(), 3);
+    EXPECT_FALSE(std::filesystem::exists(bare));
+    Choose(1);
+    EXPECT_EQ(suggested.substr(0, suggested.rfind('/') + 1), Folder.Path("sub/")) << suggested;
+    Dialogs->Boxes.clear();
 
     // Cancelled: nothing written.
     std::filesystem::remove(path);
     SetSaveFileAskForTesting([](const String&) { return String(); });
     Choose(1);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// An export that cannot be written says why and leaves no file; one whose history turns
+// out damaged partway leaves no file either (the history is set aside, as always).
+TEST_F(HistoryWindow, AnExportThatFailsLeavesNoFileAndSaysWhy)
+{
+    WriteSettingsFile(11, 0, 2, 0);
+    ShowMain();
+    PlayWin();
+    const String folder = Folder.Path("書き出し.csv");
+    std::filesystem::create_directory(folder);   // a folder where the file would go
+    SetSaveFileAskForTesting([&](const String&) { return folder; });
+    Choose(1);
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, "ファイル " + folder + " を書き込めません（同じ名前のフォルダーがあります）");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(HistoryWindow, AnExportThatMeetsDamagePartwayLeavesNoFile)
+{
+    // Enough rows for many pages; the file's second half then damaged on the disk.
+    std::vector<THistoryRow> rows;
+    for (int i = 0; i < 4000; ++i)
+        rows.push_back(Round(DayMs - i * 1000, 0, 3 + i % 5, THistoryOutcome::Won, 1000));
+    Store().AppendAll(rows);
+    Store().Close();   // its log folded into the file
+    const String db = Folder.Path("History.db");
+    Bytes bytes = ReadFileBytes(db);
+    ASSERT_GT(bytes.size(), 64u * 1024);
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2), bytes.end(), 0xFF);
+    WriteFileBytes(db, bytes);
+    ShowMain();
+    const String path = Folder.Path("export.csv");
+    SetSaveFileAskForTesting([&](const String&) { return path; });
+    Choose(1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_FALSE(Dialogs->Boxes.empty());
+    EXPECT_EQ(Dialogs->Boxes.back().Text, "履歴を最後まで読めなかったため、CSVファイル " + path + " は作りませんでした。");
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Folder()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("export.csv")) << entry.path();
 }
 
 TEST_F(HistoryWindow, ClearingAsksAndEmptiesTheHistoryOnly)

@@ -164,7 +164,7 @@ TEST_F(Lab, TheChallengeMenuFollowsTheGameMenuWhoseItemsStay)
     std::vector<String> menus;
     for (int i = 0; i < root->Count(); ++i)
         menus.push_back(root->Items(i)->Caption());
-    EXPECT_EQ(menus, (std::vector<String>{"ゲーム(&G)", "チャレンジ(&C)", "ヘルプ(&H)"}));
+    EXPECT_EQ(menus, (std::vector<String>{"ゲーム(&G)", "挑戦(&C)", "ヘルプ(&H)"}));
     EXPECT_EQ(root->Items(0)->Count(), 5);
     std::vector<String> items;
     for (int i = 0; i < root->Items(1)->Count(); ++i)
@@ -174,7 +174,7 @@ TEST_F(Lab, TheChallengeMenuFollowsTheGameMenuWhoseItemsStay)
     // The window's menu bar shows them in this order too.
     QList<QAction*> bar = mainform->MenuBar()->actions();
     ASSERT_EQ(bar.size(), 3);
-    EXPECT_EQ(bar[1]->text().toStdString(), "チャレンジ(&C)");
+    EXPECT_EQ(bar[1]->text().toStdString(), "挑戦(&C)");
 }
 
 TEST_F(Lab, WithTheHistoryTheMenusAreGameChallengeRecordsHelp)
@@ -186,11 +186,11 @@ TEST_F(Lab, WithTheHistoryTheMenusAreGameChallengeRecordsHelp)
     std::vector<String> menus;
     for (int i = 0; i < root->Count(); ++i)
         menus.push_back(root->Items(i)->Caption());
-    EXPECT_EQ(menus, (std::vector<String>{"ゲーム(&G)", "チャレンジ(&C)", "記録(&R)", "ヘルプ(&H)"}));
+    EXPECT_EQ(menus, (std::vector<String>{"ゲーム(&G)", "挑戦(&C)", "記録(&R)", "ヘルプ(&H)"}));
     QStringList titles;
     for (QAction* action : mainform->MenuBar()->actions())
         titles << action->text();
-    EXPECT_EQ(titles, (QStringList{"ゲーム(&G)", "チャレンジ(&C)", "記録(&R)", "ヘルプ(&H)"}));
+    EXPECT_EQ(titles, (QStringList{"ゲーム(&G)", "挑戦(&C)", "記録(&R)", "ヘルプ(&H)"}));
     RemoveHistory();
 }
 

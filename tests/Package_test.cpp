@@ -7,8 +7,10 @@
 #include "XRound.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -61,6 +63,27 @@ QString OwnerOf(const QString& Path)
             return search.Output.section(':', 0, 0);
     }
     return "(no package)";
+}
+
+// Waits for Find to give the installed game's main window. When the script ends first (it
+// could not make its root, or the package did not install), gives "" at once and sets
+// Problem to its exit code and standard error, instead of waiting the whole time.
+QString WaitForWindowOrEnd(QProcess& Script, const std::function<QString()>& Find, int TimeoutMs, QString& Problem)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < TimeoutMs) {
+        if (const QString window = Find(); !window.isEmpty())
+            return window;
+        if (Script.state() == QProcess::NotRunning || Script.waitForFinished(100)) {
+            Problem = QString("the script ended with exit code %1 before the game showed its window: %2")
+                          .arg(Script.exitCode())
+                          .arg(QString::fromLocal8Bit(Script.readAllStandardError()).trimmed());
+            return {};
+        }
+    }
+    Problem = "the installed game showed no main window";
+    return {};
 }
 
 // Where the package keeps its private libraries: /usr/lib/<multiarch>/kivora.
@@ -161,6 +184,28 @@ TEST_F(Package, DependsOnThePackageOfEveryLibraryTheProgramLinks)
     }
 }
 
+// Where the root cannot be made, the script ends at once and the wait for the window ends
+// with the script's reason, not after the window's whole time. Here the root's folder
+// cannot be made (it would lie under a regular file), which needs no package and no root.
+TEST(InstalledRoot, EndsAtOnceWithTheReasonWhenItCannotMakeTheRoot)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/a-file";
+    WriteFileBytes(file.toStdString(), {1});
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    script.start(KVR_INSTALLED_ROOT, {file + "/root", dir.path() + "/none.deb", ":0"});
+    ASSERT_TRUE(script.waitForStarted(5000));
+    QElapsedTimer clock;
+    clock.start();
+    QString problem;
+    EXPECT_TRUE(WaitForWindowOrEnd(script, [] { return QString(); }, 120000, problem).isEmpty());
+    EXPECT_LT(clock.elapsed(), 60000) << "waited for a window the script could not show";
+    EXPECT_EQ(script.exitCode(), 2);
+    EXPECT_TRUE(problem.contains("cannot make a root of its own")) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("Not a directory")) << problem.toStdString();
+}
+
 TEST_F(Package, InstalledIntoARootOfItsOwnPlaysARoundAsAnOrdinaryUserWithFilesInTheirDataFolder)
 {
     if (::geteuid() != 0)
@@ -171,12 +216,15 @@ TEST_F(Package, InstalledIntoARootOfItsOwnPlaysARoundAsAnOrdinaryUserWithFilesIn
     const QString upper = root.path() + "/upper";
 
     QProcess game;
-    game.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Its standard error is kept to tell why, should the root not be made.
+    game.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     game.start(KVR_INSTALLED_ROOT, {root.path(), Deb, session.Environment().value("DISPLAY")});
     ASSERT_TRUE(game.waitForStarted(5000));
     // dpkg installs first (with its triggers), then the game starts.
-    const QString window = session.WaitForWindow(game.processId(), "^Kivora$", 120000);
-    ASSERT_FALSE(window.isEmpty()) << "the installed game showed no main window";
+    QString problem;
+    const QString window = WaitForWindowOrEnd(
+        game, [&] { return session.WaitForWindow(game.processId(), "^Kivora$", 1); }, 120000, problem);
+    ASSERT_FALSE(window.isEmpty()) << problem.toStdString();
 
     const QString data = upper + "/home/player/.local/share/kivora";
     auto outcomes = [&] {

@@ -1,6 +1,19 @@
 #include "platform/Classes.h"
+#include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
+#include "platform/SystemErrors.h"
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -11,4 +24,58 @@ TEST(FormatOneDecimal, RoundsHalfAwayFromZeroOnTheExactQuotient)
                           Case{100, 16, "6.3"}, Case{200, 3, "66.7"}, Case{0, 3, "0.0"},
                           Case{-1150, 1000, "-1.2"}, Case{32767, 10, "3276.7"}, Case{-4, 100, "0.0"}})
         EXPECT_EQ(FormatOneDecimal(c.num, c.den), c.text) << c.num << "/" << c.den;
+}
+
+// Qt's own texts in Japanese: the application loads Qt's translation at start, so the file
+// dialog, the Yes/No of a question and the OK/Cancel of an input box are Japanese.
+namespace {
+// The texts of the buttons (and the labels, for the file dialog) of the modal box that
+// Open shows, read while it is open; the box is then closed.
+QStringList TextsOfModalBox(const std::function<void()>& Open)
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&texts] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        for (const auto* button : box->findChildren<QAbstractButton*>())
+            texts << button->text();
+        for (const auto* label : box->findChildren<QLabel*>())
+            texts << label->text();
+        box->close();
+    });
+    Open();
+    return texts;
+}
+} // namespace
+
+TEST(QtTexts, TheFileDialogAQuestionAndAnInputBoxAreJapanese)
+{
+    const QStringList file = TextsOfModalBox([] {
+        QFileDialog dialog(nullptr, "CSVに書き出す");
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.exec();
+    });
+    EXPECT_TRUE(file.contains("保存(&S)")) << file.join('|').toStdString();
+    EXPECT_TRUE(file.contains("キャンセル")) << file.join('|').toStdString();
+    EXPECT_TRUE(file.contains("ファイル名(&N):")) << file.join('|').toStdString();
+    EXPECT_FALSE(file.contains("&Save") || file.contains("Cancel") || file.contains("Look in:"));
+
+    const QStringList question = TextsOfModalBox([] { MessageBox("よろしいですか？", "Kivora", MB_YESNO); });
+    EXPECT_TRUE(question.contains("はい(&Y)")) << question.join('|').toStdString();
+    EXPECT_TRUE(question.contains("いいえ(&N)")) << question.join('|').toStdString();
+
+    const QStringList input = TextsOfModalBox([] { InputBox("枚数の変更", "枚数", "7"); });
+    EXPECT_TRUE(input.contains("キャンセル")) << input.join('|').toStdString();
+    EXPECT_FALSE(input.contains("&Cancel") || input.contains("Cancel")) << input.join('|').toStdString();
+}
+
+TEST(SystemErrorText, GivesTheReasonsTheGameMeetsInJapanese)
+{
+    for (const int error : {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EISDIR, EBUSY, EIO, ENOENT, ELOOP})
+        EXPECT_EQ(SystemErrorText(error), JapaneseReason(error)) << error;
+    EXPECT_EQ(String(NotRegularFileText), "通常のファイルではありません");
+    // Outside the table: the number and the system's own text, so nothing is lost.
+    EXPECT_EQ(SystemErrorText(EXDEV), "システムのエラー " + std::to_string(EXDEV) + "：" + std::strerror(EXDEV));
 }

@@ -32,7 +32,7 @@ const TKindCase KindCases[] = {
     {"LinkToAFifo", [](const String& p) { ::mkfifo((p + ".fifo").c_str(), 0600); fs::create_symlink(p + ".fifo", p); },
      "通常のファイルではありません"},
     {"LinkToADevice", [](const String& p) { fs::create_symlink("/dev/null", p); }, "通常のファイルではありません"},
-    {"LinkToItself", [](const String& p) { fs::create_symlink(p, p); }, std::strerror(ELOOP)},
+    {"LinkToItself", [](const String& p) { fs::create_symlink(p, p); }, "シンボリックリンクがループしています"},
 };
 
 class DataFileKind : public ::testing::TestWithParam<TKindCase> {

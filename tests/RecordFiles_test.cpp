@@ -295,7 +295,7 @@ TEST_P(RecordFilesWriteFault, RaisesNamingTheFileAndKeepsTheOldOne)
         FAIL() << "no error raised";
     } catch (const EInOutError& e) {
         EXPECT_NE(Reason(e).find(name), String::npos) << e.what();
-        EXPECT_NE(Reason(e).find(std::strerror(fault.Error)), String::npos) << e.what();
+        EXPECT_NE(Reason(e).find(JapaneseReason(fault.Error)), String::npos) << e.what();
     }
     EXPECT_EQ(injected.Hits(), 1);
     EXPECT_EQ(File(name), before);
@@ -359,7 +359,7 @@ TEST_F(RecordFilesFullDisk, WriteRaisesWithTheSystemReasonAndKeepsTheOldFile)
         FAIL() << "no error raised";
     } catch (const EInOutError& e) {
         EXPECT_NE(Reason(e).find("Result.dat"), String::npos) << e.what();
-        EXPECT_NE(Reason(e).find(std::strerror(ENOSPC)), String::npos) << e.what();
+        EXPECT_NE(Reason(e).find(JapaneseReason(ENOSPC)), String::npos) << e.what();
     }
     EXPECT_EQ(ReadFileBytes(path), ResultPattern(5));
     std::set<String> names;

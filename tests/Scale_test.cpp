@@ -6,10 +6,15 @@
 #include "GameFixture.h"
 #include "PaintProbe.h"
 #include "grid/StrCGrid.h"
+#include "history/HistoryMenu.h"
+#include "lab/Lab.h"
 #include "platform/ExtCtrls.h"
+#include "platform/Menus.h"
 #include "platform/QtBridge.h"
 
+#include <QAction>
 #include <QImage>
+#include <QMenuBar>
 #include <QPainter>
 #include <QRadioButton>
 #include <QStyle>
@@ -213,3 +218,87 @@ TEST_F(Scaled, TheGridsPictureReachesTheScreenUnscaled)
             differing += (shown.pixel(x + border, y + border) & 0xFFFFFF) != (painted.pixel(x, y) & 0xFFFFFF);
     EXPECT_EQ(differing, 0);
 }
+
+// The main window with every menu the program adds (the challenge's and the history's),
+// at each scale: each top-level menu lies whole inside the menu bar, none is pushed behind
+// the overflow button, and the window keeps its design size.
+TEST_F(Scaled, EveryTopLevelMenuLiesInsideTheMenuBar)
+{
+    const QSize design = mainform->Widget()->size();
+    InstallLab(mainform);
+    InstallHistory();
+    ShowMain();
+    QMenuBar* bar = mainform->Widget()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QApplication::processEvents();
+    const QList<QAction*> menus = bar->actions();
+    ASSERT_EQ(menus.size(), 4);
+    QStringList texts;
+    for (QAction* menu : menus) {
+        texts << menu->text();
+        const QRect place = bar->actionGeometry(menu);
+        EXPECT_FALSE(place.isEmpty()) << menu->text().toStdString();
+        EXPECT_TRUE(bar->rect().contains(place)) << menu->text().toStdString() << " at " << place.x() << "+"
+                                                 << place.width() << " in " << bar->width();
+    }
+    EXPECT_EQ(texts, (QStringList{"ゲーム(&G)", "挑戦(&C)", "記録(&R)", "ヘルプ(&H)"}));
+    // Qt's overflow button, shown when a menu does not fit.
+    for (const QWidget* button : bar->findChildren<QWidget*>("qt_menubar_ext_button"))
+        EXPECT_FALSE(button->isVisible());
+    EXPECT_EQ(mainform->Widget()->size(), design);
+    RemoveHistory();
+}
+
+// The About box at each scale: every label's whole text inside its label, and every label
+// inside the panel's bevels.
+TEST_F(Scaled, TheAboutBoxShowsItsWholeText)
+{
+    mainform->About1->Click();
+    QApplication::processEvents();
+    QWidget* panel = AboutBox->Panel1->Widget();
+    for (TLabel* label : {AboutBox->ProductName, AboutBox->Version, AboutBox->Copyright}) {
+        const QWidget* shown = label->Widget();
+        const int text = shown->fontMetrics().horizontalAdvance(QStr(label->Caption()));
+        EXPECT_LE(text, shown->width()) << label->Caption();
+        const QRect place(shown->mapTo(panel, QPoint(0, 0)), shown->size());
+        EXPECT_TRUE(panel->rect().adjusted(2, 2, -2, -2).contains(place)) << label->Caption() << " ends at " << place.right();
+    }
+    EXPECT_TRUE(AboutBox->Copyright->Caption().starts_with("開発者　"));
+}
+
+// With the main window in the screen's far corner, each dialog opens inside the screen's
+// available area at each scale (or, larger than the area, from its top left corner).
+struct TDialogCase {
+    const char* Name;
+    std::function<TForm*()> Form;
+};
+
+void PrintTo(const TDialogCase& c, std::ostream* out) { *out << c.Name; }
+
+class DialogAtScale : public Scaled, public ::testing::WithParamInterface<TDialogCase> {};
+
+TEST_P(DialogAtScale, OpensInsideTheScreen)
+{
+    const QRect area = mainform->Widget()->screen()->availableGeometry();
+    mainform->Widget()->move(area.right() - 60, area.bottom() - 60);
+    QApplication::processEvents();
+    TForm* form = GetParam().Form();
+    form->Show();
+    QApplication::processEvents();
+    const QRect frame = form->Widget()->frameGeometry();
+    EXPECT_GE(frame.left(), area.left());
+    EXPECT_GE(frame.top(), area.top());
+    if (frame.width() <= area.width())
+        EXPECT_LE(frame.right(), area.right()) << frame.right() << " > " << area.right();
+    if (frame.height() <= area.height())
+        EXPECT_LE(frame.bottom(), area.bottom()) << frame.bottom() << " > " << area.bottom();
+    form->Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(, DialogAtScale,
+                         ::testing::Values(TDialogCase{"About", [] { return AboutBox; }},
+                                           TDialogCase{"Settings", [] { return SetForm; }},
+                                           TDialogCase{"Statistics", [] { return Resultform; }},
+                                           TDialogCase{"ShortestTimes", [] { return ShTimeForm; }},
+                                           TDialogCase{"Outcome", [] { return MsgForm; }}),
+                         [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.Name); });

@@ -212,7 +212,7 @@ TEST_F(SettingsFile, FailedWriteAtStartNamesTheFileAndKeepsIt)
         FAIL() << "no error raised";
     } catch (const EInOutError& e) {
         EXPECT_NE(String(e.what()).find("kvrgame.dat"), String::npos) << e.what();
-        EXPECT_NE(String(e.what()).find(std::strerror(EIO)), String::npos) << e.what();
+        EXPECT_NE(String(e.what()).find(JapaneseReason(EIO)), String::npos) << e.what();
     }
     EXPECT_EQ(File(), StoredFile(10));
 }

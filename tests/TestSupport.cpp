@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <cerrno>
+#include <map>
+
 #include "platform/RecordFile.h"
 
 #include <cstring>
@@ -143,3 +146,21 @@ TWriteFault::TWriteFault(const String& Step, int Error, const String& FileName)
 TWriteFault::~TWriteFault() { SetRecordFileFaultForTesting(nullptr); }
 
 int TWriteFault::Hits() const { return WriteFaultState.Hits; }
+
+String JapaneseReason(int Error)
+{
+    static const std::map<int, String> reasons{
+        {ENOSPC, "ディスクがいっぱいです"},
+        {EROFS, "読み取り専用のファイルシステムです"},
+        {EACCES, "アクセスが許可されていません"},
+        {EPERM, "操作が許可されていません"},
+        {EISDIR, "同じ名前のフォルダーがあります"},
+        {EBUSY, "ほかのプログラムが使っています"},
+        {EIO, "入出力エラーが起きました"},
+        {ENOENT, "ファイルまたはフォルダーがありません"},
+        {ELOOP, "シンボリックリンクがループしています"},
+        {EDQUOT, "ディスクの使用量の上限を超えています"},
+    };
+    const auto found = reasons.find(Error);
+    return found == reasons.end() ? "(no Japanese reason written for error " + std::to_string(Error) + ")" : found->second;
+}

@@ -12,6 +12,10 @@
 
 using Bytes = std::vector<uint8_t>;
 
+// The reason a box gives for the system's error number Error, as the player reads it
+// (written out here, apart from the game's own table).
+String JapaneseReason(int Error);
+
 Bytes ReadFileBytes(const String& Path);
 void WriteFileBytes(const String& Path, const Bytes& Data);
 int16_t I16At(const Bytes& Data, size_t Offset);

@@ -5,6 +5,8 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBrush>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QShortcut>
+#include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -64,15 +68,51 @@ QChart* NewChart(QChartView* View, const QString& Title)
     return chart;
 }
 
-QValueAxis* RateAxis(QChart* Chart)
+// Ticks at whole multiples of Step from 0, so that each label is the value at its tick
+// (a label "0.8" stands where 0.8 is); the range runs from Low to High.
+void TicksEvery(QValueAxis* Axis, double Low, double High, double Step, const char* Format)
+{
+    Axis->setRange(Low, High);
+    Axis->setTickType(QValueAxis::TicksDynamic);
+    Axis->setTickAnchor(0);
+    Axis->setTickInterval(Step);
+    Axis->setLabelFormat(Format);
+    Axis->setMinorTickCount(0);
+}
+
+// The smallest of 1, 2, 5 times a power of ten, from Least up, that cuts Span into at
+// most Most steps.
+double NiceStep(double Span, double Least, int Most)
+{
+    for (double power = Least;; power *= 10)
+        for (const double factor : {1.0, 2.0, 5.0})
+            if (Span / (factor * power) <= Most)
+                return factor * power;
+}
+
+// The success rate from 0 to 100 %, a tick every 20 %. Lines and points keep a margin
+// above 100 and below 0, so that a point at either end is drawn whole.
+QValueAxis* RateAxis(QChart* Chart, bool Margin)
 {
     auto* axis = new QValueAxis;
-    axis->setRange(0, 100);
-    axis->setLabelFormat("%d");
+    TicksEvery(axis, Margin ? -6 : 0, Margin ? 106 : 100, 20, "%d");
     axis->setTitleText("成功率（%）");
     Chart->addAxis(axis, Qt::AlignLeft);
     return axis;
 }
+
+// A count from 0: whole numbers only, each once, up to at least Most.
+QValueAxis* CountAxis(QChart* Chart, int Most, const QString& Title)
+{
+    auto* axis = new QValueAxis;
+    const double step = NiceStep(std::max(Most, 1), 1, 5);
+    TicksEvery(axis, 0, std::ceil(std::max(Most, 1) / step) * step, step, "%d");
+    axis->setTitleText(Title);
+    Chart->addAxis(axis, Qt::AlignLeft);
+    return axis;
+}
+
+QString Percent(double Rate) { return QString::number(Rate, 'f', 1) + " %"; }
 
 // A chart, or a short text where it would have nothing to show.
 class TChartPage : public QStackedWidget {
@@ -114,8 +154,13 @@ public:
         FEmpty->setWordWrap(true);
         FTabs = new QTabWidget(FPages);
         FTabs->setObjectName("ChartTabs");
+        FFailed = new QLabel(FPages);
+        FFailed->setObjectName("ReadFailed");
+        FFailed->setAlignment(Qt::AlignCenter);
+        FFailed->setWordWrap(true);
         FPages->addWidget(FEmpty);
         FPages->addWidget(FTabs);
+        FPages->addWidget(FFailed);
 
         FRate = new TChartPage("RateChart", FTabs);
         FTabs->addTab(FRate, "枚数別の成功率(&1)");
@@ -131,8 +176,11 @@ public:
         connect(close, &QPushButton::clicked, this, &QWidget::close);
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
         connect(escape, &QShortcut::activated, this, &QWidget::close);
+        // The value under the mouse pointer, for a bar or a point.
+        FHover = new QLabel(this);
+        FHover->setObjectName("HoverValue");
         auto* buttons = new QHBoxLayout;
-        buttons->addStretch();
+        buttons->addWidget(FHover, 1);
         buttons->addWidget(close);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(FPages);
@@ -151,7 +199,13 @@ public slots:
         FRounds = FSource->Rounds();
         FNow = FSource->NowUtcMs();
         const bool any = std::any_of(FRounds.begin(), FRounds.end(), Finished);
-        FPages->setCurrentWidget(any ? static_cast<QWidget*>(FTabs) : FEmpty);
+        const QString problem = QString::fromStdString(FSource->ReadProblem());
+        // A history that could not be read is not an empty one.
+        FFailed->setText("履歴を読み込めませんでした。\n" + problem);
+        FPages->setCurrentWidget(!problem.isEmpty() ? static_cast<QWidget*>(FFailed)
+                                 : any              ? static_cast<QWidget*>(FTabs)
+                                                    : FEmpty);
+        FHover->clear();
         FillCounts(FShowCount, 0, false);
         FillCounts(FMemoCount, 1, true);
         FFilled.fill(false);
@@ -219,6 +273,8 @@ private:
         Choice->setCurrentIndex(at);
     }
 
+    void ShowHover(const QString& Text) { FHover->setText(Text); }
+
     void FillRates()
     {
         std::map<int, std::pair<TTally, TTally>> byCount;   // all time, last 7 days
@@ -236,10 +292,16 @@ private:
         auto* all = new QBarSet("全期間");
         auto* recent = new QBarSet("最近7日");
         QStringList categories;
-        for (const auto& [count, tallies] : byCount) {
-            all->append(tallies.first.Rate());
-            recent->append(tallies.second.Rate());
-            categories << QString("%1枚\n%2 / %3").arg(count).arg(tallies.first.Played).arg(tallies.second.Played);
+        std::vector<std::pair<TTally, TTally>> tallies;
+        for (const auto& [count, tally] : byCount) {
+            all->append(tally.first.Rate());
+            recent->append(tally.second.Rate());
+            // No round in the last 7 days is no bar, said under it: not a rate of 0 %.
+            categories << QString("%1枚\n%2 / %3")
+                              .arg(count)
+                              .arg(tally.first.Played)
+                              .arg(tally.second.Played ? QString::number(tally.second.Played) : QString("なし"));
+            tallies.push_back(tally);
         }
         auto* series = new QBarSeries;
         series->append(all);
@@ -249,7 +311,15 @@ private:
         axisX->append(categories);
         chart->addAxis(axisX, Qt::AlignBottom);
         series->attachAxis(axisX);
-        series->attachAxis(RateAxis(chart));
+        series->attachAxis(RateAxis(chart, false));
+        connect(series, &QBarSeries::hovered, this, [this, all, categories, tallies](bool on, int index, QBarSet* set) {
+            if (!on || index < 0 || index >= static_cast<int>(tallies.size()))
+                return ShowHover(QString());
+            const TTally& t = set == all ? tallies[static_cast<size_t>(index)].first : tallies[static_cast<size_t>(index)].second;
+            const QString count = categories[index].section('\n', 0, 0);
+            ShowHover(t.Played ? QString("%1 %2：%3（%4回中%5回成功）").arg(set->label(), count, Percent(t.Rate())).arg(t.Played).arg(t.Won)
+                               : QString("%1 %2：ラウンドなし").arg(set->label(), count));
+        });
         FRate->ShowChart();
     }
 
@@ -269,14 +339,28 @@ private:
         for (const auto& [ms, tally] : byTime)
             series->append(ms / 1000.0, tally.Rate());
         chart->addSeries(series);
+        // Whole tenths of a second: each tick's label is the time at that tick.
         auto* axisX = new QValueAxis;
-        const double low = byTime.begin()->first / 1000.0, high = byTime.rbegin()->first / 1000.0;
-        axisX->setRange(std::max(0.0, low - 0.5), high + 0.5);
-        axisX->setLabelFormat("%.1f");
+        const int lowTenths = std::max(0, static_cast<int>(byTime.begin()->first / 100) - 1);
+        const int highTenths = static_cast<int>((byTime.rbegin()->first + 99) / 100) + 1;
+        const double step = NiceStep((highTenths - lowTenths) / 10.0, 0.1, 8);
+        const int stepTenths = static_cast<int>(std::lround(step * 10));
+        const int from = lowTenths / stepTenths * stepTenths, to = (highTenths + stepTenths - 1) / stepTenths * stepTenths;
+        TicksEvery(axisX, from / 10.0, to / 10.0, step, "%.1f");
         axisX->setTitleText("表示時間（秒）");
         chart->addAxis(axisX, Qt::AlignBottom);
         series->attachAxis(axisX);
-        series->attachAxis(RateAxis(chart));
+        series->attachAxis(RateAxis(chart, true));
+        connect(series, &QLineSeries::hovered, this, [this, byTime](const QPointF& point, bool on) {
+            const auto found = byTime.find(static_cast<int32_t>(std::lround(point.x() * 1000)));
+            if (!on || found == byTime.end())
+                return ShowHover(QString());
+            ShowHover(QString("表示 %1 秒：%2（%3回中%4回成功）")
+                          .arg(found->first / 1000.0, 0, 'f', 1)
+                          .arg(Percent(found->second.Rate()))
+                          .arg(found->second.Played)
+                          .arg(found->second.Won));
+        });
         FShow->ShowChart();
     }
 
@@ -298,34 +382,39 @@ private:
         times->setMarkerSize(7);
         times->replace(points);   // all at once: one signal, not one per point
         chart->addSeries(times);
-        qreal first = points.front().x(), last = points.back().x();
-        if (last - first < 60 * 60 * 1000) {
-            first -= 30 * 60 * 1000;
-            last += 30 * 60 * 1000;
-        }
+        const qint64 first = static_cast<qint64>(points.front().x()), last = static_cast<qint64>(points.back().x());
+        auto* axisX = new QDateTimeAxis;
+        const auto [from, to, ticks, format] = DateRange(first, last);
+        axisX->setFormat(format);
+        axisX->setTickCount(ticks);
+        axisX->setTitleText(format.contains("H") ? "日時" : "日付");
+        axisX->setRange(from, to);
         if (const int32_t record = FSource->ShortestTime(count); record > 0) {
             auto* line = new QLineSeries;
             line->setName(QString("最短記録 %1 秒").arg(record / 1000.0, 0, 'f', 1));
-            line->append(first, record / 1000.0);
-            line->append(last, record / 1000.0);
+            line->append(from.toMSecsSinceEpoch(), record / 1000.0);
+            line->append(to.toMSecsSinceEpoch(), record / 1000.0);
             chart->addSeries(line);
             longest = std::max(longest, record / 1000.0);
         }
-        auto* axisX = new QDateTimeAxis;
-        axisX->setFormat("M/d");
-        axisX->setTitleText("日付");
-        axisX->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first)),
-                        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last)));
         chart->addAxis(axisX, Qt::AlignBottom);
         auto* axisY = new QValueAxis;
-        axisY->setRange(0, longest * 1.1 + 0.1);
-        axisY->setLabelFormat("%.1f");
+        const double step = NiceStep(longest * 1.05, 0.1, 6);
+        // A margin above the longest time, so that its point is drawn whole.
+        TicksEvery(axisY, 0, (std::floor(longest * 1.05 / step) + 1) * step, step, step < 1 ? "%.1f" : "%.0f");
         axisY->setTitleText("記憶時間（秒）");
         chart->addAxis(axisY, Qt::AlignLeft);
         for (QAbstractSeries* series : chart->series()) {
             series->attachAxis(axisX);
             series->attachAxis(axisY);
         }
+        connect(times, &QScatterSeries::hovered, this, [this](const QPointF& point, bool on) {
+            if (!on)
+                return ShowHover(QString());
+            ShowHover(QString("%1：%2 秒")
+                          .arg(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(point.x())).toString("yyyy/M/d H:mm"))
+                          .arg(point.y(), 0, 'f', 1));
+        });
         FMemo->ShowChart();
     }
 
@@ -334,37 +423,76 @@ private:
         QChart* chart = NewChart(FDaily->View, "日ごとのラウンド数（最近4週間、成功と失敗）");
         const int32_t offsetNow = QDateTime::currentDateTime().offsetFromUtc() / 60;
         const int64_t today = LocalDay(FNow, offsetNow);
-        std::vector<int> perDay(DailyDays, 0);
+        // Each round on the day of the clock it was played by (its own offset).
+        std::vector<int> won(DailyDays, 0), lost(DailyDays, 0);
         for (const TChartRound& r : FRounds) {
             const int64_t back = today - LocalDay(r.StartedUtcMs, r.UtcOffsetMinutes);
             if (Finished(r) && back >= 0 && back < DailyDays)
-                ++perDay[static_cast<size_t>(DailyDays - 1 - back)];
+                ++(r.Outcome == 0 ? won : lost)[static_cast<size_t>(DailyDays - 1 - back)];
         }
-        auto* set = new QBarSet("ラウンド数");
-        QStringList days;
+        auto* wonSet = new QBarSet("成功");
+        auto* lostSet = new QBarSet("失敗");
+        wonSet->setColor(QColor(0x3C, 0x9A, 0x4F));
+        lostSet->setColor(QColor(0xD0, 0x55, 0x3F));
+        std::vector<QDate> dates;
         int most = 0;
         for (int i = 0; i < DailyDays; ++i) {
-            set->append(perDay[static_cast<size_t>(i)]);
-            most = std::max(most, perDay[static_cast<size_t>(i)]);
-            const QDate date = QDate(1970, 1, 1).addDays(today - (DailyDays - 1 - i));
-            days << date.toString("M/d");
+            wonSet->append(won[static_cast<size_t>(i)]);
+            lostSet->append(lost[static_cast<size_t>(i)]);
+            most = std::max(most, won[static_cast<size_t>(i)] + lost[static_cast<size_t>(i)]);
+            dates.push_back(QDate(1970, 1, 1).addDays(today - (DailyDays - 1 - i)));
         }
-        auto* series = new QBarSeries;
-        series->append(set);
+        auto* series = new QStackedBarSeries;
+        series->append(wonSet);
+        series->append(lostSet);
         chart->addSeries(series);
-        auto* axisX = new QBarCategoryAxis;
-        axisX->append(days);
-        axisX->setLabelsAngle(-90);
+        // A date under every seventh bar, from today back: 28 dates side by side do not
+        // fit under bars this narrow. Each bar's own date is told on hover.
+        auto* axisX = new QCategoryAxis;
+        axisX->setRange(-0.5, DailyDays - 0.5);
+        axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        for (int i = (DailyDays - 1) % 7; i < DailyDays; i += 7)
+            axisX->append(dates[static_cast<size_t>(i)].toString("M/d"), i);
+        axisX->setGridLineVisible(false);
+        axisX->setTitleText("日付");
         chart->addAxis(axisX, Qt::AlignBottom);
-        auto* axisY = new QValueAxis;
-        axisY->setRange(0, std::max(most, 1));
-        axisY->setLabelFormat("%d");
-        axisY->setTitleText("ラウンド数");
-        chart->addAxis(axisY, Qt::AlignLeft);
         series->attachAxis(axisX);
-        series->attachAxis(axisY);
-        chart->legend()->hide();
+        series->attachAxis(CountAxis(chart, most, "ラウンド数"));
+        connect(series, &QStackedBarSeries::hovered, this, [this, dates, won, lost](bool on, int index) {
+            if (!on || index < 0 || index >= DailyDays)
+                return ShowHover(QString());
+            const size_t i = static_cast<size_t>(index);
+            ShowHover(QString("%1：%2回（成功 %3、失敗 %4）")
+                          .arg(dates[i].toString("yyyy/M/d"))
+                          .arg(won[i] + lost[i])
+                          .arg(won[i])
+                          .arg(lost[i]));
+        });
         FDaily->ShowChart();
+    }
+
+    // A date axis from First to Last (milliseconds) whose ticks fall on whole days, or on
+    // whole hours when the points lie within two days, each labelled once.
+    struct TDateRange {
+        QDateTime From, To;
+        int Ticks;
+        QString Format;
+    };
+    static TDateRange DateRange(qint64 First, qint64 Last)
+    {
+        const QDateTime first = QDateTime::fromMSecsSinceEpoch(First), last = QDateTime::fromMSecsSinceEpoch(Last);
+        if (first.daysTo(last) < 2) {
+            QDateTime from(first.date(), QTime(first.time().hour(), 0));
+            int hours = static_cast<int>((Last - from.toMSecsSinceEpoch()) / 3600000) + 1;
+            const int step = std::max(1, (hours + 5) / 6);
+            hours = (hours + step - 1) / step * step;
+            return {from, from.addSecs(hours * 3600LL), hours / step + 1, "M/d H:mm"};
+        }
+        const QDateTime from(first.date().startOfDay());
+        int days = static_cast<int>(first.date().daysTo(last.date())) + 1;
+        const int step = std::max(1, (days + 5) / 6);
+        days = (days + step - 1) / step * step;
+        return {from, from.addDays(days), days / step + 1, "M/d"};
     }
 
     TProgressSource* FSource;
@@ -373,6 +501,8 @@ private:
     int64_t FNow = 0;
     QStackedWidget* FPages;
     QLabel* FEmpty;
+    QLabel* FFailed;
+    QLabel* FHover;
     QTabWidget* FTabs;
     TChartPage *FRate, *FShow, *FMemo, *FDaily;
     QComboBox *FShowCount = nullptr, *FMemoCount = nullptr;

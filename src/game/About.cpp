@@ -42,7 +42,7 @@ void TAboutBox::ReadDescription()
 
     Copyright = Make<TLabel>("Copyright", Panel1);
     Copyright->SetBounds(64, 64, 120, 13);
-    Copyright->SetCaption("開発者　Kivora 開発チーム");
+    Copyright->SetCaption("開発者　Kivora チーム");
 
     OKButton = Make<TBitBtn>("OKButton", this);
     OKButton->SetBounds(71, 114, 90, 31);

@@ -6,6 +6,7 @@
 #include "game/Judge.h"
 #include "game/KvrUnit.h"
 #include "game/RoundTexts.h"
+#include "platform/Dialogs.h"
 #include "platform/Menus.h"
 #include "game/MsgF.h"
 #include "records/Outcome.h"
@@ -207,9 +208,25 @@ void Tmainform::B1Click(TObject*) { ShTimeForm->Show(); }
 
 void Tmainform::O1Click(TObject*) { SetForm->Show(); }
 
-// The help page installed with the program, in the desktop's viewer; whether it starts is not
-// looked at. The path is one argument of its own: no shell reads it.
-void Tmainform::H1Click(TObject*) { StartDetached("xdg-open", {InstalledFilesFolder() + HelpFileName}); }
+// The help page installed with the program, in the desktop's viewer. The path is one
+// argument of its own: no shell reads it. When no viewer can be found (no xdg-open, or
+// xdg-open finds no program for the page), a box says so and names the page, so that the
+// player can open it by hand.
+void Tmainform::H1Click(TObject*)
+{
+    const String page = InstalledFilesFolder() + HelpFileName;
+    const auto tell = [page] {
+        MessageBox("ヘルプを表示するプログラムが見つかりませんでした。\nヘルプのページ：" + page, "Kivora",
+                   MB_OK | MB_ICONWARNING);
+    };
+    // xdg-open's exit code when it found no program to open the page with.
+    constexpr int NoProgramFound = 3;
+    if (!StartWatched("xdg-open", {page}, [tell](int code) {
+            if (code == NoProgramFound)
+                tell();
+        }))
+        tell();
+}
 
 void Tmainform::About1Click(TObject*) { AboutBox->Show(); }
 

@@ -39,6 +39,7 @@ void THistory::Prepare()
 bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringPlay)
 {
     String problem;
+    FLastProblem.clear();
     try {
         try {
             Work(Store());
@@ -55,6 +56,7 @@ bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringP
     } catch (const std::exception& e) {
         problem = e.what();
     }
+    FLastProblem = problem;
     if (DuringPlay) {
         if (FToldDuringPlay)
             return false;

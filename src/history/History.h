@@ -31,6 +31,9 @@ public:
     // clearing); false when it failed, which is told every time: the player asked.
     bool Use(const std::function<void(THistoryStore&)>& Work);
 
+    // What the last failed Append or Use told the player; "" after one that succeeded.
+    const String& LastProblem() const { return FLastProblem; }
+
     // Called after every round kept.
     std::function<void()> OnAppended;
 
@@ -44,4 +47,5 @@ private:
     std::future<void> FOpening;
     std::function<void(const String&)> FTell;
     bool FToldDuringPlay = false;
+    String FLastProblem;
 };

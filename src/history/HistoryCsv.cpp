@@ -81,15 +81,31 @@ String IsoUtc(int64_t UtcMs)
     return text;
 }
 
+String LocalDateTime(int64_t UtcMs, int32_t OffsetMinutes)
+{
+    int64_t seconds = UtcMs / 1000 + int64_t{OffsetMinutes} * 60;
+    if (UtcMs % 1000 < 0)
+        --seconds;
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!gmtime_r(&t, &local))
+        return String();
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
 String CsvHeader()
 {
-    return Join({"番号", "開始(UTC)", "UTCとの差(分)", "種類", "モード", "枚数", "数字", "下限", "上限",
+    return Join({"番号", "開始(UTC)", "開始(現地時刻)", "UTCとの差(分)", "種類", "モード", "枚数", "数字", "下限", "上限",
                  "表示・記憶時間(ms)", "結果", "正解枚数", "クリック時刻(ms)", "新記録"});
 }
 
 String CsvLine(const THistoryRow& Row)
 {
-    return Join({IntToStr(Row.Id), IsoUtc(Row.StartedUtcMs), IntToStr(Row.UtcOffsetMinutes), KindText(Row.Kind),
+    return Join({IntToStr(Row.Id), IsoUtc(Row.StartedUtcMs), LocalDateTime(Row.StartedUtcMs, Row.UtcOffsetMinutes),
+                 IntToStr(Row.UtcOffsetMinutes), KindText(Row.Kind),
                  Row.DisplayMode == 0 ? "時間一定" : "時間計測", IntToStr(Row.CardCount),
                  Row.Sequential ? "1から順" : "範囲から", IntToStr(Row.NumberLow), IntToStr(Row.NumberHigh),
                  Row.ShownMs ? IntToStr(*Row.ShownMs) : String(), OutcomeText(Row.Outcome), IntToStr(Row.RightClicks),

@@ -15,3 +15,6 @@ String CsvLine(const THistoryRow& Row);
 
 // UTC milliseconds as ISO 8601 with milliseconds and "Z".
 String IsoUtc(int64_t UtcMs);
+// The local time of the round, in the offset it was played in, to the second, as
+// spreadsheets read a date and time: "YYYY-MM-DD HH:MM:SS".
+String LocalDateTime(int64_t UtcMs, int32_t OffsetMinutes);

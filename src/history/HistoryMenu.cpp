@@ -4,22 +4,28 @@
 #include "history/History.h"
 #include "history/HistoryCsv.h"
 #include "history/HistoryRecorder.h"
+#include "history/HistoryView.h"
 #include "history/ProgressSource.h"
 #include "platform/Dialogs.h"
+#include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/RecordFile.h"
 #include "records/RecordFiles.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QPointer>
-#include <QSaveFile>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -33,7 +39,8 @@ public:
     std::vector<TChartRound> Rounds() override
     {
         std::vector<TChartRound> rounds;
-        FHistory.Use([&rounds](THistoryStore& store) {
+        FProblem.clear();
+        const bool read = FHistory.Use([&rounds](THistoryStore& store) {
             rounds.clear();
             store.ForEach(
                 [&rounds](const THistoryRow& row) {
@@ -45,8 +52,14 @@ public:
                 },
                 false);
         });
+        if (!read) {
+            FProblem = FHistory.LastProblem();
+            rounds.clear();
+        }
         return rounds;
     }
+
+    std::string ReadProblem() override { return FProblem; }
 
     int32_t ShortestTime(int CardCount) override
     {
@@ -68,6 +81,7 @@ public:
 
 private:
     THistory& FHistory;
+    std::string FProblem;
 };
 
 struct TInstalled {
@@ -109,6 +123,31 @@ String ChartsModulePath()
     return folder.toStdString() + "/" + ChartsModuleName;
 }
 
+QTabWidget* ChartTabs(QWidget* Window) { return Window->findChild<QTabWidget*>("ChartTabs"); }
+
+// Keeps the progress window's place, size and chart in the history's view file each time
+// the player closes it.
+class TViewKeeper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Hide && Watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(Watched);
+            THistoryView view = ReadHistoryView();
+            view.HasPlace = true;
+            view.Left = window->x();
+            view.Top = window->y();
+            view.Width = window->width();
+            view.Height = window->height();
+            if (const QTabWidget* tabs = ChartTabs(window))
+                view.Tab = tabs->currentIndex();
+            WriteHistoryView(view);
+        }
+        return false;
+    }
+};
+
 void ShowProgressWindow()
 {
     TInstalled& h = *Installed();
@@ -121,11 +160,23 @@ void ShowProgressWindow()
             return;
         }
         h.Window = make(&h.Source, mainform->Widget());
-        h.Window->move(mainform->Left() + 20, mainform->Top() + 60);
+        // Where the player left it last time, else beside the main window.
+        const THistoryView view = ReadHistoryView();
+        if (view.HasPlace) {
+            h.Window->resize(view.Width, view.Height);
+            h.Window->move(view.Left, view.Top);
+        } else {
+            h.Window->move(mainform->Left() + 20, mainform->Top() + 60);
+        }
+        if (QTabWidget* tabs = ChartTabs(h.Window))
+            tabs->setCurrentIndex(view.Tab);
+        h.Window->installEventFilter(new TViewKeeper(h.Window));
     } else {
         QMetaObject::invokeMethod(h.Window, "Refresh");
     }
+    FitInsideScreen(h.Window);
     h.Window->show();
+    FitInsideScreen(h.Window);   // again, now that the frame around it is known
     h.Window->raise();
     h.Window->activateWindow();
 }
@@ -134,41 +185,61 @@ String AskSaveFile(const String& Suggested)
 {
     if (SaveFileAsk())
         return SaveFileAsk()(Suggested);
-    return QFileDialog::getSaveFileName(mainform ? mainform->Widget() : nullptr, "CSVに書き出す",
-                                        QString::fromStdString(Suggested), "CSV ファイル (*.csv)")
-        .toStdString();
+    QFileDialog dialog(mainform ? mainform->Widget() : nullptr, "CSVに書き出す", QString::fromStdString(Suggested),
+                       "CSV ファイル (*.csv)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("csv");   // so that the dialog asks before replacing the name the file gets
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return String();
+    return dialog.selectedFiles().front().toStdString();
 }
 
+// The name the export offers: the day's date in it, in the folder of the last export (or
+// the home folder).
+String SuggestedCsvPath()
+{
+    const String folder = ReadHistoryView().ExportFolder;
+    const QString where = !folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir()
+                              ? QString::fromStdString(folder)
+                              : QDir::homePath();
+    return (where + "/Kivora履歴-" + QDate::currentDate().toString("yyyyMMdd") + ".csv").toStdString();
+}
+
+String WithCsvSuffix(const String& Path)
+{
+    return QString::fromStdString(Path).endsWith(".csv", Qt::CaseInsensitive) ? Path : Path + ".csv";
+}
+
+// The whole history as one CSV text, written at once and atomically: an export that fails
+// partway (the file found damaged and set aside midway, a disk error) leaves no file.
 void ExportCsv()
 {
-    const String suggested = QDir::homePath().toStdString() + "/Kivora履歴.csv";
-    const String path = AskSaveFile(suggested);
-    if (path.empty())
+    const String chosen = AskSaveFile(SuggestedCsvPath());
+    if (chosen.empty())
         return;
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        MessageBox("ファイル " + path + " を作成できません（" + file.errorString().toStdString() + "）", "Kivora",
-                   MB_OK | MB_ICONERROR);
-        return;
-    }
-    String text = String(CsvByteOrderMark) + CsvHeader();
+    const String path = WithCsvSuffix(chosen);
+    String text;
+    int passes = 0;
     const bool read = Installed()->History.Use([&](THistoryStore& store) {
-        store.ForEach([&](const THistoryRow& row) {
-            text += CsvLine(row);
-            if (text.size() > (1 << 16)) {
-                file.write(text.data(), static_cast<qint64>(text.size()));
-                text.clear();
-            }
-        });
+        // A second pass comes after the file was found damaged midway and set aside: what
+        // the first one read is not the whole history, and the new one is empty.
+        if (++passes > 1)
+            throw std::runtime_error("履歴を最後まで読めなかったため、CSVファイル " + path + " は作りませんでした。");
+        text = String(CsvByteOrderMark) + CsvHeader();
+        store.ForEach([&](const THistoryRow& row) { text += CsvLine(row); });
     });
-    if (!read) {
-        file.cancelWriting();
+    if (!read)
+        return;   // the history told why; no file was made
+    try {
+        WriteRecord(path, TBytes(text.begin(), text.end()));
+    } catch (const std::exception& e) {
+        MessageBox(e.what(), "Kivora", MB_OK | MB_ICONERROR);
         return;
     }
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    if (!file.commit())
-        MessageBox("ファイル " + path + " に書き込めません（" + file.errorString().toStdString() + "）", "Kivora",
-                   MB_OK | MB_ICONERROR);
+    THistoryView view = ReadHistoryView();
+    view.ExportFolder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    WriteHistoryView(view);
+    MessageBox("履歴をCSVファイルに書き出しました：\n" + path, "CSVに書き出す", MB_OK);
 }
 
 void EraseHistory()
@@ -196,6 +267,9 @@ void InstallHistory()
 {
     auto& installed = Installed();
     installed = std::make_unique<TInstalled>();
+    // What a killed write of the view file left; a second copy, about to end, leaves it.
+    if (Application && !Application->Terminated())
+        RemoveStaleTempFiles(DataFolder(), {HistoryViewFileName});
     installed->History.OnAppended = [] {
         if (QWidget* window = Installed()->Window; window && window->isVisible())
             QMetaObject::invokeMethod(window, "Refresh");

@@ -2,6 +2,7 @@
 
 #include "history/ClickTimes.h"
 #include "platform/RecordFile.h"
+#include "platform/SystemErrors.h"
 
 #include <sqlite3.h>
 
@@ -121,7 +122,7 @@ bool IsDamage(int Code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-String SystemReason(int Error) { return Error ? String("：") + std::strerror(Error) : String(); }
+String SystemReason(int Error) { return Error ? String("：") + SystemErrorText(Error) : String(); }
 
 // Why a step failed, in the player's words.
 String Reason(sqlite3* Db, int Code)
@@ -381,7 +382,7 @@ String THistoryStore::SetAside(bool Foreign)
     for (int n = 2; Exists(target); ++n)
         target = base + "-" + IntToStr(n) + ".db";
     if (std::rename(damaged.c_str(), target.c_str()) != 0)
-        throw EHistoryError("履歴ファイル " + FPath + " を " + target + " に移せません（" + std::strerror(errno) + "）",
+        throw EHistoryError("履歴ファイル " + FPath + " を " + target + " に移せません（" + SystemErrorText(errno) + "）",
                             false);
     // The log belongs to the damaged file; it must not meet the new one.
     for (const char* suffix : {"-wal", "-journal", "-shm"})

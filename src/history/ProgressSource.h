@@ -3,6 +3,7 @@
 // (kvrcharts.so, with the charts library), loaded only when the player first opens it;
 // only plain data and virtual calls cross into it, so it needs no symbol of the program.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -21,6 +22,9 @@ public:
     virtual ~TProgressSource() = default;
     // Every round of the game kept (not the challenge's trials), oldest first.
     virtual std::vector<TChartRound> Rounds() = 0;
+    // Why the last call of Rounds() could not read the history (the player has been told
+    // in a box too); "" when it could.
+    virtual std::string ReadProblem() = 0;
     // The shortest memorising time of the record for CardCount, over both number kinds;
     // 0 when there is none.
     virtual int32_t ShortestTime(int CardCount) = 0;

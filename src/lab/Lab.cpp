@@ -32,7 +32,7 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     KeepChallengeTrials(play, InstalledHistory);
 
     TLabMenu menu;
-    menu.C1 = MakeItem(Form, "C1", "チャレンジ(&C)");
+    menu.C1 = MakeItem(Form, "C1", "挑戦(&C)");
     menu.Begin = MakeItem(Form, "CS1", "チャレンジ開始(&S)");
     menu.Stop = MakeItem(Form, "CQ1", "チャレンジ中止(&Q)");
     menu.Masking = MakeItem(Form, "CM1", "マスク方式で遊ぶ(&M)");

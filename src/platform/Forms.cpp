@@ -12,9 +12,14 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -55,8 +60,13 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QWidget::showEvent(event);
-        if (!event->spontaneous())
+        if (!event->spontaneous()) {
             CallGuarded([this] { FForm->Shown(); });
+            // Where the form's show step placed it, kept inside the screen. The main window
+            // goes where its settings put it.
+            if (!Application || FForm != Application->MainForm())
+                FitInsideScreen(this);
+        }
     }
 
     void hideEvent(QHideEvent* event) override
@@ -235,6 +245,31 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 int TForm::Left() const { return FWindow->pos().x(); }
 int TForm::Top() const { return FWindow->pos().y(); }
 
+void FitInsideScreen(QWidget* Window)
+{
+    QScreen* screen = QGuiApplication::screenAt(Window->frameGeometry().center());
+    if (!screen)
+        screen = Window->screen() ? Window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame is known once the window manager has framed the window; before, the
+    // design's frame stands in for it.
+    const QRect frame = Window->frameGeometry(), inner = Window->geometry();
+    const bool framed = frame != inner;
+    const QSize border = framed ? QSize(frame.width() - inner.width(), frame.height() - inner.height())
+                                : QSize(2 * FrameWidth, CaptionHeight + FrameWidth);
+    if (Window->minimumSize() != Window->maximumSize()) {
+        const QSize least = Window->minimumSize().expandedTo(Window->minimumSizeHint());
+        Window->resize(Window->size().boundedTo(area.size() - border).expandedTo(least));
+    }
+    const QSize outer = Window->size() + border;
+    const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - outer.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != frame.topLeft())
+        Window->move(x, y);
+}
+
 void TForm::SetPosition(int ALeft, int ATop) { FWindow->move(ALeft, ATop); }
 
 void TForm::PlaceNearMainForm(int DX, int DY)
@@ -281,6 +316,21 @@ void TForm::ApplyWindowFlags()
         FWindow->show();
 }
 
+namespace {
+// The menu bar's menus side by side without the style's gaps between them, so that a
+// window of the design's width holds its menus and those added beside the game's; each
+// menu keeps its own margins around its caption.
+class TCompactMenuBarStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric Metric, const QStyleOption* Option, const QWidget* Widget) const override
+    {
+        if (Metric == PM_MenuBarItemSpacing || Metric == PM_MenuBarHMargin)
+            return 0;
+        return QProxyStyle::pixelMetric(Metric, Option, Widget);
+    }
+};
+} // namespace
+
 void TForm::SetMenu(TMainMenu* Menu)
 {
     FMenu = Menu;
@@ -291,6 +341,9 @@ void TForm::SetMenu(TMainMenu* Menu)
     if (Menu) {
         FMenuBar = new QMenuBar;
         FMenuBar->setNativeMenuBar(false);
+        auto* style = new TCompactMenuBarStyle;
+        style->setParent(FMenuBar);
+        FMenuBar->setStyle(style);
         Menu->BuildMenuBar(FMenuBar);
         static_cast<QVBoxLayout*>(FWindow->layout())->setMenuBar(FMenuBar);
     }
@@ -397,7 +450,21 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("IPAPGothic"));
     FKeyPreview = new TKeyPreviewFilter;
     qApp->installEventFilter(FKeyPreview);
+    LoadQtTranslation();
     Application = this;
+}
+
+void TApplication::LoadQtTranslation()
+{
+    // Qt's own texts (the file dialog, Yes/No, OK/Cancel) speak the game's language,
+    // whatever the locale; the game's own captions are set explicitly and stay. Without the
+    // translation installed, Qt's English texts remain: nothing stops.
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 TApplication::~TApplication()

@@ -124,6 +124,11 @@ private:
 // Resolves references still waiting for a form that has now been created.
 void ResolveGlobalReferences();
 
+// Places a top-level window inside the available area of the screen it stands on (or the
+// one nearest, when it stands on none): a window that may be resized is made no larger
+// than that area, within its least size; one too large still shows its top left corner.
+void FitInsideScreen(QWidget* Window);
+
 class TApplication : public TComponent {
     KVR_CLASS_INFO
 public:
@@ -185,6 +190,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+    void LoadQtTranslation();
+
     QApplication* FOwnApp = nullptr;
     QObject* FKeyPreview = nullptr;
     String FTitle;

@@ -12,3 +12,25 @@ bool StartDetached(const String& Program, const std::vector<String>& Arguments)
         arguments << QStr(argument);
     return QProcess::startDetached(QStr(Program), arguments);
 }
+
+bool StartWatched(const String& Program, const std::vector<String>& Arguments, std::function<void(int ExitCode)> OnEnded)
+{
+    QStringList arguments;
+    for (const String& argument : Arguments)
+        arguments << QStr(argument);
+    // No parent: a program still running at the end is not killed with its QProcess.
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, [process, OnEnded](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (OnEnded)
+            OnEnded(status == QProcess::NormalExit ? code : -1);
+    });
+    process->start(QStr(Program), arguments);
+    if (!process->waitForStarted(-1)) {
+        delete process;
+        return false;
+    }
+    return true;
+}

@@ -1,6 +1,7 @@
 #include "platform/RecordFile.h"
 
 #include "platform/Exceptions.h"
+#include "platform/SystemErrors.h"
 #include "platform/UserFolders.h"
 
 #include <cerrno>
@@ -39,7 +40,7 @@ const char* const TempMarker = ".kvrtmp-";
 constexpr size_t TempSuffixLength = 6;
 // As the kernel's own limit on links followed in one path.
 constexpr int MaxLinkHops = 40;
-const char* const NotRegularReason = "通常のファイルではありません";
+const char* const NotRegularReason = NotRegularFileText;
 
 int Injected(const char* step, const String& path)
 {
@@ -54,7 +55,7 @@ int Injected(const char* step, const String& path)
 
 [[noreturn]] void Fail(const char* cannot, const String& path, int error)
 {
-    Fail(cannot, path, String(std::strerror(error)));
+    Fail(cannot, path, SystemErrorText(error));
 }
 
 // A FIFO, socket or device: opening one may wait for a peer or act on hardware. Folders
