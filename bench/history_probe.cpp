@@ -1,8 +1,8 @@
 // The history at its budgeted size, on the real main window: 100 000 generated rounds in
 // History.db, then the file's bytes per round, the first round's recording of a run (its
 // check in the background and the row on the game's thread), the
-// progress window from the menu command to its first painted chart, and the CSV export
-// from the menu command to the written file.
+// progress window from the menu command to its first painted chart, a round added to the
+// open window, and the CSV export from the menu command to the written file.
 // Prints one line per sample: "<measure> <value>". Argument: the number of samples.
 #include "game/About.h"
 #include "game/GameState.h"
@@ -175,6 +175,30 @@ int main(int argc, char** argv)
         }
         app.removeEventFilter(&painted);
         std::printf("%s %.3f\n", i == 0 ? "history_window_first_ms" : "history_window_ms", painted.Done);
+    }
+
+    // A round that ends while the window is open, on its first chart: from the round kept
+    // in the file (its commit is measured apart, above) to the chart updated with it on the
+    // game's thread (history_window_add_ms), and to that chart painted (..._painted_ms).
+    QElapsedTimer clock;
+    const auto addToWindow = InstalledHistory()->OnAppended;
+    InstalledHistory()->OnAppended = [&clock, &addToWindow](const THistoryRow& Row) {
+        clock.start();
+        addToWindow(Row);
+        std::printf("history_window_add_ms %.3f\n", clock.nsecsElapsed() / 1e6);
+    };
+    for (int i = 0; i < samples; ++i) {
+        ChartPainted painted;
+        app.installEventFilter(&painted);
+        round.StartedUtcMs = QDateTime::currentMSecsSinceEpoch();
+        round.Outcome = i % 2 ? THistoryOutcome::Won : THistoryOutcome::Lost;
+        InstalledHistory()->Append(round);
+        while (painted.Done < 0 && clock.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            painted.Settle(clock);
+        }
+        app.removeEventFilter(&painted);
+        std::printf("history_window_add_painted_ms %.3f\n", painted.Done);
     }
     RemoveHistory();
     SetSaveFileAskForTesting(nullptr);

@@ -176,6 +176,10 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     row "progress window, first opening with the module's loading (ms)" $first "≤ 200 ms" "$(verdict "$(field "$first" 1)" 200)"
     win=$(hmeasure history_window_ms)
     row "progress window opened and painted, 100 000 rounds (ms)" $win "median ≤ 200 ms" "$(verdict "$(field "$win" 1)" 200)"
+    add=$(hmeasure history_window_add_ms)
+    row "round added to the open progress window, 100 000 rounds (ms)" $add "median ≤ 5 ms" "$(verdict "$(field "$add" 1)" 5)"
+    addpaint=$(hmeasure history_window_add_painted_ms)
+    row "the same, to the chart painted with it (ms)" $addpaint "—" "—"
     exp=$(hmeasure history_export_ms)
     row "CSV export of 100 000 rounds (ms)" $exp "median ≤ 1000 ms" "$(verdict "$(field "$exp" 1)" 1000)"
 } > "$out"

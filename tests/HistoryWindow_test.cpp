@@ -455,6 +455,46 @@ TEST_F(HistoryWindow, ARoundThatEndsWhileItIsOpenAppears)
     EXPECT_EQ(byTime->points().front(), QPointF(0.0, 100.0));
 }
 
+// A round that ends while the window is open is added as it is: the history is not read
+// again (rows put into the file behind the game's back stay out of sight until the next
+// opening), and a challenge trial leaves the game's charts as they are.
+TEST_F(HistoryWindow, RoundsThatEndWhileItIsOpenAreAddedWithoutReadingTheHistoryAgain)
+{
+    Store().AppendAll(KnownHistory());
+    WriteSettingsFile(11, 0, 3, 0);
+    ShowMain();
+    QWidget* window = OpenCharts();
+    ASSERT_NE(window, nullptr);
+    const auto rateCategories = [this] {
+        return qobject_cast<QBarCategoryAxis*>(Chart("RateChart")->axes(Qt::Horizontal)[0])->categories();
+    };
+    ASSERT_EQ(rateCategories(), (QStringList{"3枚\n8 / 4", "5枚\n3 / 3"}));
+    Store().Append(Round(HourMs, 0, 7, THistoryOutcome::Won, 1000));   // behind the game's back
+    THistoryRow trial = Round(0, 0, 5, THistoryOutcome::Won, 650);
+    trial.Kind = THistoryKind::Challenge;
+    ASSERT_TRUE(InstalledHistory()->Append(trial));
+    EXPECT_EQ(rateCategories(), (QStringList{"3枚\n8 / 4", "5枚\n3 / 3"})) << "a challenge trial reached the charts";
+
+    PlayWin();
+    EXPECT_EQ(rateCategories(), (QStringList{"3枚\n9 / 5", "5枚\n3 / 3"}));
+    // The daily chart, drawn when its tab is chosen, counts the round added too.
+    auto* won = Series<QStackedBarSeries>("DailyChart", 0);
+    ASSERT_NE(won, nullptr);
+    double today = 0;
+    for (QBarSet* set : won->barSets())
+        today += set->at(set->count() - 1);
+    double known = 0;
+    for (const THistoryRow& row : KnownHistory())
+        if (row.Outcome != THistoryOutcome::Abandoned &&
+            QDateTime::fromMSecsSinceEpoch(row.StartedUtcMs).date() == QDate::currentDate())
+            ++known;
+    EXPECT_EQ(today, known + 1);
+
+    window->close();
+    Choose(0);   // opened again: the whole history, the rows behind the game's back with it
+    EXPECT_EQ(rateCategories(), (QStringList{"3枚\n9 / 5", "5枚\n3 / 3", "7枚\n1 / 1"}));
+}
+
 TEST_F(HistoryWindow, TheKeyboardMovesBetweenChartsAndClosesTheWindow)
 {
     Store().AppendAll(KnownHistory());

@@ -197,22 +197,45 @@ public slots:
     void Refresh()
     {
         FRounds = FSource->Rounds();
-        FNow = FSource->NowUtcMs();
-        const bool any = std::any_of(FRounds.begin(), FRounds.end(), Finished);
         const QString problem = QString::fromStdString(FSource->ReadProblem());
         // A history that could not be read is not an empty one.
         FFailed->setText("履歴を読み込めませんでした。\n" + problem);
-        FPages->setCurrentWidget(!problem.isEmpty() ? static_cast<QWidget*>(FFailed)
-                                 : any              ? static_cast<QWidget*>(FTabs)
-                                                    : FEmpty);
+        FReadFailed = !problem.isEmpty();
+        Redraw();
+    }
+
+    // Adds the rounds kept since the last reading, without reading the history again, and
+    // redraws the chart in sight (the others when their tab is chosen).
+    void AddNewRounds()
+    {
+        const std::vector<TChartRound> added = FSource->NewRounds();
+        if (added.empty() || FReadFailed)
+            return;   // after a failed reading, the next opening reads the whole history
+        FRounds.insert(FRounds.end(), added.begin(), added.end());
+        // The choices of card count change only with a count they do not offer yet.
+        const bool newCount = std::any_of(added.begin(), added.end(), [this](const TChartRound& r) {
+            return Finished(r) && (r.DisplayMode == 0 ? FShowCount : FMemoCount)->findData(r.CardCount) < 0;
+        });
+        Redraw(newCount);
+    }
+
+private:
+    void Redraw(bool Counts = true)
+    {
+        FNow = FSource->NowUtcMs();
+        const bool any = std::any_of(FRounds.begin(), FRounds.end(), Finished);
+        FPages->setCurrentWidget(FReadFailed ? static_cast<QWidget*>(FFailed)
+                                 : any       ? static_cast<QWidget*>(FTabs)
+                                             : FEmpty);
         FHover->clear();
-        FillCounts(FShowCount, 0, false);
-        FillCounts(FMemoCount, 1, true);
+        if (Counts) {
+            FillCounts(FShowCount, 0, false);
+            FillCounts(FMemoCount, 1, true);
+        }
         FFilled.fill(false);
         FillCurrent();
     }
 
-private:
     // Only the chart in sight is drawn; the others when their tab is chosen, so that
     // opening the window with a long history stays quick.
     void FillCurrent()
@@ -499,6 +522,7 @@ private:
     std::vector<TChartRound> FRounds;
     std::array<bool, 4> FFilled{};
     int64_t FNow = 0;
+    bool FReadFailed = false;   // the last reading failed: the rounds are not the history
     QStackedWidget* FPages;
     QLabel* FEmpty;
     QLabel* FFailed;

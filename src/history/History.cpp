@@ -72,7 +72,7 @@ bool THistory::Append(const THistoryRow& Row)
     if (!Run([&Row](THistoryStore& store) { store.Append(Row); }, true))
         return false;
     if (OnAppended)
-        OnAppended();
+        OnAppended(Row);
     return true;
 }
 

@@ -34,8 +34,8 @@ public:
     // What the last failed Append or Use told the player; "" after one that succeeded.
     const String& LastProblem() const { return FLastProblem; }
 
-    // Called after every round kept.
-    std::function<void()> OnAppended;
+    // Called with every round kept, once it is in the file.
+    std::function<void(const THistoryRow&)> OnAppended;
 
 private:
     bool Run(const std::function<void(THistoryStore&)>& Work, bool DuringPlay);

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -40,15 +41,13 @@ public:
     {
         std::vector<TChartRound> rounds;
         FProblem.clear();
+        FNew.clear();
         const bool read = FHistory.Use([&rounds](THistoryStore& store) {
             rounds.clear();
             store.ForEach(
                 [&rounds](const THistoryRow& row) {
-                    // Challenge trials are a task of their own, with a result window of their own.
-                    if (row.Kind != THistoryKind::Normal)
-                        return;
-                    rounds.push_back({row.StartedUtcMs, row.UtcOffsetMinutes, row.DisplayMode, row.CardCount,
-                                      row.ShownMs.value_or(-1), static_cast<int>(row.Outcome)});
+                    if (Charted(row))
+                        rounds.push_back(ChartRound(row));
                 },
                 false);
         });
@@ -57,6 +56,17 @@ public:
             rounds.clear();
         }
         return rounds;
+    }
+
+    std::vector<TChartRound> NewRounds() override { return std::exchange(FNew, {}); }
+
+    // A round just kept, for the window's next NewRounds(); false when the charts leave it out.
+    bool Add(const THistoryRow& Row)
+    {
+        if (!Charted(Row))
+            return false;
+        FNew.push_back(ChartRound(Row));
+        return true;
     }
 
     std::string ReadProblem() override { return FProblem; }
@@ -80,8 +90,18 @@ public:
     int64_t NowUtcMs() override { return UtcNowMs(); }
 
 private:
+    // Challenge trials are a task of their own, with a result window of their own.
+    static bool Charted(const THistoryRow& Row) { return Row.Kind == THistoryKind::Normal; }
+
+    static TChartRound ChartRound(const THistoryRow& Row)
+    {
+        return {Row.StartedUtcMs, Row.UtcOffsetMinutes, Row.DisplayMode, Row.CardCount, Row.ShownMs.value_or(-1),
+                static_cast<int>(Row.Outcome)};
+    }
+
     THistory& FHistory;
     std::string FProblem;
+    std::vector<TChartRound> FNew;
 };
 
 struct TInstalled {
@@ -270,9 +290,12 @@ void InstallHistory()
     // What a killed write of the view file left; a second copy, about to end, leaves it.
     if (Application && !Application->Terminated())
         RemoveStaleTempFiles(DataFolder(), {HistoryViewFileName});
-    installed->History.OnAppended = [] {
-        if (QWidget* window = Installed()->Window; window && window->isVisible())
-            QMetaObject::invokeMethod(window, "Refresh");
+    // A round kept while the progress window is open is added to its charts as it is; a
+    // window out of sight reads the whole history when it is shown again.
+    installed->History.OnAppended = [](const THistoryRow& row) {
+        TInstalled& h = *Installed();
+        if (h.Window && h.Window->isVisible() && h.Source.Add(row))
+            QMetaObject::invokeMethod(h.Window, "AddNewRounds");
     };
 
     TMainMenu* menu = mainform->MainMenu1;

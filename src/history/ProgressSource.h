@@ -22,6 +22,9 @@ public:
     virtual ~TProgressSource() = default;
     // Every round of the game kept (not the challenge's trials), oldest first.
     virtual std::vector<TChartRound> Rounds() = 0;
+    // The rounds of the game kept since the last call of Rounds() or NewRounds(), oldest
+    // first: what an open window adds to its charts without reading the history again.
+    virtual std::vector<TChartRound> NewRounds() = 0;
     // Why the last call of Rounds() could not read the history (the player has been told
     // in a box too); "" when it could.
     virtual std::string ReadProblem() = 0;
@@ -33,7 +36,8 @@ public:
 };
 
 // The module's entry: makes the window, hidden, as a window of its own over Parent. The
-// window reads Source again when its slot Refresh() is invoked; Source outlives it.
+// window reads Source again when its slot Refresh() is invoked, and adds Source's new
+// rounds when its slot AddNewRounds() is; Source outlives it.
 using TMakeProgressWindow = QWidget* (*)(TProgressSource* Source, QWidget* Parent);
 inline const char* const MakeProgressWindowSymbol = "KvrMakeProgressWindow";
 inline const char* const ChartsModuleName = "kvrcharts.so";
