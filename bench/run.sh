@@ -35,17 +35,19 @@ echo "start-up (hyperfine, $runs runs each)..."
 cp "$build/bench/floor" "$build/bench/startup_probe" "$work/"
 (cd "$work" && ./startup_probe >/dev/null 2>&1 || true)   # first start makes the data files
 hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/startup.json" \
-    "$work/floor --quit-after-paint" "$work/startup_probe" >/dev/null
+    "$work/floor --quit-after-paint" "$work/startup_probe" "$work/floor --game-window --quit-after-paint" >/dev/null
 # The run times of the two commands, in seconds, into t1 and t2.
 awk -v dir="$work" '/"times": \[/ { k++; cap = 1; next } cap && /\]/ { cap = 0; next }
      cap { gsub(/[ ,]/, ""); print > (dir "/t" k) }' "$work/startup.json"
 floor_start=$(awk '{ print $1 * 1000 }' "$work/t1" | stats)
 game_start=$(awk '{ print $1 * 1000 }' "$work/t2" | stats)
+window_start=$(awk '{ print $1 * 1000 }' "$work/t3" | stats)
 
 echo "memory (/usr/bin/time -v, 10 runs each)..."
 peak() { for _ in $(seq 10); do (cd "$work" && /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ { print $2 / 1024 }'); done | stats; }
 floor_rss=$(peak ./floor --quit-after-paint)
 game_rss=$(peak ./startup_probe)
+window_rss=$(peak ./floor --game-window --quit-after-paint)
 
 echo "timing of rounds (in-process probe, $runs rounds each)..."
 (cd "$work" && "$build/bench/timing_probe" "$runs" 2>/dev/null) > "$work/timing.txt"
@@ -116,6 +118,8 @@ field() { echo "$1" | cut -d' ' -f"$2"; }
 
 start_ratio=$(ratio "$(field "$game_start" 1)" "$(field "$floor_start" 1)")
 rss_ratio=$(ratio "$(field "$game_rss" 1)" "$(field "$floor_rss" 1)")
+window_start_ratio=$(ratio "$(field "$game_start" 1)" "$(field "$window_start" 1)")
+window_rss_ratio=$(ratio "$(field "$game_rss" 1)" "$(field "$window_rss" 1)")
 abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; print (a > b) ? a : b }'; }
 
 {
@@ -128,14 +132,21 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     echo "Build: $(awk -F= '/^CMAKE_BUILD_TYPE:/ { print $2 }' "$build/CMakeCache.txt")."
     echo
     echo "Median, least and largest of the runs. The floor is a minimal Qt Widgets program"
-    echo "(\`bench/floor.cpp\`) that opens one window of the game's size with one label."
+    echo "(\`bench/floor.cpp\`) that opens one window of the game's size with one label; the"
+    echo "window floor (\`floor --game-window\`) is a bare window that shows what the main window"
+    echo "shows: the Japanese menu bar, 16 \"○\" buttons, the start button and the labels in the"
+    echo "game's font."
     echo
     row "measurement" "median" "min" "max" "budget" "verdict"
     row "---" "---" "---" "---" "---" "---"
     row "start-up to the painted main window, floor (ms)" $floor_start "" ""
     row "start-up to the painted main window, Kivora (ms)" $game_start "≤ 1.5 × floor: $start_ratio ×" "$(verdict "$start_ratio" 1.5)"
+    row "start-up to the painted window, window floor (ms)" $window_start "" ""
+    row "start-up, Kivora against the window floor" "$window_start_ratio ×" "" "" "≤ 1.15 ×" "$(verdict "$window_start_ratio" 1.15)"
     row "peak RSS after start-up, floor (MiB)" $floor_rss "" ""
     row "peak RSS after start-up, Kivora (MiB)" $game_rss "≤ 1.3 × floor: $rss_ratio ×" "$(verdict "$rss_ratio" 1.3)"
+    row "peak RSS after start-up, window floor (MiB)" $window_rss "" ""
+    row "peak RSS, Kivora against the window floor" "$window_rss_ratio ×" "" "" "≤ 1.15 ×" "$(verdict "$window_rss_ratio" 1.15)"
     cpu=$(measure display_cpu_percent)
     row "CPU during a 3.0 s fixed-time display (%)" $cpu "≤ 2 %" "$(verdict "$(field "$cpu" 3)" 2)"
     # Outside: from the numbers' arrival on the X server to the mask's; inside: from the

@@ -4,9 +4,8 @@
 
 #include <QCryptographicHash>
 #include <QGuiApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -161,63 +160,123 @@ void TrackActiveWindows()
     });
 }
 
-void DropRequest(QLocalSocket* Socket)
-{
-    Socket->abort();
-    Socket->deleteLater();
-}
-
-// Acts on exactly the request and nothing else: any other byte ends the connection. The
-// request is confirmed explicitly, so that the asking copy can tell a holder that answers
-// from one that only has its connection waiting in the kernel (stopped, or hung).
-void ReadRequest(QLocalSocket* Socket, QByteArray& Received)
-{
-    Received += Socket->read(RequestSize + 1 - Received.size());
-    const QByteArray expected(ActivationRequest, RequestSize);
-    if (!expected.startsWith(Received)) {
-        DropRequest(Socket);
-    } else if (Received.size() == RequestSize) {
-        BringLastActiveWindowForward();
-        Socket->write(ActivationConfirmation, ConfirmationSize);
-        Socket->flush();
-        // Closes once the confirmation is written; then deleted on disconnected.
-        Socket->disconnectFromServer();
+// One request under way: its connection, what came so far, and a deadline. Acts on
+// exactly the request and nothing else: any other byte ends the connection. The request
+// is confirmed explicitly, so that the asking copy can tell a holder that answers from one
+// that only has its connection waiting in the kernel (stopped, or hung).
+class TRequestConnection : public QObject {
+public:
+    TRequestConnection(int Socket, QObject* Parent)
+        : QObject(Parent), FSocket(Socket), FNotifier(Socket, QSocketNotifier::Read, this)
+    {
+        QObject::connect(&FNotifier, &QSocketNotifier::activated, this, [this] { Read(); });
+        QTimer::singleShot(RequestTimeoutMs, this, [this] { Drop(); });
     }
-}
 
-void AcceptRequests(QLocalServer* Server)
-{
-    while (QLocalSocket* socket = Server->nextPendingConnection()) {
-        const bool tooMany = Server->findChildren<QLocalSocket*>().size() > MaxOpenRequests;
-        if (tooMany || !PeerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
-            DropRequest(socket);
-            continue;
+    ~TRequestConnection() override
+    {
+        FNotifier.setEnabled(false);
+        ::close(FSocket);
+    }
+
+private:
+    void Read()
+    {
+        char buffer[RequestSize + 1];
+        const ssize_t got = ::recv(FSocket, buffer, static_cast<size_t>(RequestSize + 1 - FReceived.size()), MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (got <= 0)
+            return Drop();
+        FReceived.append(buffer, got);
+        const QByteArray expected(ActivationRequest, RequestSize);
+        if (!expected.startsWith(FReceived))
+            return Drop();
+        if (FReceived.size() == RequestSize) {
+            BringLastActiveWindowForward();
+            ::send(FSocket, ActivationConfirmation, ConfirmationSize, MSG_NOSIGNAL | MSG_DONTWAIT);
+            Drop();
         }
-        auto received = std::make_shared<QByteArray>();
-        QTimer::singleShot(RequestTimeoutMs, socket, [socket] { DropRequest(socket); });
-        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, received] { ReadRequest(socket, *received); });
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->bytesAvailable() > 0)
-            ReadRequest(socket, *received);
     }
-}
 
+    void Drop()
+    {
+        FNotifier.setEnabled(false);
+        deleteLater();
+    }
+
+    int FSocket;
+    QSocketNotifier FNotifier;
+    QByteArray FReceived;
+};
+
+// The holder's listening socket, answered from the event loop: a few connections at a
+// time, from processes of this user only.
+class TRequestListener : public QObject {
+public:
+    TRequestListener(int Socket, QObject* Parent)
+        : QObject(Parent), FSocket(Socket), FNotifier(Socket, QSocketNotifier::Read, this)
+    {
+        QObject::connect(&FNotifier, &QSocketNotifier::activated, this, [this] { Accept(); });
+    }
+
+    ~TRequestListener() override
+    {
+        FNotifier.setEnabled(false);
+        ::close(FSocket);
+    }
+
+private:
+    void Accept()
+    {
+        for (;;) {
+            const int socket = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (socket < 0)
+                return;   // none left (or one that went away before it was taken)
+            if (FOpen >= MaxOpenRequests || !PeerIsThisUser(socket)) {
+                ::close(socket);
+                continue;
+            }
+            ++FOpen;
+            QObject::connect(new TRequestConnection(socket, this), &QObject::destroyed, this, [this] { --FOpen; });
+        }
+    }
+
+    int FSocket;
+    QSocketNotifier FNotifier;
+    int FOpen = 0;   // connections under way
+};
+
+// A plain Unix socket with the event loop's notifiers: the whole network module of the
+// toolkit, with the libraries it loads, would cost every start some 15 ms for this.
 void StartListening(const String& SocketPath)
 {
     auto* app = QCoreApplication::instance();
     if (!app)
         return;
     TrackActiveWindows();
-    auto* server = new QLocalServer(app);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left behind by a holder that was killed; the lock says none is alive.
-    QLocalServer::removeServer(QStr(SocketPath));
-    if (!server->listen(QStr(SocketPath))) {
-        Note("cannot listen on " + SocketPath + ": " + StdStr(server->errorString()));
-        delete server;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (SocketPath.size() >= sizeof address.sun_path) {
+        Note("the socket path is too long: " + SocketPath);
         return;
     }
-    QObject::connect(server, &QLocalServer::newConnection, server, [server] { AcceptRequests(server); });
+    std::memcpy(address.sun_path, SocketPath.c_str(), SocketPath.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0) {
+        Note("cannot make a socket: " + String(std::strerror(errno)));
+        return;
+    }
+    // A socket left behind by a holder that was killed; the lock says none is alive.
+    ::unlink(SocketPath.c_str());
+    // For this user alone (the folder is private too).
+    if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(SocketPath.c_str(), 0600) != 0 || ::listen(socket, MaxOpenRequests) != 0) {
+        Note("cannot listen on " + SocketPath + ": " + std::strerror(errno));
+        ::close(socket);
+        return;
+    }
+    new TRequestListener(socket, app);
 }
 
 } // namespace
