@@ -18,6 +18,7 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -25,7 +26,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -480,6 +486,7 @@ TApplication::~TApplication()
         }
     }
     delete FKeyPreview;
+    delete FSessionEndNotifier;
     if (Application == this)
         Application = nullptr;
     delete FOwnApp;
@@ -515,6 +522,51 @@ void TApplication::Run()
         FMainForm->Show();
     if (!FTerminated)
         QApplication::exec();
+}
+
+namespace {
+
+// The self-pipe between the signal handler and the message loop: a handler may do almost
+// nothing safely, so it only writes a byte, and the loop does the closing.
+int SessionEndPipe[2] = {-1, -1};
+
+void WriteSessionEnd(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    // A full pipe already holds a request; nothing is lost by dropping this one.
+    [[maybe_unused]] const ssize_t written = ::write(SessionEndPipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void TApplication::CloseOnSessionEnd()
+{
+    if (FSessionEndNotifier || ::pipe2(SessionEndPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(SessionEndPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [this] { SessionEnded(); });
+    FSessionEndNotifier = notifier;
+    struct sigaction action {};
+    action.sa_handler = WriteSessionEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+void TApplication::SessionEnded()
+{
+    char bytes[16];
+    while (::read(SessionEndPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    // As 終了 does: the main form closes and its close ends the run; a wait without input
+    // holds the close back until it ends, as it does the player's.
+    if (FMainForm && FMainForm->FWindow->isVisible())
+        FMainForm->Close();
+    else
+        Terminate();
 }
 
 void TApplication::AddExitStep(std::function<void()> Step) { FExitSteps.push_back(std::move(Step)); }

@@ -159,6 +159,10 @@ public:
 
     // Shows the main form and runs the message loop until the main form closes.
     void Run();
+    // From now on SIGTERM and SIGHUP (a desktop's logout, a service manager's stop) close
+    // the main form as the player's own exit does, from the message loop, so that every
+    // exit step runs; without it they end the process where it stands.
+    void CloseOnSessionEnd();
     void Terminate();
     bool Terminated() const { return FTerminated; }
     void ProcessMessages();
@@ -192,8 +196,11 @@ protected:
 private:
     void LoadQtTranslation();
 
+    void SessionEnded();
+
     QApplication* FOwnApp = nullptr;
     QObject* FKeyPreview = nullptr;
+    QObject* FSessionEndNotifier = nullptr;
     String FTitle;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
