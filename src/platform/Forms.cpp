@@ -23,6 +23,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -370,7 +371,22 @@ void TForm::SetText(const String& Value)
 void TForm::SetVisible(bool Value)
 {
     TControl::SetVisible(Value);
+    if (Value && !WindowSystemPlacesWindows())
+        KeepWithMainForm();
     FWindow->setVisible(Value);
+}
+
+// Where the program cannot place its windows, the compositor keeps a window transient for
+// the main window with it (above it, moved with it); the main window's own place counts
+// for nothing there. X11 keeps its placing and stays-on-top as they are.
+void TForm::KeepWithMainForm()
+{
+    const TForm* main = Application ? Application->MainForm() : nullptr;
+    if (!main || main == this || !main->FWindow->windowHandle())
+        return;
+    FWindow->winId();   // the window's handle, made now rather than at its showing
+    if (QWindow* window = FWindow->windowHandle())
+        window->setTransientParent(main->FWindow->windowHandle());
 }
 
 void TForm::Show()
@@ -435,14 +451,38 @@ TClass TApplication::StaticClass()
     return &info;
 }
 
+bool WindowSystemPlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+namespace {
+// Whether PrepareWindowSystem set the X11 platform's setting itself.
+bool NoSharedMemorySetHere = false;
+} // namespace
+
 void TApplication::PrepareWindowSystem()
 {
     // The X11 platform hands pictures to the server through shared memory by default;
     // for windows this small that saves nothing, and it makes a paint sometimes wait
     // several milliseconds for the server, which timed displays cannot afford. A choice
-    // of the user's own stands.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+    // of the user's own stands. Which platform Qt takes is known only once its
+    // application object stands, but the X11 one reads this as it starts: it is set
+    // beforehand and taken back where another platform started (ForgetOtherPlatforms).
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
+        NoSharedMemorySetHere = true;
+    }
+}
+
+void TApplication::ForgetOtherPlatforms()
+{
+    // Nothing of X11's stays behind on another platform, not even for the programs the
+    // game starts (the help viewer).
+    if (NoSharedMemorySetHere && QGuiApplication::platformName() != QLatin1String("xcb")) {
+        qunsetenv("QT_XCB_NO_MITSHM");
+        NoSharedMemorySetHere = false;
+    }
 }
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
@@ -450,6 +490,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     PrepareWindowSystem();
     if (!QApplication::instance())
         FOwnApp = new QApplication(argc, argv);
+    ForgetOtherPlatforms();
     QApplication::setQuitOnLastWindowClosed(false);
     // The design's Japanese font, here the proportional IPA gothic.
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));

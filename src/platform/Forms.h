@@ -107,6 +107,7 @@ private:
     friend class TApplication;
     friend class TKeyPreviewFilter;
     void ApplyWindowFlags();
+    void KeepWithMainForm();
     void CloseRequested(bool& Accept);
     void Shown();
 
@@ -120,6 +121,11 @@ private:
     TFormStyle FFormStyle = TFormStyle::fsNormal;
     bool FCloseAfterWait = false;
 };
+
+// Whether the window system lets the program place its top-level windows and tells it
+// where they stand. X11 does; Wayland does neither: the compositor places every window,
+// and a window's place read there is only what the program last asked for.
+bool WindowSystemPlacesWindows();
 
 // Resolves references still waiting for a form that has now been created.
 void ResolveGlobalReferences();
@@ -137,6 +143,8 @@ public:
     // How Qt is to reach the window system; done by the constructor before it makes Qt's
     // application object, and by programs that make that object themselves first.
     static void PrepareWindowSystem();
+    // Takes back what PrepareWindowSystem set for a platform that Qt did not start.
+    static void ForgetOtherPlatforms();
     ~TApplication() override;
 
     const String& Title() const { return FTitle; }
