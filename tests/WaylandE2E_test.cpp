@@ -139,3 +139,42 @@ TEST_F(WaylandEndToEnd, PlaysARoundAndEndsOnSigtermWithTheStoredPlaceUnchanged)
     const TRun rows = RunTool("sqlite3", {QString::fromStdString(db), "SELECT count(*) FROM rounds WHERE outcome < 2"});
     EXPECT_EQ(rows.Output.trimmed().toStdString(), "1");
 }
+
+// A second copy started by a launcher with an activation token hands it to the running
+// copy and ends at once, as one without a token does; the running copy goes on, and the
+// settings stay as they were.
+TEST_F(WaylandEndToEnd, ASecondCopyWithOrWithoutATokenEndsAtOnceAndLeavesTheFirstRunning)
+{
+    Bytes settings(64, 0);
+    PutI16(settings, 0, 11);
+    PutI16(settings, 2, 30);
+    PutI16(settings, 4, 7);
+    PutI16(settings, 8, 321);
+    PutI16(settings, 10, 123);
+    settings[12] = 1;
+    PutI16(settings, 14, 1);
+    PutI16(settings, 16, 16);
+    const String path = Folder.Path("kvrgame.dat");
+    WriteFileBytes(path, settings);
+
+    StartPlayedGame();
+    ASSERT_TRUE(WaitFor([&] { return Told().contains("player: platform wayland"); })) << Told().toStdString();
+    for (const QString token : {QString(), QString("weston-token-1")}) {
+        SCOPED_TRACE(token.isEmpty() ? "without a token" : "with a token");
+        QProcessEnvironment environment = Environment;
+        if (!token.isEmpty())
+            environment.insert("XDG_ACTIVATION_TOKEN", token);
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.setWorkingDirectory(QString::fromStdString(Folder.Folder()));
+        QElapsedTimer clock;
+        clock.start();
+        second.start(Program, {});
+        ASSERT_TRUE(second.waitForFinished(10000)) << "the second copy kept running (a box?)";
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(Game.state(), QProcess::Running);
+        EXPECT_EQ(ReadFileBytes(path), settings);
+    }
+}

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <sys/file.h>
@@ -37,9 +38,15 @@ public:
 
 namespace {
 
-// The whole request: it asks for nothing but the window to come forward.
+// The whole request: it asks for nothing but the window to come forward. A copy that was
+// handed an activation token adds it after one space, before the line's end.
 constexpr char ActivationRequest[] = "ACTIVATE\n";
 constexpr qsizetype RequestSize = sizeof ActivationRequest - 1;
+constexpr char TokenRequestStart[] = "ACTIVATE ";
+constexpr qsizetype TokenRequestStartSize = sizeof TokenRequestStart - 1;
+// Tokens are short printable names the compositor made; anything else is no token.
+constexpr size_t MaxTokenSize = 255;
+constexpr qsizetype MaxRequestSize = TokenRequestStartSize + MaxTokenSize + 1;
 // The holder's whole answer: the window has been brought forward.
 constexpr char ActivationConfirmation[] = "ACTIVATED\n";
 constexpr qsizetype ConfirmationSize = sizeof ActivationConfirmation - 1;
@@ -167,17 +174,45 @@ void DropRequest(QLocalSocket* Socket)
     Socket->deleteLater();
 }
 
+// Whether Received can still become a whole request (Whole: is one), and the token it
+// carries.
+bool ReadsAsRequest(const QByteArray& Received, bool& Whole, String& Token)
+{
+    Whole = false;
+    const QByteArray plain(ActivationRequest, RequestSize);
+    if (plain.startsWith(Received)) {
+        Whole = Received.size() == RequestSize;
+        return true;
+    }
+    const QByteArray start(TokenRequestStart, TokenRequestStartSize);
+    if (!Received.startsWith(start))
+        return start.startsWith(Received);
+    const QByteArray rest = Received.mid(TokenRequestStartSize);
+    const qsizetype end = rest.indexOf('\n');
+    const QByteArray token = end < 0 ? rest : rest.left(end);
+    if (!IsActivationToken(token.toStdString()) && !(end < 0 && token.isEmpty()))
+        return false;
+    if (end < 0)
+        return true;
+    if (end + 1 != rest.size())
+        return false;   // more after the line's end
+    Whole = true;
+    Token = token.toStdString();
+    return true;
+}
+
 // Acts on exactly the request and nothing else: any other byte ends the connection. The
 // request is confirmed explicitly, so that the asking copy can tell a holder that answers
 // from one that only has its connection waiting in the kernel (stopped, or hung).
 void ReadRequest(QLocalSocket* Socket, QByteArray& Received)
 {
-    Received += Socket->read(RequestSize + 1 - Received.size());
-    const QByteArray expected(ActivationRequest, RequestSize);
-    if (!expected.startsWith(Received)) {
+    Received += Socket->read(MaxRequestSize + 1 - Received.size());
+    bool whole = false;
+    String token;
+    if (!ReadsAsRequest(Received, whole, token)) {
         DropRequest(Socket);
-    } else if (Received.size() == RequestSize) {
-        BringLastActiveWindowForward();
+    } else if (whole) {
+        BringLastActiveWindowForward(token);
         Socket->write(ActivationConfirmation, ConfirmationSize);
         Socket->flush();
         // Closes once the confirmation is written; then deleted on disconnected.
@@ -371,13 +406,22 @@ TActivationAnswer WaitForConfirmation(int Socket, int32_t Deadline)
 
 } // namespace
 
-TActivationAnswer TInstanceLink::RequestActivation(int32_t Deadline)
+bool IsActivationToken(const String& Token)
+{
+    return !Token.empty() && Token.size() <= MaxTokenSize &&
+           std::all_of(Token.begin(), Token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+TActivationAnswer TInstanceLink::RequestActivation(int32_t Deadline, const String& Token)
 {
     if (FSocket < 0)
         return TActivationAnswer::aaNoLink;
+    const String request =
+        IsActivationToken(Token) ? TokenRequestStart + Token + "\n" : String(ActivationRequest, RequestSize);
+    const auto size = static_cast<ssize_t>(request.size());
     // A holder gone meanwhile must not end this process with SIGPIPE.
     TActivationAnswer answer = TActivationAnswer::aaClosed;
-    if (::send(FSocket, ActivationRequest, RequestSize, MSG_NOSIGNAL | MSG_DONTWAIT) == RequestSize) {
+    if (::send(FSocket, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == size) {
         const int32_t now = MonotonicMs();
         answer = WaitForConfirmation(
             FSocket, ElapsedMs(now, Deadline) >= MinConfirmationWaitMs ? Deadline : LaterMs(now, MinConfirmationWaitMs));
@@ -393,7 +437,34 @@ void TInstanceLink::Close()
     FSocket = -1;
 }
 
-void BringLastActiveWindowForward()
+namespace {
+
+std::function<void(const String&, bool)>& TokenWatch()
+{
+    static std::function<void(const String&, bool)> watch;
+    return watch;
+}
+
+// Asks for the activation with the token the asking copy was handed, where the platform
+// takes one: Qt's Wayland platform reads it from the environment as it asks. It never
+// stays there, so that no program started later (the help viewer) takes it for its own.
+void RequestActivationWithToken(QWindow* Window, const String& Token)
+{
+    const bool withToken = !Token.empty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (withToken)
+        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(Token));
+    if (TokenWatch())
+        TokenWatch()(Token, withToken);
+    Window->requestActivate();
+    if (withToken)
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+}
+
+} // namespace
+
+void WatchActivationTokensForTesting(std::function<void(const String&, bool)> Watch) { TokenWatch() = std::move(Watch); }
+
+void BringLastActiveWindowForward(const String& Token)
 {
     QWindow* window = LastActiveWindow();
     if (!window || !window->isVisible()) {
@@ -421,5 +492,5 @@ void BringLastActiveWindowForward()
         return;
     }
     window->raise();
-    window->requestActivate();
+    RequestActivationWithToken(window, Token);
 }
