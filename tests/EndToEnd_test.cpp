@@ -378,3 +378,36 @@ TEST_F(EndToEnd, TheSessionsEndSignalsEndTheGameAsItsExitDoes)
         EXPECT_EQ(rows.Output.trimmed().toStdString(), std::to_string(run));
     }
 }
+
+// The signal may come while a question waits for the player: the game still ends as from
+// 終了, and the question counts as not answered yes (the statistics are not cleared).
+TEST_F(EndToEnd, TheSessionsEndWhileAQuestionIsOpenEndsTheGameAndClearsNothing)
+{
+    WriteSettings(16);
+    StartGame();
+    const QString window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    Xdotool({"windowmove", "--sync", window, "150", "140"});
+    PlayRoundThroughX(Session, window, 300, [this] { return Outcomes(); });
+    ASSERT_EQ(Outcomes(), 1);
+    const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
+    // ゲーム(&G) → 成績表(&T), then its &CLEAR: the question box.
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "--delay", "150", "alt+g", "t"});
+    const QString sheet = Session.WaitForWindow(Game.processId(), "^成績表$");
+    ASSERT_FALSE(sheet.isEmpty()) << "no statistics sheet";
+    Xdotool({"windowfocus", "--sync", sheet});
+    Xdotool({"key", "alt+c"});
+    ASSERT_FALSE(Session.WaitForWindow(Game.processId(), "^クリア$").isEmpty()) << "no question";
+
+    ::kill(static_cast<pid_t>(Game.processId()), SIGTERM);
+    ASSERT_TRUE(Game.waitForFinished(10000)) << "the program did not end on the signal";
+    EXPECT_EQ(Game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Game.exitCode(), 0);
+    const Bytes saved = ReadFileBytes(Folder.Path("kvrgame.dat"));
+    ASSERT_EQ(saved.size(), 64u);
+    EXPECT_EQ(I16At(saved, 8), 150);
+    EXPECT_EQ(I16At(saved, 10), 140);
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Folder.Path("History.db-wal"))));
+}
