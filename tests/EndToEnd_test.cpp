@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <unistd.h>
 
@@ -337,4 +338,76 @@ TEST_F(EndToEnd, ARoundPlayedThroughX11IsARowOfTheHistory)
     EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << "one row for the round";
     sqlite3_finalize(s);
     sqlite3_close(db);
+}
+
+// A desktop ends its programs with SIGTERM (or SIGHUP) at logout: the game ends as from
+// 終了, with the window's place in the settings and the history closed whole.
+TEST_F(EndToEnd, TheSessionsEndSignalsEndTheGameAsItsExitDoes)
+{
+    WriteSettings(16);
+    const std::string db = Folder.Path("History.db");
+    const struct {
+        int Signal;
+        int X, Y;
+    } cases[] = {{SIGTERM, 130, 90}, {SIGHUP, 170, 60}};
+    int run = 0;
+    for (const auto& c : cases) {
+        ++run;
+        SCOPED_TRACE(c.Signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        StartGame();
+        const QString window = MainWindowId();
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+        Xdotool({"windowmove", "--sync", window, QString::number(c.X), QString::number(c.Y)});
+        PlayRoundThroughX(Session, window, 300, [this, run] { return Outcomes() - (run - 1); });
+        ASSERT_EQ(Outcomes(), run);
+        const TBoardPlace place = BoardPlaceOf(Session, window);
+        ASSERT_EQ(place.X, c.X);
+        ASSERT_EQ(place.Y, c.Y);
+        ::kill(static_cast<pid_t>(Game.processId()), c.Signal);
+        ASSERT_TRUE(Game.waitForFinished(10000)) << "the program did not end on the signal";
+        EXPECT_EQ(Game.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+        EXPECT_EQ(Game.exitCode(), 0);
+
+        const Bytes saved = ReadFileBytes(Folder.Path("kvrgame.dat"));
+        ASSERT_EQ(saved.size(), 64u);
+        EXPECT_EQ(I16At(saved, 8), c.X);
+        EXPECT_EQ(I16At(saved, 10), c.Y);
+        // A history closed by the game leaves no write-ahead log and no lock behind.
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(db + "-wal")));
+        const TRun rows = RunTool("sqlite3", {QString::fromStdString(db), "SELECT count(*) FROM rounds WHERE outcome < 2"});
+        EXPECT_EQ(rows.Output.trimmed().toStdString(), std::to_string(run));
+    }
+}
+
+// The signal may come while a question waits for the player: the game still ends as from
+// 終了, and the question counts as not answered yes (the statistics are not cleared).
+TEST_F(EndToEnd, TheSessionsEndWhileAQuestionIsOpenEndsTheGameAndClearsNothing)
+{
+    WriteSettings(16);
+    StartGame();
+    const QString window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    Xdotool({"windowmove", "--sync", window, "150", "140"});
+    PlayRoundThroughX(Session, window, 300, [this] { return Outcomes(); });
+    ASSERT_EQ(Outcomes(), 1);
+    const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
+    // ゲーム(&G) → 成績表(&T), then its &CLEAR: the question box.
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "--delay", "150", "alt+g", "t"});
+    const QString sheet = Session.WaitForWindow(Game.processId(), "^成績表$");
+    ASSERT_FALSE(sheet.isEmpty()) << "no statistics sheet";
+    Xdotool({"windowfocus", "--sync", sheet});
+    Xdotool({"key", "alt+c"});
+    ASSERT_FALSE(Session.WaitForWindow(Game.processId(), "^クリア$").isEmpty()) << "no question";
+
+    ::kill(static_cast<pid_t>(Game.processId()), SIGTERM);
+    ASSERT_TRUE(Game.waitForFinished(10000)) << "the program did not end on the signal";
+    EXPECT_EQ(Game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Game.exitCode(), 0);
+    const Bytes saved = ReadFileBytes(Folder.Path("kvrgame.dat"));
+    ASSERT_EQ(saved.size(), 64u);
+    EXPECT_EQ(I16At(saved, 8), 150);
+    EXPECT_EQ(I16At(saved, 10), 140);
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Folder.Path("History.db-wal"))));
 }

@@ -156,6 +156,33 @@ TEST_F(SettingsFile, FileDeletedWhileRunningIsWrittenAtExitFromTheFallback)
     EXPECT_EQ(File(), expected);
 }
 
+// Where the window system gives no place (Wayland), the exit keeps the stored one: with
+// the file there and with it deleted while the game ran (then the place read at start).
+TEST_F(SettingsFile, AnExitWithoutAWindowPlaceKeepsTheStoredPlaceBytes)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "file deleted" : "file there");
+        Bytes stored = StoredFile(11);
+        PutI16(stored, LeftAt, 1234);
+        PutI16(stored, TopAt, -56);
+        WriteFileBytes(FilePath(), stored);
+        LoadSettings(200, 107);
+        if (deleted)
+            std::filesystem::remove(FilePath());
+        else
+            Settings.WindowLeft = Settings.WindowTop = 0;   // the file's place wins over memory
+
+        SaveSettingsOnExitKeepingPlace();
+
+        const Bytes saved = File();
+        ASSERT_EQ(saved.size(), 64u);
+        EXPECT_EQ(I16At(saved, 8), 1234);
+        EXPECT_EQ(I16At(saved, 10), -56);
+        if (!deleted)
+            EXPECT_EQ(saved, stored);
+    }
+}
+
 TEST_F(SettingsFile, StoreWritesTheRecordInMemory)
 {
     WriteFileBytes(FilePath(), StoredFile(11));

@@ -103,23 +103,32 @@ TEST_F(SingleInstanceE2E, ASecondStartBringsTheFirstForwardAndEnds)
     const QString window = Session.WaitForWindow(first.Process().processId(), "^Kivora$");
     ASSERT_FALSE(window.isEmpty()) << "the first copy's window did not appear";
     ASSERT_TRUE(QTest::qWaitFor([&] { return Session.ActiveWindow() == window; }, 10000));
-    ASSERT_FALSE(PutAnotherProgramInFront().isEmpty()) << "the other program did not become active";
     const Bytes before = ReadFileBytes(Folder.Path("kvrgame.dat"));
 
-    TGame second;
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(Start(second));
-    ASSERT_TRUE(second.Process().waitForFinished(10000)) << "the second copy kept running";
-    const qint64 took = clock.elapsed();
-    EXPECT_EQ(second.Process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.Process().exitCode(), 0);
-    EXPECT_LT(took, 2000) << "the second copy took " << took << " ms to end";
+    // Started as ever, and by a launcher that hands it an activation token: on X11 the
+    // token changes nothing.
+    for (const QString token : {QString(), QString("launcher-token-1")}) {
+        SCOPED_TRACE(token.isEmpty() ? "without a token" : "with a token");
+        ASSERT_FALSE(PutAnotherProgramInFront().isEmpty()) << "the other program did not become active";
+        const QProcessEnvironment plain = Environment;
+        if (!token.isEmpty())
+            Environment.insert("XDG_ACTIVATION_TOKEN", token);
+        TGame second;
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(Start(second));
+        Environment = plain;
+        ASSERT_TRUE(second.Process().waitForFinished(10000)) << "the second copy kept running";
+        const qint64 took = clock.elapsed();
+        EXPECT_EQ(second.Process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.Process().exitCode(), 0);
+        EXPECT_LT(took, 2000) << "the second copy took " << took << " ms to end";
 
-    EXPECT_EQ(first.Process().state(), QProcess::Running);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Session.ActiveWindow() == window; }, 10000))
-        << "active: " << Session.ActiveWindow().toStdString() << ", first copy: " << window.toStdString();
-    EXPECT_EQ(ReadFileBytes(Folder.Path("kvrgame.dat")), before);
+        EXPECT_EQ(first.Process().state(), QProcess::Running);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Session.ActiveWindow() == window; }, 10000))
+            << "active: " << Session.ActiveWindow().toStdString() << ", first copy: " << window.toStdString();
+        EXPECT_EQ(ReadFileBytes(Folder.Path("kvrgame.dat")), before);
+    }
 }
 
 TEST_F(SingleInstanceE2E, AStartThatFindsAStoppedCopyShowsABoxAndEndsAndOneThatAnswersIsBroughtForward)

@@ -483,8 +483,43 @@ INSTANTIATE_TEST_SUITE_P(
                       TPayloadCase{"OtherCase", "activate\n", false},
                       TPayloadCase{"RequestWithMore", ActivationRequest + "rm -rf /\n", false},
                       TPayloadCase{"BinaryBytes", String("\0\xff\x01", 3) + ActivationRequest, false},
-                      TPayloadCase{"ALotOfGarbage", String(65536, 'A'), false}),
+                      TPayloadCase{"ALotOfGarbage", String(65536, 'A'), false},
+                      TPayloadCase{"TheRequestWithAToken", "ACTIVATE kwin-1_2.3:x\n", true},
+                      TPayloadCase{"AnEmptyToken", "ACTIVATE \n", false},
+                      TPayloadCase{"ATokenWithASpace", "ACTIVATE one two\n", false},
+                      TPayloadCase{"ATokenWithAControlByte", "ACTIVATE one\ttwo\n", false},
+                      TPayloadCase{"ATokenTooLong", "ACTIVATE " + String(256, 't') + "\n", false},
+                      TPayloadCase{"ATokenWithMore", "ACTIVATE tok\nrm -rf /\n", false}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// A second copy's activation token reaches the holder's activation, and only a token: one
+// that could be no token is not sent (the request goes as ever). Outside Wayland (here
+// offscreen) the holder does not hand it to the platform.
+TEST_F(InstanceHolder, ASecondCopysTokenReachesTheActivationAndOnlyWaylandIsGivenIt)
+{
+    const struct {
+        const char* Given;
+        const char* Arrives;
+    } cases[] = {{"kwin-7_a.b:c", "kwin-7_a.b:c"}, {"", ""}, {"two words", ""}, {"line\nbreak", ""}};
+    std::vector<std::pair<String, bool>> heard;
+    WatchActivationTokensForTesting([&](const String& Token, bool InEnvironment) { heard.emplace_back(Token, InEnvironment); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Given);
+        heard.clear();
+        LoseActivation();
+        ASSERT_TRUE(qputenv("XDG_ACTIVATION_TOKEN", c.Given));
+        LoadGuard("Ident5796", diActivateFirst)->Free();
+        ASSERT_FALSE(FirstInstanceWindow.Empty());
+        FinalizeSysCtrls();
+        EXPECT_TRUE(Dialogs->Boxes.empty()) << "the holder confirmed: no box";
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard[0].first, String(c.Arrives));
+        EXPECT_FALSE(heard[0].second);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return IsActive(Window); }, 5000));
+    }
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    WatchActivationTokensForTesting(nullptr);
+}
 
 TEST_F(InstanceHolder, ManyIdleConnectionsDoNotBlockTheRequest)
 {

@@ -26,6 +26,8 @@ int main(int argc, char** argv)
     application.CreateForm(ShTimeForm);
     InstallLab(mainform);
     InstallHistory();
+    // A desktop's logout ends the game as 終了 does: settings and history written, closed.
+    application.CloseOnSessionEnd();
     application.Run();
     // The history closes its file while the windows still stand.
     RemoveHistory();

@@ -3,6 +3,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 
+#include <cstdlib>
+
 int InstanceCount = 0;
 TInstanceLink FirstInstanceWindow;
 
@@ -111,7 +113,10 @@ void FinalizeSysCtrls()
 {
     const int pid = FirstInstanceWindow.HolderPid();
     const int32_t deadline = LaterMs(ProgramStartMs, ActivationWaitMs);
-    if (FirstInstanceWindow.RequestActivation(deadline) != TActivationAnswer::aaNoAnswer || !Application)
+    // The token a desktop launcher handed this copy lets the first copy take the front on
+    // Wayland; a copy started without one asks as ever.
+    const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+    if (FirstInstanceWindow.RequestActivation(deadline, token ? token : "") != TActivationAnswer::aaNoAnswer || !Application)
         return;
     // A first copy that is stopped or hung: without a word, the start would seem to do nothing.
     MessageBox(DuplicateMessage() + "\n起動中のプログラム（プロセス ID " + IntToStr(pid) +

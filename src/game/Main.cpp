@@ -153,14 +153,18 @@ void Tmainform::FormShow(TObject*)
     FShown = true;
     LoadSettings(Left(), Top());
     CheckRecordFiles();
-    SetPosition(Settings.WindowLeft, Settings.WindowTop);
+    if (WindowSystemPlacesWindows())
+        SetPosition(Settings.WindowLeft, Settings.WindowTop);
     ShowStatus();
 }
 
 void Tmainform::FormDestroy(TObject*)
 {
-    if (FShown)
+    // Where the compositor places the windows, the place read here would be only a guess.
+    if (FShown && WindowSystemPlacesWindows())
         SaveSettingsOnExit(Left(), Top());
+    else if (FShown)
+        SaveSettingsOnExitKeepingPlace();
 }
 
 void Tmainform::Button1Click(TObject*) { StartCommand(); }

@@ -3,6 +3,9 @@
 #include "game/GameState.h"
 #include "platform/RecordFile.h"
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 // The version that introduced the window position and the timed mode in the file.
@@ -74,17 +77,27 @@ void LoadSettings(int CurrentLeft, int CurrentTop)
 
 void StoreSettings() { WriteSettingsFile(); }
 
-void SaveSettingsOnExit(int Left, int Top)
+namespace {
+
+void SaveOnExit(std::optional<std::pair<int, int>> Place)
 {
     const int16_t shortestView = Settings.ShortestView;
     const String path = SettingsFilePath();
     if (FileExists(path))
         ReadSettingsFile(path);
     else
-        MakeExitDefaults();
+        MakeExitDefaults();   // the place read at start stays in memory
     Settings.Version = CurrentVersion;
-    Settings.WindowLeft = static_cast<int16_t>(Left);
-    Settings.WindowTop = static_cast<int16_t>(Top);
+    if (Place) {
+        Settings.WindowLeft = static_cast<int16_t>(Place->first);
+        Settings.WindowTop = static_cast<int16_t>(Place->second);
+    }
     Settings.ShortestView = shortestView;
     WriteSettingsFile();
 }
+
+} // namespace
+
+void SaveSettingsOnExit(int Left, int Top) { SaveOnExit(std::pair{Left, Top}); }
+
+void SaveSettingsOnExitKeepingPlace() { SaveOnExit(std::nullopt); }

@@ -18,3 +18,6 @@ void StoreSettings();
 // Exit: the file's own content wins except for the version, the window's position
 // (Left, Top) and the in-memory ShortestView.
 void SaveSettingsOnExit(int Left, int Top);
+// The same where the window system gives no window place (Wayland): the stored place stays
+// as it is, for the next run where it can be used.
+void SaveSettingsOnExitKeepingPlace();

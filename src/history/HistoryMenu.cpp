@@ -155,9 +155,13 @@ public:
         if (Event->type() == QEvent::Hide && Watched->isWidgetType()) {
             auto* window = static_cast<QWidget*>(Watched);
             THistoryView view = ReadHistoryView();
+            // Where the compositor places the windows (Wayland), the place read here is
+            // only the one asked for: a place kept from X11 stays.
+            if (!view.HasPlace || WindowSystemPlacesWindows()) {
+                view.Left = window->x();
+                view.Top = window->y();
+            }
             view.HasPlace = true;
-            view.Left = window->x();
-            view.Top = window->y();
             view.Width = window->width();
             view.Height = window->height();
             if (const QTabWidget* tabs = ChartTabs(window))

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Forms.h"
 #include "QtBridge.h"
 
 #include <QApplication>
@@ -7,11 +8,23 @@
 #include <QMessageBox>
 
 namespace {
+// The window a box belongs to: the active one. Where the compositor places the windows
+// (Wayland), a box raised while none of the game's is active still belongs to the main
+// window, so that the compositor keeps it with the game.
+QWidget* BoxParent()
+{
+    QWidget* parent = QApplication::activeWindow();
+    if (!parent && !WindowSystemPlacesWindows() && Application && Application->MainForm() &&
+        Application->MainForm()->Widget()->isVisible())
+        parent = Application->MainForm()->Widget();
+    return parent;
+}
+
 class TQtDialogs : public TDialogProvider {
 public:
     int MessageBox(const String& Text, const String& Caption, int Flags) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        QMessageBox box(BoxParent());
         box.setWindowTitle(QStr(Caption));
         box.setText(QStr(Text));
         switch (Flags & 0xF0) {
@@ -32,7 +45,7 @@ public:
 
     bool InputQuery(const String& Caption, const String& Prompt, String& Value) override
     {
-        QInputDialog dialog(QApplication::activeWindow());
+        QInputDialog dialog(BoxParent());
         dialog.setWindowTitle(QStr(Caption));
         dialog.setLabelText(QStr(Prompt));
         dialog.setTextValue(QStr(Value));

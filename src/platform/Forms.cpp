@@ -18,14 +18,21 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -364,7 +371,22 @@ void TForm::SetText(const String& Value)
 void TForm::SetVisible(bool Value)
 {
     TControl::SetVisible(Value);
+    if (Value && !WindowSystemPlacesWindows())
+        KeepWithMainForm();
     FWindow->setVisible(Value);
+}
+
+// Where the program cannot place its windows, the compositor keeps a window transient for
+// the main window with it (above it, moved with it); the main window's own place counts
+// for nothing there. X11 keeps its placing and stays-on-top as they are.
+void TForm::KeepWithMainForm()
+{
+    const TForm* main = Application ? Application->MainForm() : nullptr;
+    if (!main || main == this || !main->FWindow->windowHandle())
+        return;
+    FWindow->winId();   // the window's handle, made now rather than at its showing
+    if (QWindow* window = FWindow->windowHandle())
+        window->setTransientParent(main->FWindow->windowHandle());
 }
 
 void TForm::Show()
@@ -429,14 +451,38 @@ TClass TApplication::StaticClass()
     return &info;
 }
 
+bool WindowSystemPlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+namespace {
+// Whether PrepareWindowSystem set the X11 platform's setting itself.
+bool NoSharedMemorySetHere = false;
+} // namespace
+
 void TApplication::PrepareWindowSystem()
 {
     // The X11 platform hands pictures to the server through shared memory by default;
     // for windows this small that saves nothing, and it makes a paint sometimes wait
     // several milliseconds for the server, which timed displays cannot afford. A choice
-    // of the user's own stands.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+    // of the user's own stands. Which platform Qt takes is known only once its
+    // application object stands, but the X11 one reads this as it starts: it is set
+    // beforehand and taken back where another platform started (ForgetOtherPlatforms).
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
+        NoSharedMemorySetHere = true;
+    }
+}
+
+void TApplication::ForgetOtherPlatforms()
+{
+    // Nothing of X11's stays behind on another platform, not even for the programs the
+    // game starts (the help viewer).
+    if (NoSharedMemorySetHere && QGuiApplication::platformName() != QLatin1String("xcb")) {
+        qunsetenv("QT_XCB_NO_MITSHM");
+        NoSharedMemorySetHere = false;
+    }
 }
 
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
@@ -444,6 +490,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     PrepareWindowSystem();
     if (!QApplication::instance())
         FOwnApp = new QApplication(argc, argv);
+    ForgetOtherPlatforms();
     QApplication::setQuitOnLastWindowClosed(false);
     // The design's Japanese font, here the proportional IPA gothic.
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
@@ -480,6 +527,7 @@ TApplication::~TApplication()
         }
     }
     delete FKeyPreview;
+    delete FSessionEndNotifier;
     if (Application == this)
         Application = nullptr;
     delete FOwnApp;
@@ -515,6 +563,51 @@ void TApplication::Run()
         FMainForm->Show();
     if (!FTerminated)
         QApplication::exec();
+}
+
+namespace {
+
+// The self-pipe between the signal handler and the message loop: a handler may do almost
+// nothing safely, so it only writes a byte, and the loop does the closing.
+int SessionEndPipe[2] = {-1, -1};
+
+void WriteSessionEnd(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    // A full pipe already holds a request; nothing is lost by dropping this one.
+    [[maybe_unused]] const ssize_t written = ::write(SessionEndPipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void TApplication::CloseOnSessionEnd()
+{
+    if (FSessionEndNotifier || ::pipe2(SessionEndPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(SessionEndPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [this] { SessionEnded(); });
+    FSessionEndNotifier = notifier;
+    struct sigaction action {};
+    action.sa_handler = WriteSessionEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
+void TApplication::SessionEnded()
+{
+    char bytes[16];
+    while (::read(SessionEndPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    // As 終了 does: the main form closes and its close ends the run; a wait without input
+    // holds the close back until it ends, as it does the player's.
+    if (FMainForm && FMainForm->FWindow->isVisible())
+        FMainForm->Close();
+    else
+        Terminate();
 }
 
 void TApplication::AddExitStep(std::function<void()> Step) { FExitSteps.push_back(std::move(Step)); }

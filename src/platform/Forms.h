@@ -107,6 +107,7 @@ private:
     friend class TApplication;
     friend class TKeyPreviewFilter;
     void ApplyWindowFlags();
+    void KeepWithMainForm();
     void CloseRequested(bool& Accept);
     void Shown();
 
@@ -120,6 +121,11 @@ private:
     TFormStyle FFormStyle = TFormStyle::fsNormal;
     bool FCloseAfterWait = false;
 };
+
+// Whether the window system lets the program place its top-level windows and tells it
+// where they stand. X11 does; Wayland does neither: the compositor places every window,
+// and a window's place read there is only what the program last asked for.
+bool WindowSystemPlacesWindows();
 
 // Resolves references still waiting for a form that has now been created.
 void ResolveGlobalReferences();
@@ -137,6 +143,8 @@ public:
     // How Qt is to reach the window system; done by the constructor before it makes Qt's
     // application object, and by programs that make that object themselves first.
     static void PrepareWindowSystem();
+    // Takes back what PrepareWindowSystem set for a platform that Qt did not start.
+    static void ForgetOtherPlatforms();
     ~TApplication() override;
 
     const String& Title() const { return FTitle; }
@@ -159,6 +167,10 @@ public:
 
     // Shows the main form and runs the message loop until the main form closes.
     void Run();
+    // From now on SIGTERM and SIGHUP (a desktop's logout, a service manager's stop) close
+    // the main form as the player's own exit does, from the message loop, so that every
+    // exit step runs; without it they end the process where it stands.
+    void CloseOnSessionEnd();
     void Terminate();
     bool Terminated() const { return FTerminated; }
     void ProcessMessages();
@@ -192,8 +204,11 @@ protected:
 private:
     void LoadQtTranslation();
 
+    void SessionEnded();
+
     QApplication* FOwnApp = nullptr;
     QObject* FKeyPreview = nullptr;
+    QObject* FSessionEndNotifier = nullptr;
     String FTitle;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;

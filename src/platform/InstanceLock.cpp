@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <sys/file.h>
@@ -36,9 +37,15 @@ public:
 
 namespace {
 
-// The whole request: it asks for nothing but the window to come forward.
+// The whole request: it asks for nothing but the window to come forward. A copy that was
+// handed an activation token adds it after one space, before the line's end.
 constexpr char ActivationRequest[] = "ACTIVATE\n";
 constexpr qsizetype RequestSize = sizeof ActivationRequest - 1;
+constexpr char TokenRequestStart[] = "ACTIVATE ";
+constexpr qsizetype TokenRequestStartSize = sizeof TokenRequestStart - 1;
+// Tokens are short printable names the compositor made; anything else is no token.
+constexpr size_t MaxTokenSize = 255;
+constexpr qsizetype MaxRequestSize = TokenRequestStartSize + MaxTokenSize + 1;
 // The holder's whole answer: the window has been brought forward.
 constexpr char ActivationConfirmation[] = "ACTIVATED\n";
 constexpr qsizetype ConfirmationSize = sizeof ActivationConfirmation - 1;
@@ -160,6 +167,33 @@ void TrackActiveWindows()
     });
 }
 
+// Whether Received can still become a whole request (Whole: is one), and the token it
+// carries.
+bool ReadsAsRequest(const QByteArray& Received, bool& Whole, String& Token)
+{
+    Whole = false;
+    const QByteArray plain(ActivationRequest, RequestSize);
+    if (plain.startsWith(Received)) {
+        Whole = Received.size() == RequestSize;
+        return true;
+    }
+    const QByteArray start(TokenRequestStart, TokenRequestStartSize);
+    if (!Received.startsWith(start))
+        return start.startsWith(Received);
+    const QByteArray rest = Received.mid(TokenRequestStartSize);
+    const qsizetype end = rest.indexOf('\n');
+    const QByteArray token = end < 0 ? rest : rest.left(end);
+    if (!IsActivationToken(token.toStdString()) && !(end < 0 && token.isEmpty()))
+        return false;
+    if (end < 0)
+        return true;
+    if (end + 1 != rest.size())
+        return false;   // more after the line's end
+    Whole = true;
+    Token = token.toStdString();
+    return true;
+}
+
 // One request under way: its connection, what came so far, and a deadline. Acts on
 // exactly the request and nothing else: any other byte ends the connection. The request
 // is confirmed explicitly, so that the asking copy can tell a holder that answers from one
@@ -182,18 +216,20 @@ public:
 private:
     void Read()
     {
-        char buffer[RequestSize + 1];
-        const ssize_t got = ::recv(FSocket, buffer, static_cast<size_t>(RequestSize + 1 - FReceived.size()), MSG_DONTWAIT);
+        char buffer[MaxRequestSize + 1];
+        const ssize_t got =
+            ::recv(FSocket, buffer, static_cast<size_t>(MaxRequestSize + 1 - FReceived.size()), MSG_DONTWAIT);
         if (got < 0 && (errno == EAGAIN || errno == EINTR))
             return;
         if (got <= 0)
             return Drop();
         FReceived.append(buffer, got);
-        const QByteArray expected(ActivationRequest, RequestSize);
-        if (!expected.startsWith(FReceived))
+        bool whole = false;
+        String token;
+        if (!ReadsAsRequest(FReceived, whole, token))
             return Drop();
-        if (FReceived.size() == RequestSize) {
-            BringLastActiveWindowForward();
+        if (whole) {
+            BringLastActiveWindowForward(token);
             ::send(FSocket, ActivationConfirmation, ConfirmationSize, MSG_NOSIGNAL | MSG_DONTWAIT);
             Drop();
         }
@@ -430,13 +466,22 @@ TActivationAnswer WaitForConfirmation(int Socket, int32_t Deadline)
 
 } // namespace
 
-TActivationAnswer TInstanceLink::RequestActivation(int32_t Deadline)
+bool IsActivationToken(const String& Token)
+{
+    return !Token.empty() && Token.size() <= MaxTokenSize &&
+           std::all_of(Token.begin(), Token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+TActivationAnswer TInstanceLink::RequestActivation(int32_t Deadline, const String& Token)
 {
     if (FSocket < 0)
         return TActivationAnswer::aaNoLink;
+    const String request =
+        IsActivationToken(Token) ? TokenRequestStart + Token + "\n" : String(ActivationRequest, RequestSize);
+    const auto size = static_cast<ssize_t>(request.size());
     // A holder gone meanwhile must not end this process with SIGPIPE.
     TActivationAnswer answer = TActivationAnswer::aaClosed;
-    if (::send(FSocket, ActivationRequest, RequestSize, MSG_NOSIGNAL | MSG_DONTWAIT) == RequestSize) {
+    if (::send(FSocket, request.data(), request.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == size) {
         const int32_t now = MonotonicMs();
         answer = WaitForConfirmation(
             FSocket, ElapsedMs(now, Deadline) >= MinConfirmationWaitMs ? Deadline : LaterMs(now, MinConfirmationWaitMs));
@@ -452,7 +497,34 @@ void TInstanceLink::Close()
     FSocket = -1;
 }
 
-void BringLastActiveWindowForward()
+namespace {
+
+std::function<void(const String&, bool)>& TokenWatch()
+{
+    static std::function<void(const String&, bool)> watch;
+    return watch;
+}
+
+// Asks for the activation with the token the asking copy was handed, where the platform
+// takes one: Qt's Wayland platform reads it from the environment as it asks. It never
+// stays there, so that no program started later (the help viewer) takes it for its own.
+void RequestActivationWithToken(QWindow* Window, const String& Token)
+{
+    const bool withToken = !Token.empty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (withToken)
+        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(Token));
+    if (TokenWatch())
+        TokenWatch()(Token, withToken);
+    Window->requestActivate();
+    if (withToken)
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+}
+
+} // namespace
+
+void WatchActivationTokensForTesting(std::function<void(const String&, bool)> Watch) { TokenWatch() = std::move(Watch); }
+
+void BringLastActiveWindowForward(const String& Token)
 {
     QWindow* window = LastActiveWindow();
     if (!window || !window->isVisible()) {
@@ -480,5 +552,5 @@ void BringLastActiveWindowForward()
         return;
     }
     window->raise();
-    window->requestActivate();
+    RequestActivationWithToken(window, Token);
 }

@@ -9,6 +9,8 @@
 // same instant never both win.
 #include "platform/SysUtils.h"
 
+#include <functional>
+
 class TInstanceLock;
 // A lock this process holds. It is never released: the claim ends with the process.
 using TInstanceLockHandle = const TInstanceLock*;
@@ -51,7 +53,9 @@ public:
     // Deadline (on the MonotonicMs clock), but gives the holder a short while after the
     // request in any case; while it lasts, this thread's events are handled (a holder
     // in this very process answers through them). Nothing happens on an empty link.
-    TActivationAnswer RequestActivation(int32_t Deadline);
+    // Token, when it is an activation token (IsActivationToken), goes with the request:
+    // the one the desktop handed this process, by which the holder may take the front.
+    TActivationAnswer RequestActivation(int32_t Deadline, const String& Token = {});
     void Close();
 
 private:
@@ -71,7 +75,16 @@ String InstanceFolder();
 // user's runtime folder).
 void SetInstanceFolderForTesting(const String& Folder);
 
+// Whether Token can be an activation token (xdg-activation): 1 to 255 printable
+// characters without spaces. Nothing else is ever sent or taken as one.
+bool IsActivationToken(const String& Token);
+
 // The holder's answer to a request: the window that was active last comes forward; a
 // minimised one is not restored but asks for attention. The holder then confirms the
-// request on the link.
-void BringLastActiveWindowForward();
+// request on the link. On Wayland, the asking copy's activation token (when it sent one)
+// goes with the activation, which a compositor may otherwise refuse.
+void BringLastActiveWindowForward(const String& Token = {});
+
+// Test-only: Watch hears, at each activation the holder asks for, the token the request
+// carried (empty for none) and whether it was put in the environment for the platform.
+void WatchActivationTokensForTesting(std::function<void(const String&, bool)> Watch);

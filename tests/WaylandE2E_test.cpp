@@ -1,0 +1,180 @@
+// The built program on a real Wayland compositor (weston, headless), through Qt's own
+// Wayland platform: a round, played by the preloaded in-process player, and the end a
+// desktop gives it at logout.
+#include "TestSupport.h"
+#include "RunTool.h"
+#include "WestonSession.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+
+#ifndef KVRGAME_PATH
+#error "KVRGAME_PATH names the built program"
+#endif
+#ifndef WAYLAND_PLAYER_PATH
+#error "WAYLAND_PLAYER_PATH names the in-process player library"
+#endif
+
+namespace {
+
+ino_t InodeOf(const String& Path)
+{
+    struct stat info {};
+    return ::stat(Path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+class WaylandEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Weston.Problem().isEmpty()) << Weston.Problem().toStdString();
+        Program = QString::fromStdString(Folder.Path("kvrgame"));
+        ASSERT_TRUE(QFile::copy(KVRGAME_PATH, Program));
+        Environment = Weston.Environment();
+    }
+
+    void TearDown() override
+    {
+        if (Game.state() != QProcess::NotRunning) {
+            Game.kill();
+            Game.waitForFinished(3000);
+        }
+    }
+
+    // Starts the program with the player inside it.
+    void StartPlayedGame()
+    {
+        QProcessEnvironment environment = Environment;
+        environment.insert("LD_PRELOAD", WAYLAND_PLAYER_PATH);
+        Game.setProcessEnvironment(environment);
+        Game.setWorkingDirectory(QString::fromStdString(Folder.Folder()));
+        Game.setProcessChannelMode(QProcess::SeparateChannels);
+        Game.start(Program, {});
+        ASSERT_TRUE(Game.waitForStarted(5000));
+    }
+
+    // What the player has told so far.
+    QString Told()
+    {
+        FTold += QString::fromUtf8(Game.readAllStandardError());
+        return FTold;
+    }
+
+    static bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!Done() && clock.elapsed() < TimeoutMs)
+            QTest::qWait(50);
+        return Done();
+    }
+
+    int Outcomes()
+    {
+        const String path = Folder.Path("Result.dat");
+        if (!QFile::exists(QString::fromStdString(path)))
+            return 0;
+        const Bytes result = ReadFileBytes(path);
+        return result.size() < 6 ? 0 : I16At(result, 2) + I16At(result, 4);
+    }
+
+    TTestFolder Folder;
+    TWestonSession Weston;
+    QProcessEnvironment Environment;
+    QString Program;
+    QProcess Game;
+    QString FTold;
+};
+
+} // namespace
+
+// The compositor places the windows and never tells where: the place kept from a session
+// that could place them stays as it was, while the rest of the settings are written.
+TEST_F(WaylandEndToEnd, PlaysARoundAndEndsOnSigtermWithTheStoredPlaceUnchanged)
+{
+    Bytes settings(64, 0);
+    PutI16(settings, 0, 11);
+    PutI16(settings, 4, 16);   // sixteen cards, shown for no time: every button a card
+    PutI16(settings, 8, 321);
+    PutI16(settings, 10, 123);
+    settings[12] = 1;
+    PutI16(settings, 14, 1);
+    PutI16(settings, 16, 16);
+    const String path = Folder.Path("kvrgame.dat");
+    WriteFileBytes(path, settings);
+
+    StartPlayedGame();
+    ASSERT_TRUE(WaitFor([&] { return Told().contains("player: round done") || Told().contains("no outcome"); }))
+        << "the round did not end: " << Told().toStdString();
+    EXPECT_TRUE(Told().contains("player: platform wayland")) << Told().toStdString();
+    EXPECT_TRUE(Told().contains("outcome dialog transient for the main window: yes")) << Told().toStdString();
+    ASSERT_EQ(Outcomes(), 1);
+    const ino_t before = InodeOf(path);
+
+    ::kill(static_cast<pid_t>(Game.processId()), SIGTERM);
+    ASSERT_TRUE(Game.waitForFinished(10000)) << "the program did not end on SIGTERM";
+    EXPECT_EQ(Game.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+    EXPECT_EQ(Game.exitCode(), 0);
+
+    // Written at the end (replaced whole, so a new file), the place bytes as they were.
+    EXPECT_NE(InodeOf(path), before) << "the settings were not written at the end";
+    const Bytes saved = ReadFileBytes(path);
+    ASSERT_EQ(saved.size(), 64u);
+    EXPECT_EQ(I16At(saved, 0), 11);
+    EXPECT_EQ(I16At(saved, 4), 16);
+    EXPECT_EQ(I16At(saved, 8), 321);
+    EXPECT_EQ(I16At(saved, 10), 123);
+    // The history closed whole: no write-ahead log left, the round's row in it.
+    const String db = Folder.Path("History.db");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(db + "-wal")));
+    const TRun rows = RunTool("sqlite3", {QString::fromStdString(db), "SELECT count(*) FROM rounds WHERE outcome < 2"});
+    EXPECT_EQ(rows.Output.trimmed().toStdString(), "1");
+}
+
+// A second copy started by a launcher with an activation token hands it to the running
+// copy and ends at once, as one without a token does; the running copy goes on, and the
+// settings stay as they were.
+TEST_F(WaylandEndToEnd, ASecondCopyWithOrWithoutATokenEndsAtOnceAndLeavesTheFirstRunning)
+{
+    Bytes settings(64, 0);
+    PutI16(settings, 0, 11);
+    PutI16(settings, 2, 30);
+    PutI16(settings, 4, 7);
+    PutI16(settings, 8, 321);
+    PutI16(settings, 10, 123);
+    settings[12] = 1;
+    PutI16(settings, 14, 1);
+    PutI16(settings, 16, 16);
+    const String path = Folder.Path("kvrgame.dat");
+    WriteFileBytes(path, settings);
+
+    StartPlayedGame();
+    ASSERT_TRUE(WaitFor([&] { return Told().contains("player: platform wayland"); })) << Told().toStdString();
+    for (const QString token : {QString(), QString("weston-token-1")}) {
+        SCOPED_TRACE(token.isEmpty() ? "without a token" : "with a token");
+        QProcessEnvironment environment = Environment;
+        if (!token.isEmpty())
+            environment.insert("XDG_ACTIVATION_TOKEN", token);
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.setWorkingDirectory(QString::fromStdString(Folder.Folder()));
+        QElapsedTimer clock;
+        clock.start();
+        second.start(Program, {});
+        ASSERT_TRUE(second.waitForFinished(10000)) << "the second copy kept running (a box?)";
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(Game.state(), QProcess::Running);
+        EXPECT_EQ(ReadFileBytes(path), settings);
+    }
+}
