@@ -10,6 +10,7 @@
 #include "lab/LabPlay.h"
 #include "lab/LabSettings.h"
 #include "platform/Grids.h"
+#include "platform/InputClock.h"
 #include "platform/Menus.h"
 
 #include <QAction>
@@ -59,6 +60,10 @@ protected:
         Application->OnWaitEnded = nullptr;
         GameWindows::TearDown();
     }
+
+    // A click on a square whose press the window system stamped at Pressed, however late
+    // it is delivered.
+    void ClickCardPressedAt(int Index, TSteadyTime Pressed) { ClickStamped(Card(Index)->Widget(), StampOf(Pressed)); }
 
     // Starts the next trial and answers it, in order or with the second and third answers
     // swapped; returns the numerals' buttons in ascending order.
@@ -427,6 +432,65 @@ TEST_F(Lab, ChallengeTrialsGoIntoTheHistoryApartFromTheRoundsAndTheResultHasACha
     EXPECT_EQ(lines["Students"], (QList<QPointF>{{210, 40}, {650, 80}}));
     EXPECT_EQ(lines["Chimpanzee"], (QList<QPointF>{{210, 79}, {430, 80}, {650, 80}}));
     EXPECT_TRUE(Dialogs->Boxes.empty());
+}
+
+// Presses made while the numerals stand are held back by the display; delivered after the
+// mask they are thrown away by their own stamp. An answer counts from its press, not from
+// when it was handled, and the trial keeps what was shown and what was pressed.
+TEST_F(Lab, APressMadeDuringTheDisplayIsThrownAwayAndAnAnswerCountsFromItsPress)
+{
+    using namespace std::chrono;
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));
+    Install();
+    TSteadyTime waitEnded;
+    NoteNumbersAtTheEndOfEachWait();
+    const auto note = Application->OnWaitEnded;
+    Application->OnWaitEnded = [&] {
+        waitEnded = steady_clock::now();
+        note();
+    };
+    Menu.Begin->Click();
+    mainform->Button1->PerformClick();
+    const TSteadyTime masked = steady_clock::now();   // the mask is on the screen by now
+    ASSERT_EQ(Shown.size(), 5u);
+    int empty = 0;
+    while (Shown.end() != std::find_if(Shown.begin(), Shown.end(), [&](const auto& s) { return s.second == empty; }))
+        ++empty;
+    ClickCardPressedAt(empty, steady_clock::now());   // no answer; it shows the clock how soon events arrive
+
+    const int first = Shown.begin()->second;
+    ClickCardPressedAt(first, waitEnded - milliseconds(20));
+    EXPECT_EQ(Card(first)->Color(), clWhite) << "a press made during the display was taken";
+    EXPECT_EQ(Caption(first), "");
+
+    QTest::qWait(150);   // delivered long after it was made
+    ClickCardPressedAt(first, waitEnded + milliseconds(60));
+    EXPECT_EQ(Caption(first), IntToStr(Shown.begin()->first));
+    std::vector<int> numerals, cells;
+    for (const auto& [numeral, button] : Shown) {
+        numerals.push_back(numeral);
+        cells.push_back(button);
+        if (button != first)
+            ClickCardPressedAt(button, steady_clock::now());
+    }
+    ASSERT_EQ(Play->Session()->Done(), 1);
+    const TChallengeTrial& trial = Play->Session()->Trials().back();
+    EXPECT_TRUE(trial.Right);
+    EXPECT_EQ(trial.Numerals, numerals);
+    EXPECT_EQ(trial.Cells, cells);
+    EXPECT_EQ(trial.AnswerCells, cells);
+    ASSERT_EQ(trial.AnswerMs.size(), 5u);
+    // 60 ms after the wait, less the mask's painting, to the millisecond of the stamps.
+    const auto maskAfterWait = duration_cast<milliseconds>(masked - waitEnded).count();
+    EXPECT_GE(trial.AnswerMs[0], 60 - maskAfterWait - 2);
+    EXPECT_LE(trial.AnswerMs[0], 62);
+    EXPECT_TRUE(std::is_sorted(trial.AnswerMs.begin(), trial.AnswerMs.end()));
+    EXPECT_GE(trial.AnswerMs[1], 150);
+    // The time the numerals stood, as the program saw it: from their picture on the screen
+    // to the mask's, which came after the wait's end and before the click returned.
+    EXPECT_GE(trial.ShownUs, duration_cast<microseconds>(waitEnded - Application->LastWaitShown()).count());
+    EXPECT_LE(trial.ShownUs, duration_cast<microseconds>(masked - Application->LastWaitShown()).count());
+    EXPECT_NEAR(trial.ShownUs, trial.DisplayMs * 1000, 50000);
 }
 
 TEST_F(Lab, StoppingAChallengeGivesTheBoardBackToTheRound)

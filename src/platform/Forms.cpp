@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/InputClock.h"
 #include "platform/Menus.h"
 #include "QtBridge.h"
 #include "QtInput.h"
@@ -397,6 +398,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("IPAPGothic"));
     FKeyPreview = new TKeyPreviewFilter;
     qApp->installEventFilter(FKeyPreview);
+    FollowInputTimes();
     Application = this;
 }
 
@@ -499,6 +501,7 @@ void TApplication::WaitWithoutInput(int Milliseconds)
     // The time counts from the moment the picture to hold reaches the screen, not from
     // the moment it was asked for.
     UpdateScreen();
+    FWaitShown = steady_clock::now();
     // The picture that follows the wait takes time to reach the screen too; the wait ends
     // early by the least that this took lately (by this picture's painting the first
     // time), so that the picture changes on time and never early.

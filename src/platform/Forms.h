@@ -173,6 +173,8 @@ public:
     // the message loop next gets to it.
     void UpdateScreen();
     bool InInputFreeWait() const { return FWaiting; }
+    // When the picture that the last wait held had reached the screen.
+    std::chrono::steady_clock::time_point LastWaitShown() const { return FWaitShown; }
     // Called right after each wait ends; tests measure with it.
     std::function<void()> OnWaitEnded;
 
@@ -205,7 +207,7 @@ private:
     };
     TRecentCosts FChangeCosts;
     std::chrono::microseconds FLastPaint{0};
-    std::chrono::steady_clock::time_point FWaitEnded;
+    std::chrono::steady_clock::time_point FWaitEnded, FWaitShown;
     bool FChangeAfterWait = false;
 };
 
