@@ -407,7 +407,28 @@ TEST_F(Lab, ChallengeTrialsGoIntoTheHistoryApartFromTheRoundsAndTheResultHasACha
         EXPECT_FALSE(row.NewShortest);
         EXPECT_GE(row.StartedUtcMs, before);
         EXPECT_LE(row.StartedUtcMs, UtcNowMs());
+        // The whole trial: its session, its place, what was shown where and what was pressed.
+        ASSERT_TRUE(row.Trial.has_value());
+        const THistoryTrial& trial = *row.Trial;
+        EXPECT_EQ(trial.Place, static_cast<int>(&row - rows.data()) + 1);
+        ASSERT_TRUE(trial.ShownUs.has_value());
+        EXPECT_NEAR(*trial.ShownUs, *row.ShownMs * 1000, 50000);
+        ASSERT_EQ(trial.Numerals.size(), 5u);
+        EXPECT_TRUE(std::is_sorted(trial.Numerals.begin(), trial.Numerals.end()));
+        ASSERT_EQ(trial.Cells.size(), 5u);
+        ASSERT_EQ(trial.AnswerCells.size(), row.ClickMs.size());
+        // Answered in order, with the second and third swapped when lost.
+        EXPECT_EQ(trial.AnswerCells[0], trial.Cells[0]);
+        EXPECT_EQ(trial.AnswerCells[1], trial.Cells[right ? 1 : 2]);
     }
+    const std::vector<THistorySession> sessions = InstalledHistory()->Store().Sessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].Planned, 3);
+    EXPECT_TRUE(sessions[0].Finished);
+    EXPECT_GE(sessions[0].StartedUtcMs, before);
+    EXPECT_LE(sessions[0].StartedUtcMs, rows[0].StartedUtcMs);
+    for (const THistoryRow& row : rows)
+        EXPECT_EQ(row.Trial->Session, sessions[0].Id);
     // The game's records are not touched, and the game's charts leave the trials out.
     EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result);
     EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
@@ -491,6 +512,33 @@ TEST_F(Lab, APressMadeDuringTheDisplayIsThrownAwayAndAnAnswerCountsFromItsPress)
     EXPECT_GE(trial.ShownUs, duration_cast<microseconds>(waitEnded - Application->LastWaitShown()).count());
     EXPECT_LE(trial.ShownUs, duration_cast<microseconds>(masked - Application->LastWaitShown()).count());
     EXPECT_NEAR(trial.ShownUs, trial.DisplayMs * 1000, 50000);
+}
+
+// A session stopped midway keeps the trials it had and stays unfinished; the next session
+// is a session of its own.
+TEST_F(Lab, AStoppedSessionKeepsItsTrialsAndIsMarkedUnfinished)
+{
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));
+    Install();
+    InstallHistory();
+    NoteNumbersAtTheEndOfEachWait();
+    Menu.Begin->Click();
+    AnswerTrial(true);
+    AnswerTrial(false);
+    Menu.Stop->Click();
+    Menu.Begin->Click();
+    for (int trial = 0; trial < 3; ++trial)
+        AnswerTrial(true);
+
+    const std::vector<THistorySession> sessions = InstalledHistory()->Store().Sessions();
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_FALSE(sessions[0].Finished);
+    EXPECT_TRUE(sessions[1].Finished);
+    std::vector<std::pair<int64_t, int>> places;
+    for (const THistoryRow& row : InstalledHistory()->Store().Rows())
+        places.emplace_back(row.Trial->Session, row.Trial->Place);
+    EXPECT_EQ(places, (std::vector<std::pair<int64_t, int>>{
+                          {sessions[0].Id, 1}, {sessions[0].Id, 2}, {sessions[1].Id, 1}, {sessions[1].Id, 2}, {sessions[1].Id, 3}}));
 }
 
 TEST_F(Lab, StoppingAChallengeGivesTheBoardBackToTheRound)

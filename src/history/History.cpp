@@ -43,7 +43,12 @@ bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringP
 
 bool THistory::Append(const THistoryRow& Row)
 {
-    if (!Run([&Row](THistoryStore& store) { store.Append(Row); }, true))
+    return Record([&Row](THistoryStore& store) { store.Append(Row); });
+}
+
+bool THistory::Record(const std::function<void(THistoryStore&)>& Work)
+{
+    if (!Run(Work, true))
         return false;
     if (OnAppended)
         OnAppended();
