@@ -460,7 +460,7 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     TTestFolder folder;
     std::vector<THistoryRow> rows;
     String text = String(CsvByteOrderMark) + CsvHeader();
-    for (int n = 0; n < 8; ++n) {
+    for (int n = 0; n < 10; ++n) {
         rows.push_back(SampleRow(n));
         rows.back().Id = n + 1;
         text += CsvLine(rows.back());
@@ -471,14 +471,15 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     EXPECT_NE(text.find("\r\n"), String::npos);
 
     const QJsonArray read = ReadCsvWithPython(path);
-    ASSERT_EQ(read.size(), 9);
+    ASSERT_EQ(read.size(), 11);
     auto cell = [&](int Line, int Column) { return read[Line].toArray()[Column].toString().toStdString(); };
     EXPECT_EQ(cell(0, 0), "番号");
     EXPECT_EQ(cell(0, 13), "新記録");
-    for (int n = 0; n < 8; ++n) {
+    EXPECT_EQ(cell(0, 19), "答えたマス");
+    for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         const THistoryRow& r = rows[static_cast<size_t>(n)];
-        ASSERT_EQ(read[n + 1].toArray().size(), 14);
+        ASSERT_EQ(read[n + 1].toArray().size(), 20);
         EXPECT_EQ(cell(n + 1, 0), IntToStr(r.Id));
         EXPECT_EQ(cell(n + 1, 1), IsoUtc(r.StartedUtcMs));
         EXPECT_EQ(cell(n + 1, 2), IntToStr(r.UtcOffsetMinutes));
@@ -497,6 +498,15 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
             clicks.push_back(t);
         EXPECT_EQ(clicks, r.ClickMs);
         EXPECT_EQ(cell(n + 1, 13), r.NewShortest ? "はい" : "いいえ");
+        // A challenge trial's own fields; empty for the game's rounds.
+        const std::vector<String> trial{cell(n + 1, 14), cell(n + 1, 15), cell(n + 1, 16),
+                                        cell(n + 1, 17), cell(n + 1, 18), cell(n + 1, 19)};
+        if (n == 4)
+            EXPECT_EQ(trial, (std::vector<String>{"1", "5", "210004", "1 4 5 8 9", "39 0 17 8 22", "39 0"}));
+        else if (n == 9)
+            EXPECT_EQ(trial, (std::vector<String>{"2", "10", "", "1 4 5 8 9", "39 0 17 8 22", "39 17"}));
+        else
+            EXPECT_EQ(trial, std::vector<String>(6));
     }
 }
 

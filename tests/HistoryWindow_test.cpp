@@ -274,7 +274,7 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
     const auto rows = Rows();
     for (int i = 0; i < 2; ++i) {
         const QJsonArray line = lines[i + 1].toArray();
-        ASSERT_EQ(line.size(), 14);
+        ASSERT_EQ(line.size(), 20);   // the last six a challenge trial's own
         EXPECT_EQ(line[0].toString().toStdString(), IntToStr(rows[static_cast<size_t>(i)].Id));
         EXPECT_EQ(line[5].toString(), "2");
         EXPECT_EQ(line[10].toString(), i == 0 ? "成功" : "失敗");
