@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineSeries>
+#include <QValueAxis>
+#include <QXYSeries>
 #include <QMenuBar>
 
 #include <algorithm>
@@ -444,8 +446,23 @@ TEST_F(Lab, ChallengeTrialsGoIntoTheHistoryApartFromTheRoundsAndTheResultHasACha
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     std::map<QString, QList<QPointF>> lines;
-    for (QAbstractSeries* series : view->chart()->series())
-        lines[series->objectName()] = static_cast<QLineSeries*>(series)->points();
+    std::map<QString, QAbstractSeries::SeriesType> types;
+    for (QAbstractSeries* series : view->chart()->series()) {
+        auto* xy = qobject_cast<QXYSeries*>(series);
+        ASSERT_NE(xy, nullptr);
+        lines[series->objectName()] = xy->points();
+        types[series->objectName()] = series->type();
+    }
+    // The study's figures are marks where the paper gives one: no line through 430 ms for
+    // the students; the player's rates are a line.
+    EXPECT_EQ(types["Player"], QAbstractSeries::SeriesTypeLine);
+    EXPECT_EQ(types["Students"], QAbstractSeries::SeriesTypeScatter);
+    EXPECT_EQ(types["Chimpanzee"], QAbstractSeries::SeriesTypeScatter);
+    // 0 and 100 % stand inside the chart, not on its edge.
+    auto* rate = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(rate, nullptr);
+    EXPECT_LT(rate->min(), 0);
+    EXPECT_GT(rate->max(), 100);
     QList<QPointF> player;
     for (int ms : {210, 430, 650})
         player.append(QPointF(ms, rightAt.at(ms) ? 100 : 0));
