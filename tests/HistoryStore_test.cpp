@@ -455,6 +455,22 @@ TEST(CsvTime, UtcMillisecondsReadAsIso8601)
     EXPECT_EQ(IsoUtc(-1), "1969-12-31T23:59:59.999Z");
 }
 
+TEST(HistoryCsv, TheKindColumnNamesEachKind)
+{
+    const std::pair<THistoryKind, String> kinds[] = {
+        {THistoryKind::Normal, "通常"}, {THistoryKind::Challenge, "チャレンジ"}, {THistoryKind::Masking, "マスク"}};
+    for (const auto& [kind, text] : kinds) {
+        THistoryRow row = SampleRow(1);
+        row.Kind = kind;
+        const String line = CsvLine(row);
+        // The fourth field: after the number, the start and the offset, none of which holds a comma.
+        size_t at = 0;
+        for (int field = 0; field < 3; ++field)
+            at = line.find(',', at) + 1;
+        EXPECT_EQ(line.substr(at, line.find(',', at) - at), text);
+    }
+}
+
 TEST(HistoryCsv, RoundTripsThroughACsvReader)
 {
     TTestFolder folder;

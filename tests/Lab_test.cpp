@@ -192,6 +192,7 @@ TEST_P(MaskingRound, TheFirstClickMustBeTheSmallestAndHidesTheRest)
     WriteSettingsFile(11, 30, 5, 1);
     WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(1, 10));
     Install();
+    InstallHistory();
     MemorizeTime = 1;
     const Bytes shortest = ReadFileBytes(Folder.Path("Shortest.dat"));
     mainform->Button1->PerformClick();
@@ -224,6 +225,23 @@ TEST_P(MaskingRound, TheFirstClickMustBeTheSmallestAndHidesTheRest)
     EXPECT_EQ(SessionLosses, wins ? 0 : 1);
     EXPECT_EQ(MsgForm->Label1->Caption(), wins ? "成功" : "失敗");
     EXPECT_EQ(Settings.DisplayMode, 1);
+    // In the history as a masking round: the cards clicked right, and each click's time
+    // from the hide, which the first click made.
+    const std::vector<THistoryRow> rows = InstalledHistory()->Store().Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Kind, THistoryKind::Masking);
+    EXPECT_EQ(rows[0].Outcome, wins ? THistoryOutcome::Won : THistoryOutcome::Lost);
+    EXPECT_EQ(rows[0].RightClicks, wins ? 5 : 0);
+    ASSERT_EQ(rows[0].ClickMs.size(), wins ? 5u : 1u);
+    EXPECT_LT(rows[0].ClickMs[0], 1000);
+    EXPECT_TRUE(std::is_sorted(rows[0].ClickMs.begin(), rows[0].ClickMs.end()));
+    ASSERT_TRUE(rows[0].ShownMs.has_value());
+    EXPECT_GE(*rows[0].ShownMs, 0);
+    // The progress window's charts leave it out: to them the history is still empty.
+    SetChartsModuleForTesting(KVR_CHARTS_MODULE);
+    mainform->MainMenu1->Items()->Items(2)->Items(0)->Click();
+    ASSERT_NE(ProgressWindowForTesting(), nullptr);
+    EXPECT_TRUE(ProgressWindowForTesting()->findChild<QLabel*>("EmptyHistory")->isVisible());
     EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
     EXPECT_EQ(I16At(ReadFileBytes(Folder.Path("Result.dat")), wins ? 2 : 4), 1);
 }

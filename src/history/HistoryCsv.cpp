@@ -26,6 +26,8 @@ String KindText(THistoryKind Kind)
         return "通常";
     case THistoryKind::Challenge:
         return "チャレンジ";
+    case THistoryKind::Masking:
+        return "マスク";
     }
     return IntToStr(static_cast<int>(Kind));
 }

@@ -37,7 +37,8 @@ public:
             rounds.clear();
             store.ForEach(
                 [&rounds](const THistoryRow& row) {
-                    // Challenge trials are a task of their own, with a result window of their own.
+                    // Challenge trials are a task of their own, with a result window of their own;
+                    // masking rounds are played otherwise than the rounds these charts compare.
                     if (row.Kind != THistoryKind::Normal)
                         return;
                     rounds.push_back({row.StartedUtcMs, row.UtcOffsetMinutes, row.DisplayMode, row.CardCount,

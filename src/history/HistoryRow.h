@@ -7,7 +7,7 @@
 
 // Stored as these numbers; never renumber.
 enum class THistoryOutcome : int { Won = 0, Lost = 1, Abandoned = 2 };
-enum class THistoryKind : int { Normal = 0, Challenge = 1 };
+enum class THistoryKind : int { Normal = 0, Challenge = 1, Masking = 2 };
 
 // What a challenge trial adds to its round: its session, its place there, the time the
 // numerals really stood, what was shown where and the cell of each answer (the answers'

@@ -4,6 +4,7 @@
 #include "game/GameState.h"
 #include "game/KvrUnit.h"
 #include "game/Main.h"
+#include "game/RoundEvents.h"
 #include "game/RoundTexts.h"
 #include "history/HistoryRecorder.h"
 #include "lab/ChallengeResultForm.h"
@@ -108,6 +109,7 @@ void TLabPlay::StartMaskingRound()
         MessageBox(problem, "警告", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    MarkNextDeal(THistoryKind::Masking);
     DealCards();
     FMaskingRound = FMaskPending = true;
     FForm->Button1->SetCaption(StartCaption);
@@ -122,6 +124,8 @@ void TLabPlay::MaskingClick(TObject* Sender, int Index)
             return;
         FMaskPending = false;
         HideCards();
+        // Click times run from here, as from the hide of any round.
+        NotifyRoundHidden();
     }
     // From here on the round is judged as any round: the first card right or wrong.
     TFixedTimeRecording recording;
