@@ -242,6 +242,17 @@ TEST_P(MaskingRound, TheFirstClickMustBeTheSmallestAndHidesTheRest)
     mainform->MainMenu1->Items()->Items(2)->Items(0)->Click();
     ASSERT_NE(ProgressWindowForTesting(), nullptr);
     EXPECT_TRUE(ProgressWindowForTesting()->findChild<QLabel*>("EmptyHistory")->isVisible());
+
+    // もう一度 deals a masking round too, in the timed mode as well: the numbers stay and
+    // the start button does not turn into かくす.
+    Press(MsgForm->Button2);
+    ASSERT_TRUE(RoundActive);
+    EXPECT_EQ(mainform->Button1->Caption(), "スタート");
+    EXPECT_EQ(mainform->Label2->Caption(), "マスクモード");
+    for (int order = 1; order <= 5; ++order)
+        EXPECT_EQ(Caption(ButtonOfOrder(order)), CardLabel[static_cast<size_t>(ButtonOfOrder(order))]);
+    ClickCard(ButtonOfOrder(1));
+    EXPECT_EQ(Caption(ButtonOfOrder(2)), "○");
     EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
     EXPECT_EQ(I16At(ReadFileBytes(Folder.Path("Result.dat")), wins ? 2 : 4), 1);
 }

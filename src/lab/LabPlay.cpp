@@ -4,6 +4,7 @@
 #include "game/GameState.h"
 #include "game/KvrUnit.h"
 #include "game/Main.h"
+#include "game/MsgF.h"
 #include "game/RoundEvents.h"
 #include "game/RoundTexts.h"
 #include "history/HistoryRecorder.h"
@@ -50,6 +51,13 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
     Form->Button1->OnClick = [this](TObject* s) { StartClick(s); };
     Form->S1->OnClick = [this](TObject* s) { StartClick(s); };
     Form->ArButton1->OnClick = [this](TObject* s, int i) { BoardClick(s, i); };
+    // The outcome dialog's もう一度 deals as the start button does, so that it too deals a
+    // masking round while the variant is on.
+    if (MsgForm)
+        MsgForm->Button2->OnClick = [this](TObject* s) {
+            MsgForm->Hide();
+            StartClick(s);
+        };
     FResultForm = new TChallengeResultForm(Form);
     FResultForm->Load();
 }
