@@ -19,6 +19,9 @@
 #include <csignal>
 #include <ctime>
 #include <unistd.h>
+#include <sstream>
+#include <vector>
+#include <algorithm>
 
 #ifndef KVRGAME_PATH
 #error "KVRGAME_PATH names the built program"
@@ -280,6 +283,88 @@ TEST_F(EndToEnd, ASecondRunHoldsTheHistoryAnEarlierRunMade)
     }
     const TRun rows = RunTool("sqlite3", {db, "SELECT count(*) FROM rounds WHERE outcome < 2; PRAGMA integrity_check"});
     EXPECT_EQ(rows.Output.trimmed().toStdString(), "2\nok");
+}
+
+// Keys typed while a trial's numerals stand are held back by the display and thrown away
+// after the mask by their own stamp; the answers typed later count from their presses, and
+// every trial is stored whole with its session.
+TEST_F(EndToEnd, KeysTypedDuringAChallengesDisplaysAreNotCountedAndTrialsAreStoredWhole)
+{
+    WriteSettings(2);
+    Bytes lab(16, 0);
+    PutI16(lab, 0, 1);
+    PutI16(lab, 4, 1);   // one trial of each display time
+    WriteFileBytes(Folder.Path("kvrlab.dat"), lab);
+    StartGame();
+    const QString window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    Xdotool({"windowfocus", "--sync", window});
+    Xdotool({"key", "alt+c"});
+    QTest::qWait(600);
+    Xdotool({"key", "s"});
+    QTest::qWait(300);
+    constexpr int AnswerAfterMs = 1000;   // after the start, whatever the display time
+    for (int trial = 0; trial < 3; ++trial) {
+        // During the display: the board's keys from the last square back to the first.
+        Xdotool({"key", "--delay", "1", "F2", "v", "c", "x", "z", "f", "d"});
+        QTest::qWait(AnswerAfterMs);
+        TypeBoardKeys();
+        QTest::qWait(200);
+    }
+    ASSERT_FALSE(Session.WaitForWindow(Game.processId(), "^チャレンジの結果$", 30000).isEmpty())
+        << "the session's table did not appear";
+    ExitFromMenu(window);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Folder.Path("History.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT shown_ms, shown_us, place, numerals, cells, answer_cells, clicks, outcome,"
+                                 " right_cards, sessions.planned, sessions.finished"
+                                 " FROM rounds JOIN trials ON trials.round = rounds.id"
+                                 " JOIN sessions ON sessions.id = trials.session WHERE kind = 1 ORDER BY place",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    int trials = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        ++trials;
+        const int shown = sqlite3_column_int(s, 0);
+        EXPECT_NEAR(sqlite3_column_int(s, 1), shown * 1000, 20000) << "the time the numerals stood, measured";
+        EXPECT_EQ(sqlite3_column_int(s, 2), trials);
+        const auto numbers = [&](int column) {
+            std::vector<int> list;
+            std::istringstream in(reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
+            for (int n; in >> n;)
+                list.push_back(n);
+            return list;
+        };
+        EXPECT_EQ(numbers(3).size(), 5u);
+        EXPECT_EQ(numbers(4).size(), 5u);
+        // The answers are the keys typed after the display, in board order: none of the
+        // keys typed during it (from the last square back) came first.
+        const std::vector<int> answers = numbers(5);
+        ASSERT_FALSE(answers.empty());
+        EXPECT_TRUE(std::is_sorted(answers.begin(), answers.end())) << "a key typed during the display was an answer";
+        const std::vector<int> cells = numbers(4);
+        EXPECT_EQ(answers.front(), *std::min_element(cells.begin(), cells.end()))
+            << "the first answer is the first numeral's square in board order";
+        // From the mask to the first answer: the answers came a second after the start,
+        // less the display; a key typed during the display would give a few milliseconds.
+        const auto* clicks = static_cast<const uint8_t*>(sqlite3_column_blob(s, 6));
+        ASSERT_GT(sqlite3_column_bytes(s, 6), 0);
+        int32_t first = 0;
+        for (int shift = 0, k = 0; k < sqlite3_column_bytes(s, 6); ++k, shift += 7) {
+            first |= (clicks[k] & 0x7F) << shift;
+            if (!(clicks[k] & 0x80))
+                break;
+        }
+        EXPECT_GE(first, AnswerAfterMs - shown - 100) << shown;
+        EXPECT_EQ(sqlite3_column_int(s, 9), 3);
+        EXPECT_EQ(sqlite3_column_int(s, 10), 1) << "the session ran to its end";
+    }
+    EXPECT_EQ(trials, 3);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
 }
 
 TEST_F(EndToEnd, ARoundPlayedThroughX11IsARowOfTheHistory)

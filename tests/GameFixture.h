@@ -60,8 +60,26 @@ protected:
 
     TButton* Card(int Index) { return mainform->ArButton1->GetCntrl(Index); }
     String Caption(int Index) { return Card(Index)->Caption(); }
-    void ClickCard(int Index) { QTest::mouseClick(Card(Index)->Widget(), Qt::LeftButton); }
-    void Press(TButton* Button) { QTest::mouseClick(Button->Widget(), Qt::LeftButton); }
+    void ClickCard(int Index) { Press(Card(Index)); }
+    void Press(TButton* Button) { ClickStamped(Button->Widget(), NowStamp()); }
+    // The window system stamps a press with its clock, which runs with the steady clock on
+    // this machine (milliseconds, cut to whole ones); the test's clicks are stamped the same
+    // way, not with the counter the test library keeps. Pressed may lie in the past: a
+    // press delivered late.
+    static uint32_t StampOf(std::chrono::steady_clock::time_point Time)
+    {
+        return static_cast<uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Time.time_since_epoch()).count());
+    }
+    static uint32_t NowStamp() { return StampOf(std::chrono::steady_clock::now()); }
+    static void ClickStamped(QWidget* Widget, uint32_t Pressed)
+    {
+        // Each press or release adds a millisecond to the library's counter before it stamps.
+        QTest::lastMouseTimestamp = static_cast<int>(Pressed) - 1;
+        QTest::mousePress(Widget, Qt::LeftButton);
+        QTest::lastMouseTimestamp = static_cast<int>(NowStamp()) - 1;
+        QTest::mouseRelease(Widget, Qt::LeftButton);
+    }
 
     // The button that carries the card of this click order; -1 when none.
     int ButtonOfOrder(int Order)

@@ -81,6 +81,9 @@ THistoryRow SampleRow(int N)
     for (int i = 0; i <= row.RightClicks && i < row.CardCount; ++i)
         row.ClickMs.push_back(400 * (i + 1) + N);
     row.NewShortest = N % 4 == 1;
+    if (row.Kind == THistoryKind::Challenge)
+        row.Trial = THistoryTrial{N / 5 + 1, N % 30 + 1, N % 10 == 9 ? std::nullopt : std::optional<int32_t>(210000 + N),
+                                  {1, 4, 5, 8, 9}, {39, 0, 17, 8, 22}, {39, N % 2 ? 17 : 0}};
     return row;
 }
 
@@ -150,7 +153,7 @@ TEST_F(HistoryStore, ANewFileIsAnSqliteFileInWalModeAtTheCurrentLayout)
     EXPECT_EQ(String(file.begin(), file.begin() + 16), String("SQLite format 3\0", 16));
     EXPECT_EQ(file[18], 2) << "write version: 2 is the write-ahead log";
     EXPECT_EQ(file[19], 2) << "read version";
-    EXPECT_EQ(BigEndian32(file, 60), 2u) << "user_version, the layout";
+    EXPECT_EQ(BigEndian32(file, 60), 3u) << "user_version, the layout";
 }
 
 TEST_F(HistoryStore, RowsKeepEveryValue)
@@ -198,12 +201,74 @@ TEST_F(HistoryStore, AFileOfTheFirstLayoutIsBroughtUpToDate)
     EXPECT_EQ(challenge.Id, 3);
     EXPECT_EQ(store.Rows().back(), challenge);
     store.Close();
-    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "2");
+    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "3");
+}
+
+// A file of the second layout (challenge trials as rounds, without their details) keeps
+// its rows, which have no trial part, and takes trials and sessions from then on.
+TEST_F(HistoryStore, AFileOfTheSecondLayoutIsBroughtUpToDate)
+{
+    std::ifstream in(String(KVR_TEST_DATA) + "/History-v1.sql");
+    std::stringstream sql;
+    sql << in.rdbuf();
+    TRawDb(DbPath()).Exec(sql.str() + ";ALTER TABLE rounds ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;"
+                                      "UPDATE rounds SET kind = 1 WHERE id = 2; PRAGMA user_version = 2;");
+    THistoryStore store(DbPath());
+    const auto rows = store.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].Kind, THistoryKind::Challenge);
+    EXPECT_FALSE(rows[1].Trial.has_value());
+    EXPECT_EQ(rows[1].ClickMs, (std::vector<int32_t>{456, 856, 1856}));
+    EXPECT_TRUE(store.Sessions().empty());
+    THistoryRow trial = SampleRow(4);
+    trial.Id = store.Append(trial);
+    EXPECT_EQ(store.Rows().back(), trial);
+    store.Close();
+    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "3");
+}
+
+// A trial's part goes into a table of its own beside its round, in the same transaction;
+// sessions are begun unfinished and marked when they run to their end. Read back by SQLite
+// itself, and emptied with the history.
+TEST_F(HistoryStore, TrialsAndSessionsKeepEveryField)
+{
+    THistoryStore store(DbPath());
+    const int64_t first = store.BeginSession({0, 1765790000000, 540, 30, false});
+    const int64_t second = store.BeginSession({0, 1765790600000, -300, 3, false});
+    store.FinishSession(second);
+    EXPECT_EQ(store.Sessions(), (std::vector<THistorySession>{{first, 1765790000000, 540, 30, false},
+                                                                {second, 1765790600000, -300, 3, true}}));
+    std::vector<THistoryRow> rows;
+    for (int n : {4, 9, 14, 19}) {
+        rows.push_back(SampleRow(n));
+        rows.back().Trial->Session = n < 10 ? first : second;
+        rows.back().Id = store.Append(rows.back());
+    }
+    rows.push_back(SampleRow(1));   // a game round between them has no trial part
+    rows.back().Id = store.Append(rows.back());
+    EXPECT_EQ(store.Rows(), rows);
+    store.Close();   // locked for the store alone while it is open
+    {
+        TRawDb raw(DbPath());
+        EXPECT_EQ(raw.Query("SELECT round, session, place, shown_us, numerals, cells, answer_cells FROM trials ORDER BY round"),
+                  (std::vector<std::vector<String>>{{"1", "1", "5", "210004", "1 4 5 8 9", "39 0 17 8 22", "39 0"},
+                                                    {"2", "1", "10", "NULL", "1 4 5 8 9", "39 0 17 8 22", "39 17"},
+                                                    {"3", "2", "15", "210014", "1 4 5 8 9", "39 0 17 8 22", "39 0"},
+                                                    {"4", "2", "20", "NULL", "1 4 5 8 9", "39 0 17 8 22", "39 17"}}));
+        EXPECT_EQ(raw.Query("SELECT id, started, utc_offset, planned, finished FROM sessions"),
+                  (std::vector<std::vector<String>>{{"1", "1765790000000", "540", "30", "0"},
+                                                    {"2", "1765790600000", "-300", "3", "1"}}));
+    }
+    store.Clear();
+    EXPECT_TRUE(store.Rows().empty());
+    EXPECT_TRUE(store.Sessions().empty());
+    store.Close();
+    EXPECT_TRUE(TRawDb(DbPath()).Query("SELECT * FROM trials").empty());
 }
 
 TEST_F(HistoryStore, AFileOfALaterLayoutIsLeftAlone)
 {
-    TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 3;");
+    TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 4;");
     const Bytes before = ReadFileBytes(DbPath());
     THistoryStore store(DbPath());
     try {
@@ -467,12 +532,29 @@ TEST(CsvTime, LocalTimeInTheRoundsOwnOffset)
         EXPECT_EQ(LocalDateTime(c.UtcMs, c.Offset), c.Text) << c.UtcMs << " " << c.Offset;
 }
 
+TEST(HistoryCsv, TheKindColumnNamesEachKind)
+{
+    const std::pair<THistoryKind, String> kinds[] = {
+        {THistoryKind::Normal, "通常"}, {THistoryKind::Challenge, "チャレンジ"}, {THistoryKind::Masking, "マスク"}};
+    for (const auto& [kind, text] : kinds) {
+        THistoryRow row = SampleRow(1);
+        row.Kind = kind;
+        const String line = CsvLine(row);
+        // The fifth field: after the number, the start in UTC and in local time and the
+        // offset, none of which holds a comma.
+        size_t at = 0;
+        for (int field = 0; field < 4; ++field)
+            at = line.find(',', at) + 1;
+        EXPECT_EQ(line.substr(at, line.find(',', at) - at), text);
+    }
+}
+
 TEST(HistoryCsv, RoundTripsThroughACsvReader)
 {
     TTestFolder folder;
     std::vector<THistoryRow> rows;
     String text = String(CsvByteOrderMark) + CsvHeader();
-    for (int n = 0; n < 8; ++n) {
+    for (int n = 0; n < 10; ++n) {
         rows.push_back(SampleRow(n));
         rows.back().Id = n + 1;
         text += CsvLine(rows.back());
@@ -483,15 +565,16 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     EXPECT_NE(text.find("\r\n"), String::npos);
 
     const QJsonArray read = ReadCsvWithPython(path);
-    ASSERT_EQ(read.size(), 9);
+    ASSERT_EQ(read.size(), 11);
     auto cell = [&](int Line, int Column) { return read[Line].toArray()[Column].toString().toStdString(); };
     EXPECT_EQ(cell(0, 0), "番号");
     EXPECT_EQ(cell(0, 2), "開始(現地時刻)");
     EXPECT_EQ(cell(0, 14), "新記録");
-    for (int n = 0; n < 8; ++n) {
+    EXPECT_EQ(cell(0, 20), "答えたマス");
+    for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         const THistoryRow& r = rows[static_cast<size_t>(n)];
-        ASSERT_EQ(read[n + 1].toArray().size(), 15);
+        ASSERT_EQ(read[n + 1].toArray().size(), 21);
         EXPECT_EQ(cell(n + 1, 0), IntToStr(r.Id));
         EXPECT_EQ(cell(n + 1, 1), IsoUtc(r.StartedUtcMs));
         EXPECT_EQ(cell(n + 1, 2), LocalDateTime(r.StartedUtcMs, r.UtcOffsetMinutes));
@@ -511,6 +594,15 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
             clicks.push_back(t);
         EXPECT_EQ(clicks, r.ClickMs);
         EXPECT_EQ(cell(n + 1, 14), r.NewShortest ? "はい" : "いいえ");
+        // A challenge trial's own fields; empty for the game's rounds.
+        const std::vector<String> trial{cell(n + 1, 15), cell(n + 1, 16), cell(n + 1, 17),
+                                        cell(n + 1, 18), cell(n + 1, 19), cell(n + 1, 20)};
+        if (n == 4)
+            EXPECT_EQ(trial, (std::vector<String>{"1", "5", "210004", "1 4 5 8 9", "39 0 17 8 22", "39 0"}));
+        else if (n == 9)
+            EXPECT_EQ(trial, (std::vector<String>{"2", "10", "", "1 4 5 8 9", "39 0 17 8 22", "39 17"}));
+        else
+            EXPECT_EQ(trial, std::vector<String>(6));
     }
 }
 

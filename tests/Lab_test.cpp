@@ -10,6 +10,7 @@
 #include "lab/LabPlay.h"
 #include "lab/LabSettings.h"
 #include "platform/Grids.h"
+#include "platform/InputClock.h"
 #include "platform/Menus.h"
 
 #include <QAction>
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
+#include <QValueAxis>
+#include <QXYSeries>
 #include <QMenuBar>
 
 #include <algorithm>
@@ -60,6 +63,10 @@ protected:
         Application->OnWaitEnded = nullptr;
         GameWindows::TearDown();
     }
+
+    // A click on a square whose press the window system stamped at Pressed, however late
+    // it is delivered.
+    void ClickCardPressedAt(int Index, TSteadyTime Pressed) { ClickStamped(Card(Index)->Widget(), StampOf(Pressed)); }
 
     // Starts the next trial and answers it, in order or with the second and third answers
     // swapped; returns the numerals' buttons in ascending order.
@@ -204,6 +211,7 @@ TEST_P(MaskingRound, TheFirstClickMustBeTheSmallestAndHidesTheRest)
     WriteSettingsFile(11, 30, 5, 1);
     WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(1, 10));
     Install();
+    InstallHistory();
     MemorizeTime = 1;
     const Bytes shortest = ReadFileBytes(Folder.Path("Shortest.dat"));
     mainform->Button1->PerformClick();
@@ -236,6 +244,34 @@ TEST_P(MaskingRound, TheFirstClickMustBeTheSmallestAndHidesTheRest)
     EXPECT_EQ(SessionLosses, wins ? 0 : 1);
     EXPECT_EQ(MsgForm->Label1->Caption(), wins ? "成功" : "失敗");
     EXPECT_EQ(Settings.DisplayMode, 1);
+    // In the history as a masking round: the cards clicked right, and each click's time
+    // from the hide, which the first click made.
+    const std::vector<THistoryRow> rows = InstalledHistory()->Store().Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Kind, THistoryKind::Masking);
+    EXPECT_EQ(rows[0].Outcome, wins ? THistoryOutcome::Won : THistoryOutcome::Lost);
+    EXPECT_EQ(rows[0].RightClicks, wins ? 5 : 0);
+    ASSERT_EQ(rows[0].ClickMs.size(), wins ? 5u : 1u);
+    EXPECT_LT(rows[0].ClickMs[0], 1000);
+    EXPECT_TRUE(std::is_sorted(rows[0].ClickMs.begin(), rows[0].ClickMs.end()));
+    ASSERT_TRUE(rows[0].ShownMs.has_value());
+    EXPECT_GE(*rows[0].ShownMs, 0);
+    // The progress window's charts leave it out: to them the history is still empty.
+    SetChartsModuleForTesting(KVR_CHARTS_MODULE);
+    mainform->MainMenu1->Items()->Items(2)->Items(0)->Click();
+    ASSERT_NE(ProgressWindowForTesting(), nullptr);
+    EXPECT_TRUE(ProgressWindowForTesting()->findChild<QLabel*>("EmptyHistory")->isVisible());
+
+    // もう一度 deals a masking round too, in the timed mode as well: the numbers stay and
+    // the start button does not turn into かくす.
+    Press(MsgForm->Button2);
+    ASSERT_TRUE(RoundActive);
+    EXPECT_EQ(mainform->Button1->Caption(), "スタート");
+    EXPECT_EQ(mainform->Label2->Caption(), "マスクモード");
+    for (int order = 1; order <= 5; ++order)
+        EXPECT_EQ(Caption(ButtonOfOrder(order)), CardLabel[static_cast<size_t>(ButtonOfOrder(order))]);
+    ClickCard(ButtonOfOrder(1));
+    EXPECT_EQ(Caption(ButtonOfOrder(2)), "○");
     EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
     EXPECT_EQ(I16At(ReadFileBytes(Folder.Path("Result.dat")), wins ? 2 : 4), 1);
 }
@@ -421,7 +457,28 @@ TEST_F(Lab, ChallengeTrialsGoIntoTheHistoryApartFromTheRoundsAndTheResultHasACha
         EXPECT_FALSE(row.NewShortest);
         EXPECT_GE(row.StartedUtcMs, before);
         EXPECT_LE(row.StartedUtcMs, UtcNowMs());
+        // The whole trial: its session, its place, what was shown where and what was pressed.
+        ASSERT_TRUE(row.Trial.has_value());
+        const THistoryTrial& trial = *row.Trial;
+        EXPECT_EQ(trial.Place, static_cast<int>(&row - rows.data()) + 1);
+        ASSERT_TRUE(trial.ShownUs.has_value());
+        EXPECT_NEAR(*trial.ShownUs, *row.ShownMs * 1000, 50000);
+        ASSERT_EQ(trial.Numerals.size(), 5u);
+        EXPECT_TRUE(std::is_sorted(trial.Numerals.begin(), trial.Numerals.end()));
+        ASSERT_EQ(trial.Cells.size(), 5u);
+        ASSERT_EQ(trial.AnswerCells.size(), row.ClickMs.size());
+        // Answered in order, with the second and third swapped when lost.
+        EXPECT_EQ(trial.AnswerCells[0], trial.Cells[0]);
+        EXPECT_EQ(trial.AnswerCells[1], trial.Cells[right ? 1 : 2]);
     }
+    const std::vector<THistorySession> sessions = InstalledHistory()->Store().Sessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].Planned, 3);
+    EXPECT_TRUE(sessions[0].Finished);
+    EXPECT_GE(sessions[0].StartedUtcMs, before);
+    EXPECT_LE(sessions[0].StartedUtcMs, rows[0].StartedUtcMs);
+    for (const THistoryRow& row : rows)
+        EXPECT_EQ(row.Trial->Session, sessions[0].Id);
     // The game's records are not touched, and the game's charts leave the trials out.
     EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result);
     EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
@@ -437,8 +494,23 @@ TEST_F(Lab, ChallengeTrialsGoIntoTheHistoryApartFromTheRoundsAndTheResultHasACha
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->isVisible());
     std::map<QString, QList<QPointF>> lines;
-    for (QAbstractSeries* series : view->chart()->series())
-        lines[series->objectName()] = static_cast<QLineSeries*>(series)->points();
+    std::map<QString, QAbstractSeries::SeriesType> types;
+    for (QAbstractSeries* series : view->chart()->series()) {
+        auto* xy = qobject_cast<QXYSeries*>(series);
+        ASSERT_NE(xy, nullptr);
+        lines[series->objectName()] = xy->points();
+        types[series->objectName()] = series->type();
+    }
+    // The study's figures are marks where the paper gives one: no line through 430 ms for
+    // the students; the player's rates are a line.
+    EXPECT_EQ(types["Player"], QAbstractSeries::SeriesTypeLine);
+    EXPECT_EQ(types["Students"], QAbstractSeries::SeriesTypeScatter);
+    EXPECT_EQ(types["Chimpanzee"], QAbstractSeries::SeriesTypeScatter);
+    // 0 and 100 % stand inside the chart, not on its edge.
+    auto* rate = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(rate, nullptr);
+    EXPECT_LT(rate->min(), 0);
+    EXPECT_GT(rate->max(), 100);
     QList<QPointF> player;
     for (int ms : {210, 430, 650})
         player.append(QPointF(ms, rightAt.at(ms) ? 100 : 0));
@@ -446,6 +518,92 @@ TEST_F(Lab, ChallengeTrialsGoIntoTheHistoryApartFromTheRoundsAndTheResultHasACha
     EXPECT_EQ(lines["Students"], (QList<QPointF>{{210, 40}, {650, 80}}));
     EXPECT_EQ(lines["Chimpanzee"], (QList<QPointF>{{210, 79}, {430, 80}, {650, 80}}));
     EXPECT_TRUE(Dialogs->Boxes.empty());
+}
+
+// Presses made while the numerals stand are held back by the display; delivered after the
+// mask they are thrown away by their own stamp. An answer counts from its press, not from
+// when it was handled, and the trial keeps what was shown and what was pressed.
+TEST_F(Lab, APressMadeDuringTheDisplayIsThrownAwayAndAnAnswerCountsFromItsPress)
+{
+    using namespace std::chrono;
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));
+    Install();
+    TSteadyTime waitEnded;
+    NoteNumbersAtTheEndOfEachWait();
+    const auto note = Application->OnWaitEnded;
+    Application->OnWaitEnded = [&] {
+        waitEnded = steady_clock::now();
+        note();
+    };
+    Menu.Begin->Click();
+    mainform->Button1->PerformClick();
+    const TSteadyTime masked = steady_clock::now();   // the mask is on the screen by now
+    ASSERT_EQ(Shown.size(), 5u);
+    int empty = 0;
+    while (Shown.end() != std::find_if(Shown.begin(), Shown.end(), [&](const auto& s) { return s.second == empty; }))
+        ++empty;
+    ClickCardPressedAt(empty, steady_clock::now());   // no answer; it shows the clock how soon events arrive
+
+    const int first = Shown.begin()->second;
+    ClickCardPressedAt(first, waitEnded - milliseconds(20));
+    EXPECT_EQ(Card(first)->Color(), clWhite) << "a press made during the display was taken";
+    EXPECT_EQ(Caption(first), "");
+
+    QTest::qWait(150);   // delivered long after it was made
+    ClickCardPressedAt(first, waitEnded + milliseconds(60));
+    EXPECT_EQ(Caption(first), IntToStr(Shown.begin()->first));
+    std::vector<int> numerals, cells;
+    for (const auto& [numeral, button] : Shown) {
+        numerals.push_back(numeral);
+        cells.push_back(button);
+        if (button != first)
+            ClickCardPressedAt(button, steady_clock::now());
+    }
+    ASSERT_EQ(Play->Session()->Done(), 1);
+    const TChallengeTrial& trial = Play->Session()->Trials().back();
+    EXPECT_TRUE(trial.Right);
+    EXPECT_EQ(trial.Numerals, numerals);
+    EXPECT_EQ(trial.Cells, cells);
+    EXPECT_EQ(trial.AnswerCells, cells);
+    ASSERT_EQ(trial.AnswerMs.size(), 5u);
+    // 60 ms after the wait, less the mask's painting, to the millisecond of the stamps.
+    const auto maskAfterWait = duration_cast<milliseconds>(masked - waitEnded).count();
+    EXPECT_GE(trial.AnswerMs[0], 60 - maskAfterWait - 2);
+    EXPECT_LE(trial.AnswerMs[0], 62);
+    EXPECT_TRUE(std::is_sorted(trial.AnswerMs.begin(), trial.AnswerMs.end()));
+    EXPECT_GE(trial.AnswerMs[1], 150);
+    // The time the numerals stood, as the program saw it: from their picture on the screen
+    // to the mask's, which came after the wait's end and before the click returned.
+    EXPECT_GE(trial.ShownUs, duration_cast<microseconds>(waitEnded - Application->LastWaitShown()).count());
+    EXPECT_LE(trial.ShownUs, duration_cast<microseconds>(masked - Application->LastWaitShown()).count());
+    EXPECT_NEAR(trial.ShownUs, trial.DisplayMs * 1000, 50000);
+}
+
+// A session stopped midway keeps the trials it had and stays unfinished; the next session
+// is a session of its own.
+TEST_F(Lab, AStoppedSessionKeepsItsTrialsAndIsMarkedUnfinished)
+{
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));
+    Install();
+    InstallHistory();
+    NoteNumbersAtTheEndOfEachWait();
+    Menu.Begin->Click();
+    AnswerTrial(true);
+    AnswerTrial(false);
+    Menu.Stop->Click();
+    Menu.Begin->Click();
+    for (int trial = 0; trial < 3; ++trial)
+        AnswerTrial(true);
+
+    const std::vector<THistorySession> sessions = InstalledHistory()->Store().Sessions();
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_FALSE(sessions[0].Finished);
+    EXPECT_TRUE(sessions[1].Finished);
+    std::vector<std::pair<int64_t, int>> places;
+    for (const THistoryRow& row : InstalledHistory()->Store().Rows())
+        places.emplace_back(row.Trial->Session, row.Trial->Place);
+    EXPECT_EQ(places, (std::vector<std::pair<int64_t, int>>{
+                          {sessions[0].Id, 1}, {sessions[0].Id, 2}, {sessions[1].Id, 1}, {sessions[1].Id, 2}, {sessions[1].Id, 3}}));
 }
 
 TEST_F(Lab, StoppingAChallengeGivesTheBoardBackToTheRound)

@@ -69,7 +69,12 @@ bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringP
 
 bool THistory::Append(const THistoryRow& Row)
 {
-    if (!Run([&Row](THistoryStore& store) { store.Append(Row); }, true))
+    return Record(Row, [&Row](THistoryStore& store) { store.Append(Row); });
+}
+
+bool THistory::Record(const THistoryRow& Row, const std::function<void(THistoryStore&)>& Work)
+{
+    if (!Run(Work, true))
         return false;
     if (OnAppended)
         OnAppended(Row);

@@ -27,6 +27,10 @@ public:
 
     // Keeps a round; false when it could not be kept (the failure is told once per run).
     bool Append(const THistoryRow& Row);
+    // Runs Work on the store during play, as Append does (a failure told once per run): a
+    // record of more than one step, such as a challenge trial and its session, that keeps
+    // Row (told to OnAppended).
+    bool Record(const THistoryRow& Row, const std::function<void(THistoryStore&)>& Work);
     // Runs Work on the store for a command of the player's (the charts, the export, the
     // clearing); false when it failed, which is told every time: the player asked.
     bool Use(const std::function<void(THistoryStore&)>& Work);

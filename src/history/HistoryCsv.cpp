@@ -26,6 +26,8 @@ String KindText(THistoryKind Kind)
         return "通常";
     case THistoryKind::Challenge:
         return "チャレンジ";
+    case THistoryKind::Masking:
+        return "マスク";
     }
     return IntToStr(static_cast<int>(Kind));
 }
@@ -96,10 +98,20 @@ String LocalDateTime(int64_t UtcMs, int32_t OffsetMinutes)
     return text;
 }
 
+static String NumbersText(const std::vector<int>& Numbers)
+{
+    String text;
+    for (const int n : Numbers)
+        text += (text.empty() ? "" : " ") + IntToStr(n);
+    return text;
+}
+
 String CsvHeader()
 {
+    // The last six are a challenge trial's own, empty for the game's rounds.
     return Join({"番号", "開始(UTC)", "開始(現地時刻)", "UTCとの差(分)", "種類", "モード", "枚数", "数字", "下限", "上限",
-                 "表示・記憶時間(ms)", "結果", "正解枚数", "クリック時刻(ms)", "新記録"});
+                 "表示・記憶時間(ms)", "結果", "正解枚数", "クリック時刻(ms)", "新記録", "セッション",
+                 "セッション内の順", "実測表示時間(μs)", "表示した数字", "数字のマス", "答えたマス"});
 }
 
 String CsvLine(const THistoryRow& Row)
@@ -109,5 +121,10 @@ String CsvLine(const THistoryRow& Row)
                  Row.DisplayMode == 0 ? "時間一定" : "時間計測", IntToStr(Row.CardCount),
                  Row.Sequential ? "1から順" : "範囲から", IntToStr(Row.NumberLow), IntToStr(Row.NumberHigh),
                  Row.ShownMs ? IntToStr(*Row.ShownMs) : String(), OutcomeText(Row.Outcome), IntToStr(Row.RightClicks),
-                 ClickText(Row.ClickMs), Row.NewShortest ? "はい" : "いいえ"});
+                 ClickText(Row.ClickMs), Row.NewShortest ? "はい" : "いいえ",
+                 Row.Trial ? IntToStr(Row.Trial->Session) : String(), Row.Trial ? IntToStr(Row.Trial->Place) : String(),
+                 Row.Trial && Row.Trial->ShownUs ? IntToStr(*Row.Trial->ShownUs) : String(),
+                 Row.Trial ? NumbersText(Row.Trial->Numerals) : String(),
+                 Row.Trial ? NumbersText(Row.Trial->Cells) : String(),
+                 Row.Trial ? NumbersText(Row.Trial->AnswerCells) : String()});
 }

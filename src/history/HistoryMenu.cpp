@@ -90,7 +90,8 @@ public:
     int64_t NowUtcMs() override { return UtcNowMs(); }
 
 private:
-    // Challenge trials are a task of their own, with a result window of their own.
+    // Challenge trials are a task of their own, with a result window of their own; masking
+    // rounds are played otherwise than the rounds these charts compare.
     static bool Charted(const THistoryRow& Row) { return Row.Kind == THistoryKind::Normal; }
 
     static TChartRound ChartRound(const THistoryRow& Row)

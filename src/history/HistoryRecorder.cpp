@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -21,7 +22,11 @@ THistoryOutcome OutcomeOf(TRoundEnd End)
     return THistoryOutcome::Abandoned;
 }
 
+THistoryKind NextDealKind = THistoryKind::Normal;
+
 } // namespace
+
+void MarkNextDeal(THistoryKind Kind) { NextDealKind = Kind; }
 
 int64_t UtcNowMs()
 {
@@ -50,6 +55,8 @@ void THistoryRecorder::Dealing()
 {
     // The settings in force at the deal describe the round.
     THistoryRow row;
+    row.Kind = std::exchange(NextDealKind, THistoryKind::Normal);
+    FDealtAt = MonotonicMs();
     row.StartedUtcMs = UtcNowMs();
     row.UtcOffsetMinutes = LocalOffsetMinutes(row.StartedUtcMs);
     row.DisplayMode = Settings.DisplayMode == 0 ? 0 : 1;
@@ -69,7 +76,11 @@ void THistoryRecorder::Hidden()
     // background while the player clicks, after the display and the memorising time.
     FHistory.Prepare();
     FHiddenAt = MonotonicMs();
-    FRound->ShownMs = FRound->DisplayMode == 0 ? int32_t{Settings.ShowTime} * 100 : MemorizeTime;
+    // A masking round's numbers stood until the first click hid them.
+    if (FRound->Kind == THistoryKind::Masking)
+        FRound->ShownMs = ElapsedMs(FDealtAt, *FHiddenAt);
+    else
+        FRound->ShownMs = FRound->DisplayMode == 0 ? int32_t{Settings.ShowTime} * 100 : MemorizeTime;
 }
 
 void THistoryRecorder::CardClicked(bool Right)

@@ -13,6 +13,10 @@ class THistory;
 int64_t UtcNowMs();
 int32_t LocalOffsetMinutes(int64_t UtcMs);
 
+// The kind of the row that the next deal begins (the lab's masking variant deals its
+// rounds so); the deal after it is a normal round again.
+void MarkNextDeal(THistoryKind Kind);
+
 class THistoryRecorder {
 public:
     explicit THistoryRecorder(THistory& History);
@@ -30,4 +34,5 @@ private:
     int FTicket;
     std::optional<THistoryRow> FRound;   // the round on the board
     std::optional<int32_t> FHiddenAt;    // monotonic clock at the hide
+    int32_t FDealtAt = 0;                // monotonic clock at the deal
 };

@@ -7,7 +7,32 @@
 
 // Stored as these numbers; never renumber.
 enum class THistoryOutcome : int { Won = 0, Lost = 1, Abandoned = 2 };
-enum class THistoryKind : int { Normal = 0, Challenge = 1 };
+enum class THistoryKind : int { Normal = 0, Challenge = 1, Masking = 2 };
+
+// What a challenge trial adds to its round: its session, its place there, the time the
+// numerals really stood, what was shown where and the cell of each answer (the answers'
+// times are the round's click times). Cells count row by row on the screen's grid.
+struct THistoryTrial {
+    int64_t Session = 0;                  // a row of the sessions
+    int Place = 0;                        // 1 for the session's first trial
+    std::optional<int32_t> ShownUs;       // measured; none when it was not
+    std::vector<int> Numerals, Cells;     // the numerals ascending, each one's cell
+    std::vector<int> AnswerCells;
+
+    bool operator==(const THistoryTrial&) const = default;
+};
+
+// A challenge session: when it began, how many trials it was to have and whether it ran
+// to its end (one stopped midway keeps its trials and stays unfinished).
+struct THistorySession {
+    int64_t Id = 0;
+    int64_t StartedUtcMs = 0;
+    int32_t UtcOffsetMinutes = 0;
+    int Planned = 0;
+    bool Finished = false;
+
+    bool operator==(const THistorySession&) const = default;
+};
 
 struct THistoryRow {
     int64_t Id = 0;                  // given by the store
@@ -26,6 +51,7 @@ struct THistoryRow {
     int RightClicks = 0;             // cards clicked right before the end
     std::vector<int32_t> ClickMs;    // from the hide to each judged click
     bool NewShortest = false;
+    std::optional<THistoryTrial> Trial;   // challenge trials only
 
     bool operator==(const THistoryRow&) const = default;
 };

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -20,6 +21,11 @@ namespace {
 const char* const Columns =
     "id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards, clicks, "
     "new_shortest";
+// A round with its trial's part, when it has one.
+const char* const SelectRounds =
+    "SELECT rounds.id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards,"
+    " clicks, new_shortest, trials.round, session, place, shown_us, numerals, cells, answer_cells"
+    " FROM rounds LEFT JOIN trials ON trials.round = rounds.id ORDER BY rounds.id";
 
 // The first layout; kept as it was, for the upgrade and its test.
 const char* const CreateVersion1 =
@@ -38,6 +44,21 @@ const char* const CreateVersion1 =
     " clicks BLOB NOT NULL,"          // ClickTimes.h
     " new_shortest INTEGER NOT NULL)";
 const char* const UpgradeTo2 = "ALTER TABLE rounds ADD COLUMN kind INTEGER NOT NULL DEFAULT 0";   // 0 normal
+const char* const UpgradeTo3 =
+    "CREATE TABLE sessions("
+    " id INTEGER PRIMARY KEY,"
+    " started INTEGER NOT NULL,"      // milliseconds since 1970-01-01 UTC
+    " utc_offset INTEGER NOT NULL,"   // minutes
+    " planned INTEGER NOT NULL,"      // trials the session was to have
+    " finished INTEGER NOT NULL);"    // 1 when it ran to its end
+    "CREATE TABLE trials("
+    " round INTEGER PRIMARY KEY,"     // the trial's row in rounds
+    " session INTEGER NOT NULL,"
+    " place INTEGER NOT NULL,"        // 1 for the session's first trial
+    " shown_us INTEGER,"              // how long the numerals stood, measured; NULL when not
+    " numerals TEXT NOT NULL,"        // ascending, separated by spaces
+    " cells TEXT NOT NULL,"           // each numeral's cell, row by row
+    " answer_cells TEXT NOT NULL)";   // each answer's cell
 
 // Every object of a database's schema, in one text.
 const char* const SchemaQuery = "SELECT group_concat(type || ' ' || name || ' ' || sql, ';') FROM sqlite_schema";
@@ -71,6 +92,8 @@ String SchemaOfVersion(int Version)
     sqlite3_exec(db, CreateVersion1, nullptr, nullptr, nullptr);
     if (Version >= 2)
         sqlite3_exec(db, UpgradeTo2, nullptr, nullptr, nullptr);
+    if (Version >= 3)
+        sqlite3_exec(db, UpgradeTo3, nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, SchemaQuery, -1, &s, nullptr);
     String text;
@@ -184,6 +207,25 @@ bool LaterFileFormat(const String& Path)
     return static_cast<unsigned char>(header[18]) > 2 || static_cast<unsigned char>(header[19]) > 2;
 }
 
+// Small numbers as text, separated by spaces; what does not read as a number is left out.
+String TextOfNumbers(const std::vector<int>& Numbers)
+{
+    String text;
+    for (int n : Numbers)
+        text += (text.empty() ? "" : " ") + IntToStr(n);
+    return text;
+}
+
+std::vector<int> NumbersOfText(const unsigned char* Text)
+{
+    std::vector<int> numbers;
+    std::istringstream in(Text ? reinterpret_cast<const char*>(Text) : "");
+    int n;
+    while (in >> n)
+        numbers.push_back(n);
+    return numbers;
+}
+
 THistoryRow ReadRow(sqlite3_stmt* S, bool WithClicks)
 {
     THistoryRow row;
@@ -207,6 +249,17 @@ THistoryRow ReadRow(sqlite3_stmt* S, bool WithClicks)
         row.ClickMs = UnpackClickTimes(data, size).value_or(std::vector<int32_t>{});
     }
     row.NewShortest = sqlite3_column_int(S, 13) != 0;
+    if (sqlite3_column_type(S, 14) != SQLITE_NULL) {
+        THistoryTrial trial;
+        trial.Session = sqlite3_column_int64(S, 15);
+        trial.Place = sqlite3_column_int(S, 16);
+        if (sqlite3_column_type(S, 17) != SQLITE_NULL)
+            trial.ShownUs = sqlite3_column_int(S, 17);
+        trial.Numerals = NumbersOfText(sqlite3_column_text(S, 18));
+        trial.Cells = NumbersOfText(sqlite3_column_text(S, 19));
+        trial.AnswerCells = NumbersOfText(sqlite3_column_text(S, 20));
+        row.Trial = trial;
+    }
     return row;
 }
 
@@ -326,8 +379,10 @@ void THistoryStore::Migrate()
         step("BEGIN IMMEDIATE");
         if (version == 0)
             step(CreateVersion1);
-        step(UpgradeTo2);
-        step("PRAGMA user_version = 2");
+        if (version < 2)
+            step(UpgradeTo2);
+        step(UpgradeTo3);
+        step("PRAGMA user_version = 3");
         // A damaged record of the schema can take the change and come out other than ours.
         CheckSchema(HistorySchemaVersion);
         step("COMMIT");
@@ -337,7 +392,7 @@ void THistoryStore::Migrate()
 
 void THistoryStore::CheckSchema(int Version)
 {
-    static const String expected[] = {String(), SchemaOfVersion(1), SchemaOfVersion(2)};
+    static const String expected[] = {String(), SchemaOfVersion(1), SchemaOfVersion(2), SchemaOfVersion(3)};
     TStatement schema(FDb, SchemaQuery);
     if (schema.Code() != SQLITE_OK)
         Fail("開けません", AsReadingTheSchema(schema.Code()));
@@ -394,17 +449,94 @@ String THistoryStore::SetAside(bool Foreign)
 int64_t THistoryStore::Append(const THistoryRow& Row)
 {
     Open();
-    // One statement outside any transaction is one transaction of its own.
+    // One statement outside any transaction is one transaction of its own; a trial's two
+    // rows go in together.
+    if (!Row.Trial) {
+        Insert(Row);
+        return sqlite3_last_insert_rowid(FDb);
+    }
+    // A failed step closes the connection, which rolls the transaction back.
+    Exec("BEGIN IMMEDIATE", "書き込めません");
     Insert(Row);
+    const int64_t id = sqlite3_last_insert_rowid(FDb);
+    InsertTrial(id, *Row.Trial);
+    Exec("COMMIT", "書き込めません");
+    return id;
+}
+
+void THistoryStore::InsertTrial(int64_t Round, const THistoryTrial& Trial)
+{
+    TStatement insert(FDb, "INSERT INTO trials(round, session, place, shown_us, numerals, cells, answer_cells)"
+                           " VALUES(?, ?, ?, ?, ?, ?, ?)");
+    if (insert.Code() != SQLITE_OK)
+        Fail("書き込めません", insert.Code());
+    const String numerals = TextOfNumbers(Trial.Numerals), cells = TextOfNumbers(Trial.Cells),
+                 answers = TextOfNumbers(Trial.AnswerCells);
+    sqlite3_bind_int64(insert, 1, Round);
+    sqlite3_bind_int64(insert, 2, Trial.Session);
+    sqlite3_bind_int(insert, 3, Trial.Place);
+    if (Trial.ShownUs)
+        sqlite3_bind_int(insert, 4, *Trial.ShownUs);
+    else
+        sqlite3_bind_null(insert, 4);
+    sqlite3_bind_text(insert, 5, numerals.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 6, cells.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 7, answers.c_str(), -1, SQLITE_TRANSIENT);
+    if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
+        Fail("書き込めません", code);
+}
+
+int64_t THistoryStore::BeginSession(const THistorySession& Session)
+{
+    Open();
+    TStatement insert(FDb, "INSERT INTO sessions(id, started, utc_offset, planned, finished) VALUES(NULL, ?, ?, ?, 0)");
+    if (insert.Code() != SQLITE_OK)
+        Fail("書き込めません", insert.Code());
+    sqlite3_bind_int64(insert, 1, Session.StartedUtcMs);
+    sqlite3_bind_int(insert, 2, Session.UtcOffsetMinutes);
+    sqlite3_bind_int(insert, 3, Session.Planned);
+    if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
+        Fail("書き込めません", code);
     return sqlite3_last_insert_rowid(FDb);
+}
+
+void THistoryStore::FinishSession(int64_t Id)
+{
+    Open();
+    TStatement update(FDb, "UPDATE sessions SET finished = 1 WHERE id = ?");
+    if (update.Code() != SQLITE_OK)
+        Fail("書き込めません", update.Code());
+    sqlite3_bind_int64(update, 1, Id);
+    if (const int code = sqlite3_step(update); code != SQLITE_DONE)
+        Fail("書き込めません", code);
+}
+
+std::vector<THistorySession> THistoryStore::Sessions()
+{
+    Open();
+    TStatement select(FDb, "SELECT id, started, utc_offset, planned, finished FROM sessions ORDER BY id");
+    if (select.Code() != SQLITE_OK)
+        Fail("読み込めません", select.Code());
+    std::vector<THistorySession> sessions;
+    int code;
+    while ((code = sqlite3_step(select)) == SQLITE_ROW)
+        sessions.push_back({sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1),
+                            sqlite3_column_int(select, 2), sqlite3_column_int(select, 3),
+                            sqlite3_column_int(select, 4) != 0});
+    if (code != SQLITE_DONE)
+        Fail("読み込めません", code);
+    return sessions;
 }
 
 void THistoryStore::AppendAll(const std::vector<THistoryRow>& Rows)
 {
     Open();
     Exec("BEGIN IMMEDIATE", "書き込めません");
-    for (const THistoryRow& row : Rows)
+    for (const THistoryRow& row : Rows) {
         Insert(row);
+        if (row.Trial)
+            InsertTrial(sqlite3_last_insert_rowid(FDb), *row.Trial);
+    }
     Exec("COMMIT", "書き込めません");
 }
 
@@ -442,8 +574,7 @@ void THistoryStore::Insert(const THistoryRow& Row)
 void THistoryStore::ForEach(const std::function<void(const THistoryRow&)>& Visit, bool WithClicks)
 {
     Open();
-    const String sql = String("SELECT ") + Columns + " FROM rounds ORDER BY id";
-    TStatement select(FDb, sql.c_str());
+    TStatement select(FDb, SelectRounds);
     if (select.Code() != SQLITE_OK)
         Fail("読み込めません", select.Code());
     int code;
@@ -474,7 +605,9 @@ int64_t THistoryStore::Count()
 void THistoryStore::Clear()
 {
     Open();
-    if (const int code = sqlite3_exec(FDb, "DELETE FROM rounds", nullptr, nullptr, nullptr); code != SQLITE_OK)
+    if (const int code = sqlite3_exec(FDb, "BEGIN; DELETE FROM trials; DELETE FROM sessions; DELETE FROM rounds; COMMIT",
+                                      nullptr, nullptr, nullptr);
+        code != SQLITE_OK)
         Fail("消去できません", code);
     // The freed pages go back to the disk; the old rows leave the file.
     sqlite3_exec(FDb, "VACUUM", nullptr, nullptr, nullptr);

@@ -30,8 +30,9 @@ private:
 };
 
 // The layout of the file, in PRAGMA user_version. 1: the first form, without the kind
-// column; 2: the kind column added (0 for the rounds of version 1).
-constexpr int HistorySchemaVersion = 2;
+// column; 2: the kind column added (0 for the rounds of version 1); 3: the challenge's
+// sessions and the whole of each trial beside its round.
+constexpr int HistorySchemaVersion = 3;
 
 inline const char* const HistoryFileName = "History.db";
 
@@ -65,6 +66,10 @@ public:
     void ForEach(const std::function<void(const THistoryRow&)>& Visit, bool WithClicks = true);
     std::vector<THistoryRow> Rows(bool WithClicks = true);
     int64_t Count();
+    // A challenge session begun (unfinished); gives its id.
+    int64_t BeginSession(const THistorySession& Session);
+    void FinishSession(int64_t Id);
+    std::vector<THistorySession> Sessions();
     // Empties the history.
     void Clear();
 
@@ -75,6 +80,7 @@ private:
     void CheckPages();
     void CheckSchema(int Version);
     void Insert(const THistoryRow& Row);
+    void InsertTrial(int64_t Round, const THistoryTrial& Trial);
     [[noreturn]] void Fail(const String& Doing, int Code);
 
     String FPath;

@@ -1,5 +1,6 @@
 #include "lab/Challenge.h"
 
+#include "history/HistoryRecorder.h"
 #include "platform/SysUtils.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ void Shuffle(std::vector<T>& Items)
 
 TChallengeSession::TChallengeSession(int TrialsPerDuration)
 {
+    static int sessions = 0;
+    FSerial = ++sessions;
+    FStartedUtcMs = UtcNowMs();
     for (int duration : ChallengeDurations)
         FOrder.insert(FOrder.end(), static_cast<size_t>(std::max(TrialsPerDuration, 0)), duration);
     Shuffle(FOrder);
@@ -28,6 +32,10 @@ void TChallengeSession::Record(TChallengeTrial Trial)
     if (Finished())
         return;
     Trial.DisplayMs = NextDuration();
+    Trial.Session = FSerial;
+    Trial.SessionStartedUtcMs = FStartedUtcMs;
+    Trial.Place = Done() + 1;
+    Trial.Planned = Count();
     FTrials.push_back(std::move(Trial));
 }
 

@@ -13,12 +13,26 @@ constexpr int ChallengeLowest = 1;
 constexpr int ChallengeHighest = 9;
 
 struct TChallengeTrial {
-    int DisplayMs = 0;
+    int DisplayMs = 0;    // the display time asked
     bool Right = false;
-    // From the mask to each answer given, the last one wrong when the trial was lost.
+    // From the mask on the screen to each answer's press, the last one wrong when the
+    // trial was lost.
     std::vector<int32_t> AnswerMs;
     // When the numbers were shown, milliseconds since 1970 UTC.
     int64_t StartedUtcMs = 0;
+    // The cell of each answer, beside its time.
+    std::vector<int> AnswerCells;
+    // The numerals in ascending order and the cell each stood in.
+    std::vector<int> Numerals, Cells;
+    // How long the numerals really stood, as the program saw it: from their picture
+    // reaching the screen to the mask's; -1 when not measured.
+    int32_t ShownUs = -1;
+    // The session it belongs to (numbered within the run, from 1), when the session began,
+    // its place there (from 1) and the trials the session is to have; set by the session.
+    int Session = 0;
+    int64_t SessionStartedUtcMs = 0;
+    int Place = 0;
+    int Planned = 0;
 
     // From the mask to the first answer; -1 when the trial had none.
     int32_t FirstAnswerMs() const { return AnswerMs.empty() ? -1 : AnswerMs.front(); }
@@ -38,8 +52,13 @@ public:
     // Ends the next trial with its result (its display time is the session's).
     void Record(TChallengeTrial Trial);
     const std::vector<TChallengeTrial>& Trials() const { return FTrials; }
+    // This session's number within the run, and when it began (milliseconds since 1970 UTC).
+    int Serial() const { return FSerial; }
+    int64_t StartedUtcMs() const { return FStartedUtcMs; }
 
 private:
+    int FSerial;
+    int64_t FStartedUtcMs;
     std::vector<int> FOrder;
     std::vector<TChallengeTrial> FTrials;
 };

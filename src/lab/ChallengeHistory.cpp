@@ -5,6 +5,7 @@
 #include "lab/LabPlay.h"
 
 #include <algorithm>
+#include <memory>
 
 THistoryRow ChallengeTrialRow(const TChallengeTrial& Trial)
 {
@@ -24,13 +25,42 @@ THistoryRow ChallengeTrialRow(const TChallengeTrial& Trial)
     row.RightClicks = Trial.Right ? answers : std::max(answers - 1, 0);
     row.ClickMs = Trial.AnswerMs;
     row.NewShortest = false;
+    THistoryTrial trial;
+    trial.Place = Trial.Place;
+    if (Trial.ShownUs >= 0)
+        trial.ShownUs = Trial.ShownUs;
+    trial.Numerals = Trial.Numerals;
+    trial.Cells = Trial.Cells;
+    trial.AnswerCells = Trial.AnswerCells;
+    row.Trial = trial;
     return row;
 }
 
 void KeepChallengeTrials(TLabPlay* Play, std::function<THistory*()> History)
 {
-    Play->OnChallengeTrial = [History = std::move(History)](const TChallengeTrial& Trial) {
-        if (THistory* history = History())
-            history->Append(ChallengeTrialRow(Trial));
+    // The session of the last trial kept: its number in this run and its row.
+    struct TKeptSession {
+        int Serial = 0;
+        int64_t Id = 0;
+    };
+    auto kept = std::make_shared<TKeptSession>();
+    Play->OnChallengeTrial = [History = std::move(History), kept](const TChallengeTrial& Trial) {
+        THistory* history = History();
+        if (!history)
+            return;
+        THistoryRow row = ChallengeTrialRow(Trial);
+        history->Record(row, [&](THistoryStore& store) {
+            // The session's row comes with its first trial that is kept; it stays unfinished
+            // until its last trial is.
+            if (kept->Serial != Trial.Session || kept->Id == 0) {
+                kept->Id = store.BeginSession({0, Trial.SessionStartedUtcMs, LocalOffsetMinutes(Trial.SessionStartedUtcMs),
+                                               Trial.Planned, false});
+                kept->Serial = Trial.Session;
+            }
+            row.Trial->Session = kept->Id;
+            store.Append(row);
+            if (Trial.Place == Trial.Planned)
+                store.FinishSession(kept->Id);
+        });
     };
 }

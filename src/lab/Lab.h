@@ -5,7 +5,7 @@ class Tmainform;
 class TLabPlay;
 class TMenuItem;
 
-// The menu "チャレンジ(&C)", after the game's menu.
+// The menu "挑戦(&C)", after the game's menu.
 struct TLabMenu {
     TMenuItem* C1 = nullptr;          // the menu
     TMenuItem* Begin = nullptr;       // "チャレンジ開始(&S)"

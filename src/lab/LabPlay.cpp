@@ -4,15 +4,28 @@
 #include "game/GameState.h"
 #include "game/KvrUnit.h"
 #include "game/Main.h"
+#include "game/MsgF.h"
+#include "game/RoundEvents.h"
 #include "game/RoundTexts.h"
 #include "history/HistoryRecorder.h"
 #include "lab/ChallengeResultForm.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/InputClock.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
 
+#include <algorithm>
+
 namespace {
+// From the mask on the screen to a press, to the nearest millisecond; a press stamped in
+// the mask's own millisecond may come out before it, which is 0.
+int32_t AnswerMs(std::chrono::steady_clock::time_point Masked, std::chrono::steady_clock::time_point Pressed)
+{
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Pressed - Masked).count();
+    return static_cast<int32_t>(std::max<int64_t>(us + 500, 0) / 1000);
+}
+
 // Holds the display mode at fixed time for the life of the object: a masking round has no
 // memorising time, so its outcome counts in the statistics and leaves the shortest times.
 class TFixedTimeRecording {
@@ -38,6 +51,13 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
     Form->Button1->OnClick = [this](TObject* s) { StartClick(s); };
     Form->S1->OnClick = [this](TObject* s) { StartClick(s); };
     Form->ArButton1->OnClick = [this](TObject* s, int i) { BoardClick(s, i); };
+    // The outcome dialog's もう一度 deals as the start button does, so that it too deals a
+    // masking round while the variant is on.
+    if (MsgForm)
+        MsgForm->Button2->OnClick = [this](TObject* s) {
+            MsgForm->Hide();
+            StartClick(s);
+        };
     FResultForm = new TChallengeResultForm(Form);
     FResultForm->Load();
 }
@@ -97,6 +117,7 @@ void TLabPlay::StartMaskingRound()
         MessageBox(problem, "警告", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    MarkNextDeal(THistoryKind::Masking);
     AnnounceDeal();
     DealCards();
     FMaskingRound = FMaskPending = true;
@@ -112,6 +133,8 @@ void TLabPlay::MaskingClick(TObject* Sender, int Index)
             return;
         FMaskPending = false;
         HideCards();
+        // Click times run from here, as from the hide of any round.
+        NotifyRoundHidden();
     }
     // From here on the round is judged as any round: the first card right or wrong.
     TFixedTimeRecording recording;
@@ -170,6 +193,12 @@ void TLabPlay::StartTrial()
     }
     FNextOrder = 1;
     FTrial = {};
+    for (int order = 1; order <= ChallengeCards; ++order)
+        for (int i = 0; i < BoardSize; ++i)
+            if (FDeal.Order[static_cast<size_t>(i)] == order) {
+                FTrial.Numerals.push_back(FDeal.Number[static_cast<size_t>(i)]);
+                FTrial.Cells.push_back(i);
+            }
     FTrial.StartedUtcMs = UtcNowMs();
     Application->WaitWithoutInput(FSession->NextDuration());
     // The mask: white squares where the numbers were, on the screen at the end of the wait.
@@ -181,6 +210,8 @@ void TLabPlay::StartTrial()
         }
     Application->UpdateScreen();
     FMaskedAt = std::chrono::steady_clock::now();
+    FTrial.ShownUs = static_cast<int32_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(FMaskedAt - Application->LastWaitShown()).count());
     FTrialState = TTrialState::Answering;
 }
 
@@ -189,8 +220,14 @@ void TLabPlay::TrialClick(int Index)
     const auto i = static_cast<size_t>(Index);
     if (FTrialState != TTrialState::Answering || FDeal.Order[i] == 0 || FDeal.Order[i] < FNextOrder)
         return;
-    FTrial.AnswerMs.push_back(static_cast<int32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FMaskedAt).count()));
+    // The press itself, as the window system stamped it: one made while the numerals
+    // stood (held back during the display) is thrown away, not taken as an answer. Stamps
+    // come in whole milliseconds, so a press stamped in the mask's own millisecond counts.
+    const TSteadyTime pressed = LastPressTime().value_or(std::chrono::steady_clock::now());
+    if (pressed + std::chrono::milliseconds(1) <= FMaskedAt)
+        return;
+    FTrial.AnswerCells.push_back(Index);
+    FTrial.AnswerMs.push_back(AnswerMs(FMaskedAt, pressed));
     TButton* card = FForm->ArButton1->GetCntrl(Index);
     card->SetColor(clBtnFace);
     card->SetCaption(IntToStr(FDeal.Number[i]));

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/InputClock.h"
 #include "platform/Menus.h"
 #include "QtBridge.h"
 #include "QtInput.h"
@@ -498,6 +499,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     FKeyPreview = new TKeyPreviewFilter;
     qApp->installEventFilter(FKeyPreview);
     LoadQtTranslation();
+    FollowInputTimes();
     Application = this;
 }
 
@@ -657,6 +659,7 @@ void TApplication::WaitWithoutInput(int Milliseconds)
     // The time counts from the moment the picture to hold reaches the screen, not from
     // the moment it was asked for.
     UpdateScreen();
+    FWaitShown = steady_clock::now();
     // The picture that follows the wait takes time to reach the screen too; the wait ends
     // early by the least that this took lately, so that the picture changes on time and
     // never early. Until one such change has been measured the wait keeps to the full time:

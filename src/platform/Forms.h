@@ -190,6 +190,8 @@ public:
     // the message loop next gets to it.
     void UpdateScreen();
     bool InInputFreeWait() const { return FWaiting; }
+    // When the picture that the last wait held had reached the screen.
+    std::chrono::steady_clock::time_point LastWaitShown() const { return FWaitShown; }
     // Called right after each wait ends; tests measure with it.
     std::function<void()> OnWaitEnded;
 
@@ -226,7 +228,7 @@ private:
         size_t FNext = 0, FCount = 0;
     };
     TRecentCosts FChangeCosts;
-    std::chrono::steady_clock::time_point FWaitEnded;
+    std::chrono::steady_clock::time_point FWaitEnded, FWaitShown;
     bool FChangeAfterWait = false;
 };
 

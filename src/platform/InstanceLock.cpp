@@ -305,9 +305,11 @@ void StartListening(const String& SocketPath)
     }
     // A socket left behind by a holder that was killed; the lock says none is alive.
     ::unlink(SocketPath.c_str());
-    // For this user alone (the folder is private too).
+    // For this user alone (the folder is private too). The queue is long: a copy that
+    // connects must not wait in the kernel while idle connections fill it; the limit of
+    // requests under way is kept when they are taken.
     if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(SocketPath.c_str(), 0600) != 0 || ::listen(socket, MaxOpenRequests) != 0) {
+        ::chmod(SocketPath.c_str(), 0600) != 0 || ::listen(socket, SOMAXCONN) != 0) {
         Note("cannot listen on " + SocketPath + ": " + std::strerror(errno));
         ::close(socket);
         return;
