@@ -24,6 +24,7 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 namespace {
@@ -362,6 +363,7 @@ TEST_F(Lab, AChallengeSessionRunsOnTheBoardAndLeavesTheGamesRecordsAlone)
     for (int trial = 0; trial < 3; ++trial) {
         const bool right = trial != 1;
         mainform->Button1->PerformClick();
+        const auto masked = std::chrono::steady_clock::now();
         ASSERT_EQ(Shown.size(), 5u) << trial;
         // Masked: white squares where the numbers were, nothing elsewhere.
         for (const auto& [numeral, button] : Shown) {
@@ -375,14 +377,18 @@ TEST_F(Lab, AChallengeSessionRunsOnTheBoardAndLeavesTheGamesRecordsAlone)
             buttons.push_back(button);
         if (!right)
             std::swap(buttons[1], buttons[2]);
+        // The first answer some 30 ms after the mask: its time counts from the mask to the press.
+        QTest::qWait(30);
         for (int button : buttons) {
             ClickCard(button);
             if (!Play->ChallengeRunning() || Play->Session()->Done() > trial)
                 break;
         }
+        const auto answered = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - masked);
         EXPECT_EQ(Play->Session()->Done(), trial + 1);
         EXPECT_EQ(Play->Session()->Trials().back().Right, right) << trial;
-        EXPECT_GE(Play->Session()->Trials().back().FirstAnswerMs(), 0);
+        EXPECT_GE(Play->Session()->Trials().back().FirstAnswerMs(), 29);
+        EXPECT_LE(Play->Session()->Trials().back().FirstAnswerMs(), answered.count() + 5);
         if (!right) {
             const auto third = std::next(Shown.begin(), 2);
             EXPECT_EQ(Caption(third->second), IntToStr(third->first));
@@ -453,7 +459,8 @@ TEST_F(Lab, ChallengeTrialsGoIntoTheHistoryApartFromTheRoundsAndTheResultHasACha
         EXPECT_EQ(row.RightClicks, right ? 5 : 1);
         ASSERT_EQ(row.ClickMs.size(), right ? 5u : 2u);
         EXPECT_TRUE(std::is_sorted(row.ClickMs.begin(), row.ClickMs.end()));
-        EXPECT_GE(row.ClickMs.front(), 0);
+        EXPECT_GE(row.ClickMs.front(), 4);   // the answers wait 5 ms after the mask (stamps in whole ms)
+        EXPECT_LT(row.ClickMs.front(), 5000);
         EXPECT_FALSE(row.NewShortest);
         EXPECT_GE(row.StartedUtcMs, before);
         EXPECT_LE(row.StartedUtcMs, UtcNowMs());
