@@ -172,7 +172,11 @@ TEST_F(Package, DependsOnThePackageOfEveryLibraryTheProgramLinks)
         for (auto match = needed.globalMatch(dynamic); match.hasNext();) {
             const QString library = match.next().captured(1);
             const QRegularExpression where(QRegularExpression::escape(library) + R"( => (\S+))");
-            const QString path = where.match(resolved).captured(1);
+            // The dynamic loader, which threads' storage brings in, is listed by its path alone.
+            const QRegularExpression loader(R"((/\S*/)" + QRegularExpression::escape(library) + R"() \()");
+            QString path = where.match(resolved).captured(1);
+            if (path.isEmpty())
+                path = loader.match(resolved).captured(1);
             ASSERT_FALSE(path.isEmpty()) << library.toStdString();
             const QString owner = OwnerOf(path);
             EXPECT_TRUE(named.contains(owner)) << library.toStdString() << " comes from " << owner.toStdString()
