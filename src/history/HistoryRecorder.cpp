@@ -72,15 +72,15 @@ void THistoryRecorder::Hidden()
 {
     if (!FRound)
         return;
-    // The numbers are hidden: what the file's first opening in a run costs is spent in the
-    // background while the player clicks, after the display and the memorising time.
-    FHistory.Prepare();
     FHiddenAt = MonotonicMs();
     // A masking round's numbers stood until the first click hid them.
     if (FRound->Kind == THistoryKind::Masking)
         FRound->ShownMs = ElapsedMs(FDealtAt, *FHiddenAt);
     else
         FRound->ShownMs = FRound->DisplayMode == 0 ? int32_t{Settings.ShowTime} * 100 : MemorizeTime;
+    // The numbers are hidden: what the file's first opening in a run costs is spent in the
+    // background while the player clicks, after the display and the memorising time.
+    FHistory.Prepare();
 }
 
 void THistoryRecorder::CardClicked(bool Right)
