@@ -26,6 +26,19 @@
 
 namespace {
 
+// Library for LD_PRELOAD. Under the address sanitizer (the sanitizer build, whose program
+// and library are instrumented like this test) its runtime must come first in the list, so
+// the one this test runs with goes before the library.
+QString PreloadList(const QString& Library)
+{
+    QFile maps("/proc/self/maps");
+    if (maps.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : maps.readAll().split('\n'))
+            if (const qsizetype at = line.indexOf('/'); at >= 0 && line.contains("/libasan.so"))
+                return QString::fromLocal8Bit(line.mid(at)) + ":" + Library;
+    return Library;
+}
+
 ino_t InodeOf(const String& Path)
 {
     struct stat info {};
@@ -54,7 +67,7 @@ protected:
     void StartPlayedGame()
     {
         QProcessEnvironment environment = Environment;
-        environment.insert("LD_PRELOAD", WAYLAND_PLAYER_PATH);
+        environment.insert("LD_PRELOAD", PreloadList(WAYLAND_PLAYER_PATH));
         Game.setProcessEnvironment(environment);
         Game.setWorkingDirectory(QString::fromStdString(Folder.Folder()));
         Game.setProcessChannelMode(QProcess::SeparateChannels);
@@ -123,7 +136,7 @@ TEST_F(WaylandEndToEnd, PlaysARoundAndEndsOnSigtermWithTheStoredPlaceUnchanged)
     ::kill(static_cast<pid_t>(Game.processId()), SIGTERM);
     ASSERT_TRUE(Game.waitForFinished(10000)) << "the program did not end on SIGTERM";
     EXPECT_EQ(Game.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
-    EXPECT_EQ(Game.exitCode(), 0);
+    EXPECT_EQ(Game.exitCode(), 0) << Told().toStdString();
 
     // Written at the end (replaced whole, so a new file), the place bytes as they were.
     EXPECT_NE(InodeOf(path), before) << "the settings were not written at the end";
