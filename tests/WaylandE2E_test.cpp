@@ -76,6 +76,24 @@ protected:
     }
 
     // What the player has told so far.
+    // Settings of an earlier run: CardCount cards numbered from 1, shown for ShowTime tenths
+    // of a second, the window stored at 321, 123; gives the file's path.
+    String WriteSettings(int16_t ShowTime, int16_t CardCount)
+    {
+        Bytes settings(64, 0);
+        PutI16(settings, 0, 11);
+        PutI16(settings, 2, ShowTime);
+        PutI16(settings, 4, CardCount);
+        PutI16(settings, 8, 321);
+        PutI16(settings, 10, 123);
+        settings[12] = 1;
+        PutI16(settings, 14, 1);
+        PutI16(settings, 16, 16);
+        const String path = Folder.Path("kvrgame.dat");
+        WriteFileBytes(path, settings);
+        return path;
+    }
+
     QString Told()
     {
         FTold += QString::fromUtf8(Game.readAllStandardError());
@@ -114,16 +132,7 @@ protected:
 // that could place them stays as it was, while the rest of the settings are written.
 TEST_F(WaylandEndToEnd, PlaysARoundAndEndsOnSigtermWithTheStoredPlaceUnchanged)
 {
-    Bytes settings(64, 0);
-    PutI16(settings, 0, 11);
-    PutI16(settings, 4, 16);   // sixteen cards, shown for no time: every button a card
-    PutI16(settings, 8, 321);
-    PutI16(settings, 10, 123);
-    settings[12] = 1;
-    PutI16(settings, 14, 1);
-    PutI16(settings, 16, 16);
-    const String path = Folder.Path("kvrgame.dat");
-    WriteFileBytes(path, settings);
+    const String path = WriteSettings(0, 16);   // shown for no time: every button a card
 
     StartPlayedGame();
     ASSERT_TRUE(WaitFor([&] { return Told().contains("player: round done") || Told().contains("no outcome"); }))
@@ -158,17 +167,7 @@ TEST_F(WaylandEndToEnd, PlaysARoundAndEndsOnSigtermWithTheStoredPlaceUnchanged)
 // settings stay as they were.
 TEST_F(WaylandEndToEnd, ASecondCopyWithOrWithoutATokenEndsAtOnceAndLeavesTheFirstRunning)
 {
-    Bytes settings(64, 0);
-    PutI16(settings, 0, 11);
-    PutI16(settings, 2, 30);
-    PutI16(settings, 4, 7);
-    PutI16(settings, 8, 321);
-    PutI16(settings, 10, 123);
-    settings[12] = 1;
-    PutI16(settings, 14, 1);
-    PutI16(settings, 16, 16);
-    const String path = Folder.Path("kvrgame.dat");
-    WriteFileBytes(path, settings);
+    const String path = WriteSettings(30, 7);
 
     StartPlayedGame();
     ASSERT_TRUE(WaitFor([&] { return Told().contains("player: platform wayland"); })) << Told().toStdString();
