@@ -168,6 +168,7 @@ TEST_F(WaylandEndToEnd, PlaysARoundAndEndsOnSigtermWithTheStoredPlaceUnchanged)
 TEST_F(WaylandEndToEnd, ASecondCopyWithOrWithoutATokenEndsAtOnceAndLeavesTheFirstRunning)
 {
     const String path = WriteSettings(30, 7);
+    const Bytes settings = ReadFileBytes(path);
 
     StartPlayedGame();
     ASSERT_TRUE(WaitFor([&] { return Told().contains("player: platform wayland"); })) << Told().toStdString();
