@@ -75,7 +75,6 @@ protected:
         ASSERT_TRUE(Game.waitForStarted(5000));
     }
 
-    // What the player has told so far.
     // Settings of an earlier run: CardCount cards numbered from 1, shown for ShowTime tenths
     // of a second, the window stored at 321, 123; gives the file's path.
     String WriteSettings(int16_t ShowTime, int16_t CardCount)
@@ -94,6 +93,7 @@ protected:
         return path;
     }
 
+    // What the player has told so far.
     QString Told()
     {
         FTold += QString::fromUtf8(Game.readAllStandardError());

@@ -98,14 +98,6 @@ String LocalDateTime(int64_t UtcMs, int32_t OffsetMinutes)
     return text;
 }
 
-static String NumbersText(const std::vector<int>& Numbers)
-{
-    String text;
-    for (const int n : Numbers)
-        text += (text.empty() ? "" : " ") + IntToStr(n);
-    return text;
-}
-
 String CsvHeader()
 {
     // The last six are a challenge trial's own, empty for the game's rounds.
@@ -124,7 +116,7 @@ String CsvLine(const THistoryRow& Row)
                  ClickText(Row.ClickMs), Row.NewShortest ? "はい" : "いいえ",
                  Row.Trial ? IntToStr(Row.Trial->Session) : String(), Row.Trial ? IntToStr(Row.Trial->Place) : String(),
                  Row.Trial && Row.Trial->ShownUs ? IntToStr(*Row.Trial->ShownUs) : String(),
-                 Row.Trial ? NumbersText(Row.Trial->Numerals) : String(),
-                 Row.Trial ? NumbersText(Row.Trial->Cells) : String(),
-                 Row.Trial ? NumbersText(Row.Trial->AnswerCells) : String()});
+                 Row.Trial ? TextOfNumbers(Row.Trial->Numerals) : String(),
+                 Row.Trial ? TextOfNumbers(Row.Trial->Cells) : String(),
+                 Row.Trial ? TextOfNumbers(Row.Trial->AnswerCells) : String()});
 }

@@ -3,6 +3,7 @@
 // ended and when each card was clicked.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Stored as these numbers; never renumber.
@@ -55,3 +56,7 @@ struct THistoryRow {
 
     bool operator==(const THistoryRow&) const = default;
 };
+
+// A trial's lists (numerals, cells, answers) as the file and the CSV keep them: decimal
+// numbers separated by single spaces.
+std::string TextOfNumbers(const std::vector<int>& Numbers);

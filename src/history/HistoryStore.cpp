@@ -207,15 +207,7 @@ bool LaterFileFormat(const String& Path)
     return static_cast<unsigned char>(header[18]) > 2 || static_cast<unsigned char>(header[19]) > 2;
 }
 
-// Small numbers as text, separated by spaces; what does not read as a number is left out.
-String TextOfNumbers(const std::vector<int>& Numbers)
-{
-    String text;
-    for (int n : Numbers)
-        text += (text.empty() ? "" : " ") + IntToStr(n);
-    return text;
-}
-
+// Small numbers read back from TextOfNumbers; what does not read as a number is left out.
 std::vector<int> NumbersOfText(const unsigned char* Text)
 {
     std::vector<int> numbers;
@@ -264,6 +256,14 @@ THistoryRow ReadRow(sqlite3_stmt* S, bool WithClicks)
 }
 
 } // namespace
+
+String TextOfNumbers(const std::vector<int>& Numbers)
+{
+    String text;
+    for (int n : Numbers)
+        text += (text.empty() ? "" : " ") + IntToStr(n);
+    return text;
+}
 
 THistoryStore::THistoryStore(String Path) : FPath(std::move(Path)) {}
 
