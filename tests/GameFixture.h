@@ -72,13 +72,14 @@ protected:
             std::chrono::duration_cast<std::chrono::milliseconds>(Time.time_since_epoch()).count());
     }
     static uint32_t NowStamp() { return StampOf(std::chrono::steady_clock::now()); }
-    static void ClickStamped(QWidget* Widget, uint32_t Pressed)
+    // A click at Place (the widget's middle when none) pressed at the stamp Pressed.
+    static void ClickStamped(QWidget* Widget, uint32_t Pressed, QPoint Place = QPoint())
     {
         // Each press or release adds a millisecond to the library's counter before it stamps.
         QTest::lastMouseTimestamp = static_cast<int>(Pressed) - 1;
-        QTest::mousePress(Widget, Qt::LeftButton);
+        QTest::mousePress(Widget, Qt::LeftButton, {}, Place);
         QTest::lastMouseTimestamp = static_cast<int>(NowStamp()) - 1;
-        QTest::mouseRelease(Widget, Qt::LeftButton);
+        QTest::mouseRelease(Widget, Qt::LeftButton, {}, Place);
     }
 
     // The button that carries the card of this click order; -1 when none.

@@ -5,10 +5,13 @@
 #include "history/HistoryMenu.h"
 #include "history/HistoryRecorder.h"
 #include "lab/Challenge.h"
+#include "lab/ChallengeLayout.h"
 #include "lab/ChallengeResultForm.h"
+#include "lab/ChallengeScreen.h"
 #include "lab/Lab.h"
 #include "lab/LabPlay.h"
 #include "lab/LabSettings.h"
+#include "platform/ExtCtrls.h"
 #include "platform/Grids.h"
 #include "platform/InputClock.h"
 #include "platform/Menus.h"
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -46,14 +50,17 @@ protected:
         ShowMain();
     }
 
-    // The numbers on the board, read at the end of the display, before the mask.
-    void NoteNumbersAtTheEndOfEachWait()
+    TChallengeScreen* Screen() { return Play->Screen(); }
+    QWidget* Board() { return Screen()->Board->Widget(); }
+    static QPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+
+    // What the challenge's screen shows at the end of each display, before the mask.
+    void NoteNumeralsAtTheEndOfEachWait()
     {
         Application->OnWaitEnded = [this] {
-            Shown.clear();
-            for (int i = 0; i < BoardSize; ++i)
-                if (!Caption(i).empty())
-                    Shown[std::stoi(Caption(i))] = i;
+            ShownState = Screen()->State();
+            Numerals = Screen()->Trial().Numerals;
+            Cells = Screen()->Trial().Cells;
         };
     }
 
@@ -65,24 +72,43 @@ protected:
         GameWindows::TearDown();
     }
 
-    // A click on a square whose press the window system stamped at Pressed, however late
-    // it is delivered.
-    void ClickCardPressedAt(int Index, TSteadyTime Pressed) { ClickStamped(Card(Index)->Widget(), StampOf(Pressed)); }
+    // A press on a cell of the challenge's grid that the window system stamped at Pressed,
+    // however late it is delivered.
+    void PressCell(int Cell, TSteadyTime Pressed = std::chrono::steady_clock::now())
+    {
+        ClickStamped(Board(), StampOf(Pressed), Middle(Screen()->Layout().Cell(Cell)));
+    }
+    void PressStart() { ClickStamped(Board(), NowStamp(), Middle(Screen()->Layout().StartCircle)); }
+    // The colour the screen shows at a point of its board.
+    TColor ShownAt(QPoint P)
+    {
+        QApplication::processEvents();
+        return Screen()->Board->Canvas().Pixels(P.x(), P.y());
+    }
+
+    // The share of R's pixels that the screen shows white: all of a mask, some of a numeral.
+    double WhiteShare(const TRect& R)
+    {
+        QApplication::processEvents();
+        int white = 0;
+        for (int y = R.Top; y < R.Bottom; ++y)
+            for (int x = R.Left; x < R.Right; ++x)
+                white += Screen()->Board->Canvas().Pixels(x, y) == clWhite ? 1 : 0;
+        return static_cast<double>(white) / (R.Width() * R.Height());
+    }
 
     // Starts the next trial and answers it, in order or with the second and third answers
-    // swapped; returns the numerals' buttons in ascending order.
+    // swapped.
     void AnswerTrial(bool Right)
     {
         const int done = Play->Session()->Done();
-        mainform->Button1->PerformClick();
-        std::vector<int> buttons;
-        for (const auto& [numeral, button] : Shown)
-            buttons.push_back(button);
+        PressStart();
+        std::vector<int> cells = Cells;
         if (!Right)
-            std::swap(buttons[1], buttons[2]);
-        for (int button : buttons) {
+            std::swap(cells[1], cells[2]);
+        for (int cell : cells) {
             QTest::qWait(5);
-            ClickCard(button);
+            PressCell(cell);
             if (!Play->ChallengeRunning() || Play->Session()->Done() > done)
                 break;
         }
@@ -90,7 +116,8 @@ protected:
 
     TLabPlay* Play = nullptr;
     TLabMenu Menu;
-    std::map<int, int> Shown;   // numeral -> button, in ascending order
+    TChallengeScreen::TState ShownState{};
+    std::vector<int> Numerals, Cells;   // shown at the last display: ascending, and where
 };
 
 } // namespace
@@ -300,28 +327,61 @@ TEST(ChallengeSession, HoldsTenTrialsOfEachTimeInAShuffledOrder)
     EXPECT_EQ(copy.Done(), 30);
 }
 
-TEST(ChallengeDeal, FiveDifferentNumeralsFromOneToNineAscendingWithTheOrder)
+TEST(ChallengeDeal, FiveDifferentNumeralsFromOneToNineAscendingAtCellsOfTheirOwn)
 {
+    std::set<int> cellsUsed;
     for (int seed = 1; seed <= 200; ++seed) {
         RandSeed(static_cast<uint32_t>(seed));
         const TChallengeDeal deal = DealChallenge();
-        std::vector<std::pair<int, int>> cards;   // order, numeral
-        for (size_t i = 0; i < 16; ++i)
-            if (deal.Order[i]) {
-                cards.emplace_back(deal.Order[i], deal.Number[i]);
-            } else {
-                EXPECT_EQ(deal.Number[i], 0);
-            }
-        ASSERT_EQ(cards.size(), 5u) << seed;
-        std::sort(cards.begin(), cards.end());
-        for (size_t k = 0; k < cards.size(); ++k) {
-            EXPECT_EQ(cards[k].first, static_cast<int>(k) + 1);
-            EXPECT_GE(cards[k].second, 1);
-            EXPECT_LE(cards[k].second, 9);
-            if (k > 0) {
-                EXPECT_LT(cards[k - 1].second, cards[k].second) << seed;
-            }
+        ASSERT_EQ(deal.Numerals.size(), 5u) << seed;
+        ASSERT_EQ(deal.Cells.size(), 5u) << seed;
+        EXPECT_GE(deal.Numerals.front(), 1);
+        EXPECT_LE(deal.Numerals.back(), 9);
+        EXPECT_TRUE(std::adjacent_find(deal.Numerals.begin(), deal.Numerals.end(), std::greater_equal<>()) ==
+                    deal.Numerals.end()) << seed;
+        EXPECT_EQ(std::set<int>(deal.Cells.begin(), deal.Cells.end()).size(), 5u) << seed;
+        for (int cell : deal.Cells) {
+            EXPECT_GE(cell, 0);
+            EXPECT_LT(cell, 40);
+            cellsUsed.insert(cell);
         }
+    }
+    // Every cell of the 8 × 5 grid comes up.
+    EXPECT_EQ(cellsUsed.size(), 40u);
+}
+
+// Cells large enough to hit, inside the window, squares apart, the start circle below the
+// grid in the middle: at the least size, the first size, a wide and a tall window.
+TEST(ChallengeLayout, CellsSquaresAndTheStartCircleStandInsideTheWindow)
+{
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{464, 447}, {960, 720}, {1920, 1080}, {600, 1000}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const TChallengeLayout l = LayOutChallenge(w, h);
+        EXPECT_GE(l.CellSize, ChallengeLeastCell);
+        EXPECT_GE(l.Grid.Left, 0);
+        EXPECT_LE(l.Grid.Right, w);
+        EXPECT_LE(l.TextLine.Bottom, l.Grid.Top);
+        EXPECT_GE(l.TextLine.Top, 0);
+        EXPECT_NEAR((l.Grid.Left + l.Grid.Right) / 2, w / 2, 1);
+        EXPECT_NEAR((l.StartCircle.Left + l.StartCircle.Right) / 2, w / 2, 1);
+        EXPECT_GT(l.StartCircle.Top, l.Grid.Bottom);
+        EXPECT_LE(l.StartCircle.Bottom, h);
+        EXPECT_EQ(l.StartCircle.Width(), l.StartCircle.Height());
+        for (int cell = 0; cell < ChallengeCellCount; ++cell) {
+            const TRect c = l.Cell(cell), q = l.Square(cell);
+            EXPECT_EQ(l.CellAt((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2), cell);
+            EXPECT_EQ(l.CellAt(c.Left, c.Top), cell);
+            EXPECT_EQ(l.CellAt(c.Right - 1, c.Bottom - 1), cell);
+            EXPECT_GT(q.Left, c.Left);
+            EXPECT_LT(q.Right, c.Right);
+            EXPECT_GT(q.Top, c.Top);
+            EXPECT_LT(q.Bottom, c.Bottom);
+            EXPECT_EQ(q.Width(), q.Height());
+        }
+        EXPECT_EQ(l.CellAt(l.Grid.Left - 1, l.Grid.Top), -1);
+        EXPECT_EQ(l.CellAt(l.Grid.Left, l.Grid.Bottom), -1);
+        EXPECT_TRUE(l.InStartCircle((l.StartCircle.Left + l.StartCircle.Right) / 2, (l.StartCircle.Top + l.StartCircle.Bottom) / 2));
+        EXPECT_FALSE(l.InStartCircle(l.StartCircle.Left, l.StartCircle.Top));   // the box's corner
     }
 }
 
@@ -346,56 +406,92 @@ TEST(ChallengeSummary, RateRightAndMedianFirstAnswerPerTime)
     EXPECT_EQ(ChallengeResultRow({430, 0, 0, -1}), (std::vector<String>{"430 ms", "—", "—", "—", "約80%"}));
 }
 
-TEST_F(Lab, AChallengeSessionRunsOnTheBoardAndLeavesTheGamesRecordsAlone)
+TEST_F(Lab, AChallengeSessionRunsInItsOwnWindowAndLeavesTheGameAlone)
 {
     WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));   // one trial of each time
     Install();
-    NoteNumbersAtTheEndOfEachWait();
+    NoteNumeralsAtTheEndOfEachWait();
     std::vector<TChallengeTrial> heard;
     Play->OnChallengeTrial = [&](const TChallengeTrial& t) { heard.push_back(t); };
     const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
     const Bytes shortest = ReadFileBytes(Folder.Path("Shortest.dat"));
+    std::vector<String> board;
+    for (int i = 0; i < BoardSize; ++i)
+        board.push_back(Caption(i));
 
     Menu.Begin->Click();
     EXPECT_TRUE(Play->ChallengeRunning());
     EXPECT_TRUE(Menu.Stop->Enabled());
-    EXPECT_EQ(mainform->Label1->Caption(), "0/3回");
+    ASSERT_TRUE(Board()->isVisible());
+    EXPECT_EQ(Screen()->Caption(), "チャレンジ");
+    // Black, with the white start circle; no cell holds anything yet.
+    EXPECT_EQ(ShownAt(Middle(Screen()->Layout().StartCircle)), clWhite);
+    EXPECT_EQ(ShownAt(Middle(Screen()->Layout().Cell(39))), clBlack);
     for (int trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE(trial);
         const bool right = trial != 1;
-        mainform->Button1->PerformClick();
-        const auto masked = std::chrono::steady_clock::now();
-        ASSERT_EQ(Shown.size(), 5u) << trial;
-        // Masked: white squares where the numbers were, nothing elsewhere.
-        for (const auto& [numeral, button] : Shown) {
-            EXPECT_EQ(Caption(button), "");
-            EXPECT_EQ(Card(button)->Color(), clWhite);
+        // A touch on the circle starts the trial as a click does.
+        if (trial == 2) {
+            static QPointingDevice* touch = QTest::createTouchDevice();
+            const QPoint circle = Middle(Screen()->Layout().StartCircle);
+            QTest::touchEvent(Board(), touch).press(0, circle, Board());
+            QTest::touchEvent(Board(), touch).release(0, circle, Board());
+        } else {
+            PressStart();
         }
-        // A start during the answers starts nothing; a click on an empty square is no answer.
-        mainform->Button1->PerformClick();
-        std::vector<int> buttons;
-        for (const auto& [numeral, button] : Shown)
-            buttons.push_back(button);
+        ASSERT_EQ(Screen()->State(), TChallengeScreen::TState::Answering);
+        EXPECT_EQ(ShownState, TChallengeScreen::TState::Showing);
+        ASSERT_EQ(Cells.size(), 5u);
+        // Masked: a white square in each numeral's place, the circle gone, nothing elsewhere.
+        for (int cell = 0; cell < ChallengeCellCount; ++cell) {
+            const bool numeral = std::find(Cells.begin(), Cells.end(), cell) != Cells.end();
+            EXPECT_EQ(ShownAt(Middle(Screen()->Layout().Square(cell))), numeral ? clWhite : clBlack) << cell;
+        }
+        EXPECT_EQ(ShownAt(Middle(Screen()->Layout().StartCircle)), clBlack);
+        const auto masked = std::chrono::steady_clock::now();
+        // A start during the answers starts nothing; a press on an empty cell is no answer.
+        PressStart();
+        int empty = 0;
+        while (std::find(Cells.begin(), Cells.end(), empty) != Cells.end())
+            ++empty;
+        PressCell(empty);
+        std::vector<int> cells = Cells;
         if (!right)
-            std::swap(buttons[1], buttons[2]);
+            std::swap(cells[1], cells[2]);
         // The first answer some 30 ms after the mask: its time counts from the mask to the press.
         QTest::qWait(30);
-        for (int button : buttons) {
-            ClickCard(button);
-            if (!Play->ChallengeRunning() || Play->Session()->Done() > trial)
-                break;
-        }
+        PressCell(cells[0]);
+        // A square answered right goes.
+        EXPECT_EQ(ShownAt(Middle(Screen()->Layout().Square(cells[0]))), clBlack);
+        EXPECT_EQ(ShownAt(Middle(Screen()->Layout().Square(cells[1]))), clWhite);
+        for (size_t k = 1; k < cells.size() && Play->Session()->Done() == trial; ++k)
+            PressCell(cells[k]);
         const auto answered = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - masked);
-        EXPECT_EQ(Play->Session()->Done(), trial + 1);
-        EXPECT_EQ(Play->Session()->Trials().back().Right, right) << trial;
-        EXPECT_GE(Play->Session()->Trials().back().FirstAnswerMs(), 29);
-        EXPECT_LE(Play->Session()->Trials().back().FirstAnswerMs(), answered.count() + 5);
+        ASSERT_EQ(Play->Session()->Done(), trial + 1);
+        const TChallengeTrial& done = Play->Session()->Trials().back();
+        EXPECT_EQ(done.Right, right);
+        EXPECT_EQ(done.Numerals, Numerals);
+        EXPECT_EQ(done.Cells, Cells);
+        EXPECT_GE(done.FirstAnswerMs(), 29);
+        EXPECT_LE(done.FirstAnswerMs(), answered.count() + 5);
         if (!right) {
-            const auto third = std::next(Shown.begin(), 2);
-            EXPECT_EQ(Caption(third->second), IntToStr(third->first));
-            EXPECT_EQ(Caption(std::next(Shown.begin(), 3)->second), "×" + IntToStr(std::next(Shown.begin(), 3)->first));
+            // The numerals left are shown, the one pressed wrong marked with a red frame.
+            EXPECT_EQ(Screen()->WrongCell(), Cells[2]);
+            const TRect wrong = Screen()->Layout().Square(Cells[2]);
+            EXPECT_EQ(ShownAt({wrong.Left + 1, wrong.Top + 1}), clRed);
+            EXPECT_EQ(ShownAt(Middle(Screen()->Layout().Square(Cells[0]))), clBlack);
+            for (size_t k = 1; k < 5; ++k) {
+                const double white = WhiteShare(Screen()->Layout().Square(Cells[k]));
+                EXPECT_GT(white, 0.02) << "numeral " << Numerals[k] << " not shown";
+                EXPECT_LT(white, 0.6) << "numeral " << Numerals[k] << " still masked";
+            }
         }
+        // Ready again, the circle back, until the session's end.
+        if (trial < 2)
+            EXPECT_EQ(ShownAt(Middle(Screen()->Layout().StartCircle)), clWhite);
     }
     EXPECT_FALSE(Play->ChallengeRunning());
+    EXPECT_FALSE(Board()->isVisible());
     EXPECT_FALSE(Menu.Stop->Enabled());
     ASSERT_EQ(heard.size(), 3u);
     std::vector<int> durations;
@@ -417,10 +513,12 @@ TEST_F(Lab, AChallengeSessionRunsOnTheBoardAndLeavesTheGamesRecordsAlone)
         rightShown += form->Grid->Cells(1, row).starts_with("100%") ? 1 : 0;
     EXPECT_EQ(rightShown, 2);
 
+    // The game's board, records and status stayed as they were.
+    for (int i = 0; i < BoardSize; ++i)
+        EXPECT_EQ(Caption(i), board[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result);
     EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
     EXPECT_EQ(SessionWins + SessionLosses, 0);
-    // Back to the game: the status line is the game's again.
     EXPECT_EQ(mainform->Label2->Caption(), "時間一定モード");
 }
 
@@ -430,7 +528,7 @@ TEST_F(Lab, ChallengeTrialsGoIntoTheHistoryApartFromTheRoundsAndTheResultHasACha
     Install();
     InstallHistory();   // after the lab, as the program does
     SetChartsModuleForTesting(KVR_CHARTS_MODULE);
-    NoteNumbersAtTheEndOfEachWait();
+    NoteNumeralsAtTheEndOfEachWait();
     const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
     const Bytes shortest = ReadFileBytes(Folder.Path("Shortest.dat"));
     const int64_t before = UtcNowMs();
@@ -536,42 +634,36 @@ TEST_F(Lab, APressMadeDuringTheDisplayIsThrownAwayAndAnAnswerCountsFromItsPress)
     WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));
     Install();
     TSteadyTime waitEnded;
-    NoteNumbersAtTheEndOfEachWait();
+    NoteNumeralsAtTheEndOfEachWait();
     const auto note = Application->OnWaitEnded;
     Application->OnWaitEnded = [&] {
         waitEnded = steady_clock::now();
         note();
     };
     Menu.Begin->Click();
-    mainform->Button1->PerformClick();
+    PressStart();
     const TSteadyTime masked = steady_clock::now();   // the mask is on the screen by now
-    ASSERT_EQ(Shown.size(), 5u);
+    ASSERT_EQ(Cells.size(), 5u);
     int empty = 0;
-    while (Shown.end() != std::find_if(Shown.begin(), Shown.end(), [&](const auto& s) { return s.second == empty; }))
+    while (std::find(Cells.begin(), Cells.end(), empty) != Cells.end())
         ++empty;
-    ClickCardPressedAt(empty, steady_clock::now());   // no answer; it shows the clock how soon events arrive
+    PressCell(empty);   // no answer; it shows the clock how soon events arrive
 
-    const int first = Shown.begin()->second;
-    ClickCardPressedAt(first, waitEnded - milliseconds(20));
-    EXPECT_EQ(Card(first)->Color(), clWhite) << "a press made during the display was taken";
-    EXPECT_EQ(Caption(first), "");
+    const QPoint first = Middle(Screen()->Layout().Square(Cells[0]));
+    PressCell(Cells[0], waitEnded - milliseconds(20));
+    EXPECT_EQ(ShownAt(first), clWhite) << "a press made during the display was taken";
 
     QTest::qWait(150);   // delivered long after it was made
-    ClickCardPressedAt(first, waitEnded + milliseconds(60));
-    EXPECT_EQ(Caption(first), IntToStr(Shown.begin()->first));
-    std::vector<int> numerals, cells;
-    for (const auto& [numeral, button] : Shown) {
-        numerals.push_back(numeral);
-        cells.push_back(button);
-        if (button != first)
-            ClickCardPressedAt(button, steady_clock::now());
-    }
+    PressCell(Cells[0], waitEnded + milliseconds(60));
+    EXPECT_EQ(ShownAt(first), clBlack);
+    for (size_t k = 1; k < Cells.size(); ++k)
+        PressCell(Cells[k]);
     ASSERT_EQ(Play->Session()->Done(), 1);
     const TChallengeTrial& trial = Play->Session()->Trials().back();
     EXPECT_TRUE(trial.Right);
-    EXPECT_EQ(trial.Numerals, numerals);
-    EXPECT_EQ(trial.Cells, cells);
-    EXPECT_EQ(trial.AnswerCells, cells);
+    EXPECT_EQ(trial.Numerals, Numerals);
+    EXPECT_EQ(trial.Cells, Cells);
+    EXPECT_EQ(trial.AnswerCells, Cells);
     ASSERT_EQ(trial.AnswerMs.size(), 5u);
     // 60 ms after the wait, less the mask's painting, to the millisecond of the stamps.
     const auto maskAfterWait = duration_cast<milliseconds>(masked - waitEnded).count();
@@ -580,7 +672,7 @@ TEST_F(Lab, APressMadeDuringTheDisplayIsThrownAwayAndAnAnswerCountsFromItsPress)
     EXPECT_TRUE(std::is_sorted(trial.AnswerMs.begin(), trial.AnswerMs.end()));
     EXPECT_GE(trial.AnswerMs[1], 150);
     // The time the numerals stood, as the program saw it: from their picture on the screen
-    // to the mask's, which came after the wait's end and before the click returned.
+    // to the mask's, which came after the wait's end and before the press returned.
     EXPECT_GE(trial.ShownUs, duration_cast<microseconds>(waitEnded - Application->LastWaitShown()).count());
     EXPECT_LE(trial.ShownUs, duration_cast<microseconds>(masked - Application->LastWaitShown()).count());
     EXPECT_NEAR(trial.ShownUs, trial.DisplayMs * 1000, 50000);
@@ -593,7 +685,7 @@ TEST_F(Lab, AStoppedSessionKeepsItsTrialsAndIsMarkedUnfinished)
     WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));
     Install();
     InstallHistory();
-    NoteNumbersAtTheEndOfEachWait();
+    NoteNumeralsAtTheEndOfEachWait();
     Menu.Begin->Click();
     AnswerTrial(true);
     AnswerTrial(false);
@@ -613,15 +705,49 @@ TEST_F(Lab, AStoppedSessionKeepsItsTrialsAndIsMarkedUnfinished)
                           {sessions[0].Id, 1}, {sessions[0].Id, 2}, {sessions[1].Id, 1}, {sessions[1].Id, 2}, {sessions[1].Id, 3}}));
 }
 
-TEST_F(Lab, StoppingAChallengeGivesTheBoardBackToTheRound)
+// Esc and the window's close ask first: no plays on, yes stops the session where it stands.
+// F11 fills the screen and gives the window back. The game's board plays beside the
+// challenge's window all along.
+TEST_F(Lab, EscAndCloseAskBeforeStoppingAndTheBoardStaysTheRounds)
 {
     WriteSettingsFile(11, 0, 4, 0);
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));
     Install();
+    InstallHistory();
+    NoteNumeralsAtTheEndOfEachWait();
     Menu.Begin->Click();
-    Menu.Stop->Click();
-    EXPECT_FALSE(Play->ChallengeRunning());
-    EXPECT_EQ(Play->Session()->Done(), 0);
+    QTest::keyClick(Board()->window(), Qt::Key_F11);
+    EXPECT_TRUE(Screen()->FullScreen());
+    QTest::keyClick(Board()->window(), Qt::Key_F11);
+    EXPECT_FALSE(Screen()->FullScreen());
+    // Space starts a trial as the circle does.
+    QTest::keyClick(Board()->window(), Qt::Key_Space);
+    ASSERT_EQ(Screen()->State(), TChallengeScreen::TState::Answering);
+    for (int cell : Cells)
+        PressCell(cell);
+    ASSERT_EQ(Play->Session()->Done(), 1);
+
+    Dialogs->Answers = {IDNO, IDNO};
+    QTest::keyClick(Board()->window(), Qt::Key_Escape);
+    Screen()->Close();
+    ASSERT_EQ(Dialogs->Boxes.size(), 2u);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, "チャレンジを中止しますか？\nここまでの結果は記録に残ります。");
+    EXPECT_EQ(Dialogs->Boxes[0].Caption, "チャレンジ");
+    EXPECT_TRUE(Play->ChallengeRunning());
+    EXPECT_TRUE(Board()->isVisible());
+
+    // The round plays on the board meanwhile.
     mainform->Button1->PerformClick();
     EXPECT_TRUE(RoundActive);
     EXPECT_EQ(Caption(ButtonOfOrder(1)), "○");
+
+    Dialogs->Answers = {IDYES};
+    QTest::keyClick(Board()->window(), Qt::Key_Escape);
+    EXPECT_FALSE(Play->ChallengeRunning());
+    EXPECT_FALSE(Board()->isVisible());
+    EXPECT_EQ(Play->Session()->Done(), 1);
+    const std::vector<THistorySession> sessions = InstalledHistory()->Store().Sessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_FALSE(sessions[0].Finished);
+    EXPECT_FALSE(Play->ResultForm()->Widget()->isVisible());
 }

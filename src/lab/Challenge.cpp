@@ -66,19 +66,15 @@ std::vector<TChallengeSummary> SummariseChallenge(const std::vector<TChallengeTr
 
 TChallengeDeal DealChallenge()
 {
-    TChallengeDeal deal;
-    std::vector<int> buttons(16);
-    std::iota(buttons.begin(), buttons.end(), 0);
+    std::vector<int> cells(ChallengeCellCount);
+    std::iota(cells.begin(), cells.end(), 0);
     std::vector<int> numbers(ChallengeHighest - ChallengeLowest + 1);
     std::iota(numbers.begin(), numbers.end(), ChallengeLowest);
-    Shuffle(buttons);
+    Shuffle(cells);
     Shuffle(numbers);
-    std::vector<int> chosen(numbers.begin(), numbers.begin() + ChallengeCards);
-    std::sort(chosen.begin(), chosen.end());
-    for (int k = 0; k < ChallengeCards; ++k) {
-        const auto button = static_cast<size_t>(buttons[static_cast<size_t>(k)]);
-        deal.Order[button] = k + 1;
-        deal.Number[button] = chosen[static_cast<size_t>(k)];
-    }
+    TChallengeDeal deal;
+    deal.Numerals.assign(numbers.begin(), numbers.begin() + ChallengeCards);
+    std::sort(deal.Numerals.begin(), deal.Numerals.end());
+    deal.Cells.assign(cells.begin(), cells.begin() + ChallengeCards);
     return deal;
 }

@@ -20,7 +20,8 @@ struct TChallengeTrial {
     std::vector<int32_t> AnswerMs;
     // When the numbers were shown, milliseconds since 1970 UTC.
     int64_t StartedUtcMs = 0;
-    // The cell of each answer, beside its time.
+    // The cell of each answer (on the grid of ChallengeColumns × ChallengeRows), beside its
+    // time.
     std::vector<int> AnswerCells;
     // The numerals in ascending order and the cell each stood in.
     std::vector<int> Numerals, Cells;
@@ -87,11 +88,16 @@ struct TPublishedRate {
 constexpr std::array<TPublishedRate, 3> PublishedRates{
     {{650, "約80%", "約80%", 80, 80}, {430, "—", "約80%", -1, 80}, {210, "約40%", "79%", 40, 79}}};
 
-// Five different numerals from ChallengeLowest to ChallengeHighest on five different
-// board buttons: Order[i] is the click order of button i (0 for no card), Number[i] its
-// numeral.
+// The study's screen: the numerals stand at random cells of an invisible grid of
+// ChallengeColumns × ChallengeRows, cells numbered row by row from the top left.
+constexpr int ChallengeColumns = 8;
+constexpr int ChallengeRows = 5;
+constexpr int ChallengeCellCount = ChallengeColumns * ChallengeRows;
+
+// Five different numerals from ChallengeLowest to ChallengeHighest, ascending, each at a
+// cell of its own: Cells[k] holds Numerals[k].
 struct TChallengeDeal {
-    std::array<int, 16> Order{};
-    std::array<int, 16> Number{};
+    std::vector<int> Numerals;
+    std::vector<int> Cells;
 };
 TChallengeDeal DealChallenge();

@@ -1,17 +1,17 @@
 #pragma once
-// The masking variant and the challenge on the main window's board. Both answer the start
-// button (and so F2) and the board in place of the round while they are on; otherwise the
-// round answers as before.
+// The masking variant on the main window's board, and the challenge in a window of its
+// own. The variant answers the start button (and so F2) and the board in place of the
+// round while it is on; otherwise the round answers as before.
 #include "lab/Challenge.h"
 #include "lab/LabSettings.h"
 #include "platform/Classes.h"
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
 class Tmainform;
 class TChallengeResultForm;
+class TChallengeScreen;
 
 class TLabPlay : public TComponent {
     KVR_CLASS_INFO
@@ -25,14 +25,16 @@ public:
     bool MaskingVariant() const { return FSettings.MaskingVariant; }
     void SetMaskingVariant(bool On);
 
-    // A challenge session from its first trial; a session under way starts over.
+    // A challenge session from its first trial, in the challenge's window; a session under
+    // way starts over.
     void BeginChallenge();
-    // Drops the session under way; the board goes back to the round.
+    // Ends the session under way where it stands; its window goes.
     void EndChallenge();
     bool ChallengeRunning() const { return FSession != nullptr; }
     // The session under way, or the last one finished; nullptr before the first.
     const TChallengeSession* Session() const { return FSession ? FSession.get() : FLastSession.get(); }
     TChallengeResultForm* ResultForm() const { return FResultForm; }
+    TChallengeScreen* Screen() const { return FScreen; }
 
     // Called with each challenge trial as it ends; the round history listens here when the
     // program has one.
@@ -41,16 +43,11 @@ public:
     std::function<void()> OnStateChange;
 
 private:
-    enum class TTrialState { Ready, Answering };
-
     void StartClick(TObject* Sender);
     void BoardClick(TObject* Sender, int Index);
     void StartMaskingRound();
     void MaskingClick(TObject* Sender, int Index);
-    void StartTrial();
-    void TrialClick(int Index);
-    void EndTrial(bool Right);
-    void ShowChallengeStatus(const String& Outcome);
+    void SessionFinished();
     void Changed();
 
     Tmainform* FForm;
@@ -63,10 +60,6 @@ private:
     bool FMaskingRound = false;
 
     std::unique_ptr<TChallengeSession> FSession, FLastSession;
-    TChallengeDeal FDeal;
-    TTrialState FTrialState = TTrialState::Ready;
-    int FNextOrder = 1;
-    std::chrono::steady_clock::time_point FMaskedAt;
-    TChallengeTrial FTrial;   // the trial on the board
+    TChallengeScreen* FScreen = nullptr;
     TChallengeResultForm* FResultForm = nullptr;
 };

@@ -203,6 +203,20 @@ void TCanvas::LineTo(int X, int Y)
     }
 }
 
+void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
+{
+    if (!FImage || X2 <= X1 || Y2 <= Y1)
+        return;
+    QPainter p(FImage);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool pen = FPen.Style() != TPenStyle::psClear;
+    const double w = pen ? std::max(FPen.Width(), 1) : 0;
+    p.setPen(pen ? QPen(QColor(RgbOf(FPen.Color())), w) : QPen(Qt::NoPen));
+    p.setBrush(FBrush.Style() == TBrushStyle::bsClear ? QBrush(Qt::NoBrush) : QBrush(QColor(RgbOf(FBrush.Color()))));
+    // The pen's line inside the box, as Rectangle draws it.
+    p.drawEllipse(QRectF(X1 + w / 2, Y1 + w / 2, X2 - X1 - w, Y2 - Y1 - w));
+}
+
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
 {
     if (FPen.Style() == TPenStyle::psClear) {

@@ -51,6 +51,9 @@ public:
     // clear pen the filled part is (X1, Y1)-(X2 - 1, Y2 - 1), edges excluded as always.
     void Rectangle(int X1, int Y1, int X2, int Y2);
 
+    // Fills the ellipse inside (X1, Y1)-(X2, Y2) with the brush and outlines it with the
+    // pen, edges smoothed; a clear brush or pen leaves out that part.
+    void Ellipse(int X1, int Y1, int X2, int Y2);
     // The colour of a logical pixel (red in the low byte), read from its first device
     // pixel; -1 outside the image.
     TColor Pixels(int X, int Y) const;

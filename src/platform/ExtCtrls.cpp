@@ -110,6 +110,42 @@ void TImage::Render()
 
 // ---------------------------------------------------------------------------------------
 
+class TPaintBoxWidget : public QWidget {
+public:
+    explicit TPaintBoxWidget(TPaintBox* Box) : FBox(Box)
+    {
+        // Every pixel is painted each time: Qt need not clear the widget first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        TCanvas& canvas = FBox->FCanvas;
+        canvas.SetSize(width(), height(), devicePixelRatioF());
+        CallGuarded([this] { if (FBox->OnPaint) FBox->OnPaint(FBox); });
+        QPainter(this).drawImage(QPoint(0, 0), *canvas.Image());
+    }
+
+private:
+    TPaintBox* FBox;
+};
+
+TClass TPaintBox::StaticClass()
+{
+    static const TClassInfo info{"TPaintBox", TControl::StaticClass(),
+                                 [](TComponent* o) { return new TPaintBox(o); }, {}, {}};
+    return &info;
+}
+
+TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner)
+{
+    SetWidget(new TPaintBoxWidget(this));
+    SetBounds(0, 0, 105, 105);
+}
+
+// ---------------------------------------------------------------------------------------
+
 TClass TRadioGroup::StaticClass()
 {
     static const TClassInfo info{"TRadioGroup", TWinControl::StaticClass(),

@@ -1,5 +1,6 @@
 #pragma once
 // Panels, images, radio groups and bitmap buttons.
+#include "platform/Canvas.h"
 #include "platform/StdCtrls.h"
 
 class QButtonGroup;
@@ -33,6 +34,21 @@ private:
     void Render();
     String FPath;
     bool FHasPicture = false;
+};
+
+// A control that draws itself: OnPaint draws the whole picture on the canvas, which holds
+// it at the screen's density and is put on the screen as it stands. Invalidate asks for a
+// new picture.
+class TPaintBox : public TControl {
+    KVR_CLASS_INFO
+public:
+    explicit TPaintBox(TComponent* AOwner);
+    TCanvas& Canvas() { return FCanvas; }
+    TNotifyEvent OnPaint;
+
+private:
+    friend class TPaintBoxWidget;
+    TCanvas FCanvas;
 };
 
 class TRadioGroup : public TWinControl {

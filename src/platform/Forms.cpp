@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSocketNotifier>
@@ -239,10 +240,55 @@ QWidget* TForm::ClientWidget() const { return FClient; }
 
 void TForm::SetClientSize(int Width, int Height)
 {
+    if (FSizeable) {
+        FWindow->resize(Width, Height + (FMenuBar ? FMenuBar->sizeHint().height() : 0));
+        return;
+    }
     FClientWidth = Width;
     FClientHeight = Height;
     FClient->setFixedSize(Width, Height);
 }
+
+// Keeps a sizeable form's client size and tells the form of each change.
+class TClientResizeFilter : public QObject {
+public:
+    explicit TClientResizeFilter(TForm* Form) : QObject(Form->FClient), FForm(Form) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const QSize size = static_cast<QResizeEvent*>(event)->size();
+            FForm->FClientWidth = size.width();
+            FForm->FClientHeight = size.height();
+            CallGuarded([this] { if (FForm->OnResize) FForm->OnResize(FForm); });
+        }
+        return false;
+    }
+
+private:
+    TForm* FForm;
+};
+
+void TForm::SetSizeable(int MinClientWidth, int MinClientHeight)
+{
+    if (!FSizeable) {
+        FSizeable = true;
+        FWindow->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        FClient->setMinimumSize(0, 0);
+        FClient->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        FClient->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        FClient->installEventFilter(new TClientResizeFilter(this));
+    }
+    FClient->setMinimumSize(MinClientWidth, MinClientHeight);
+}
+
+void TForm::SetFullScreen(bool Value)
+{
+    if (Value != FullScreen())
+        FWindow->setWindowState(FWindow->windowState() ^ Qt::WindowFullScreen);
+}
+
+bool TForm::FullScreen() const { return FWindow->windowState() & Qt::WindowFullScreen; }
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {

@@ -40,7 +40,14 @@ public:
     QWidget* ClientWidget() const override;
     int ClientWidth() const override { return FClientWidth; }
     int ClientHeight() const override { return FClientHeight; }
+    // A fixed client size; once the form is sizeable, the window's size for that client.
     void SetClientSize(int Width, int Height);
+    // Lets the player resize the window, its client area no smaller than given; the client
+    // area then follows the window, and OnResize tells of each new size.
+    void SetSizeable(int MinClientWidth, int MinClientHeight);
+    // The window over the whole screen without its frame, or back as it was.
+    void SetFullScreen(bool Value);
+    bool FullScreen() const;
     // Outer size and place of the window; the client area is what remains inside the
     // frame, caption and menu.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -75,6 +82,7 @@ public:
     TNotifyEvent OnHide;
     TNotifyEvent OnDestroy;
     TCloseEvent OnClose;
+    TNotifyEvent OnResize;
     // Keys held down give one call: repeats are not previewed.
     TKeyPreviewEvent OnKeyPreview;
 
@@ -106,6 +114,7 @@ private:
     friend class TFormWidget;
     friend class TApplication;
     friend class TKeyPreviewFilter;
+    friend class TClientResizeFilter;
     void ApplyWindowFlags();
     void KeepWithMainForm();
     void CloseRequested(bool& Accept);
@@ -120,6 +129,7 @@ private:
     TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
     TFormStyle FFormStyle = TFormStyle::fsNormal;
     bool FCloseAfterWait = false;
+    bool FSizeable = false;
 };
 
 // Whether the window system lets the program place its top-level windows and tells it

@@ -1,0 +1,257 @@
+#include "lab/ChallengeScreen.h"
+
+#include "game/DesignFont.h"
+#include "platform/Dialogs.h"
+#include "platform/ExtCtrls.h"
+#include "history/HistoryRecorder.h"
+#include "platform/SysUtils.h"
+
+#include <algorithm>
+
+namespace {
+// Asked for when the window first comes up; the window is kept inside the screen.
+constexpr int FirstWidth = 960, FirstHeight = 720;
+
+const char* const Explanation[] = {
+    "白い丸を押すと、1から9までの数字が5つ、ほんの一瞬だけ表示されます。",
+    "数字はすぐに白い四角に変わります。小さい数字があった四角から順に押してください。",
+    "表示中に押しても数えません。まちがえると、その回はそこで終わりです。",
+    "開始：白い丸・スペース・F2　　全画面：F11　　中止：Esc",
+};
+
+// From the mask on the screen to a press, to the nearest millisecond; a press stamped in
+// the mask's own millisecond may come out before it, which is 0.
+int32_t AnswerMs(TSteadyTime Masked, TSteadyTime Pressed)
+{
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Pressed - Masked).count();
+    return static_cast<int32_t>(std::max<int64_t>(us + 500, 0) / 1000);
+}
+
+// Text centred in R.
+void CentreText(TCanvas& Canvas, const TRect& R, const String& Text)
+{
+    Canvas.TextOut(R.Left + (R.Width() - Canvas.TextWidth(Text)) / 2, R.Top + (R.Height() - Canvas.TextHeight(Text)) / 2,
+                   Text);
+}
+}
+
+TClass TChallengeScreen::StaticClass()
+{
+    static const TClassInfo info{"TChallengeScreen", TForm::StaticClass(), {}, {}, {}};
+    return &info;
+}
+
+TChallengeScreen::TChallengeScreen(TComponent* AOwner) : TForm(AOwner) {}
+
+void TChallengeScreen::ReadDescription()
+{
+    SetName("ChallengeScreen");
+    SetCaption("チャレンジ");
+    SetBorderIcons(biSystemMenu | biMinimize | biMaximize);
+    SetSizeable(ChallengeLeastCell * ChallengeColumns + 16, static_cast<int>(ChallengeLeastCell * 7.7) + 16);
+    SetColor(clBlack);
+    Board = Make<TPaintBox>("Board", this);
+    Board->OnPaint = [this](TObject*) { Paint(); };
+    Board->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+        if (Button == TMouseButton::mbLeft)
+            Press(X, Y);
+    };
+    OnResize = [this](TObject*) {
+        Board->SetBounds(0, 0, ClientWidth(), ClientHeight());
+        FLayout = LayOutChallenge(ClientWidth(), ClientHeight());
+    };
+    OnKeyPreview = [this](TObject*, uint16_t Key, TShiftState, TKeyPosition, bool& Handled) { KeyPreview(Key, Handled); };
+    OnClose = [this](TObject*, TCloseAction& Action) {
+        // The window's close button stops the session as Esc does, after asking.
+        Action = AskToStop() ? TCloseAction::caHide : TCloseAction::caNone;
+    };
+    SetClientSize(FirstWidth, FirstHeight);
+}
+
+void TChallengeScreen::Play(TChallengeSession* Session)
+{
+    FSession = Session;
+    FState = TState::Ready;
+    FTrial = {};
+    FNext = 0;
+    FWrongCell = -1;
+    FOutcome.clear();
+    Board->Invalidate();
+    Show();
+}
+
+void TChallengeScreen::Stop()
+{
+    FSession = nullptr;
+    FState = TState::Ready;
+    SetFullScreen(false);
+    Hide();
+}
+
+void TChallengeScreen::KeyPreview(uint16_t Key, bool& Handled)
+{
+    switch (Key) {
+    case VK_SPACE:
+    case VK_F2:
+        StartTrial();
+        break;
+    case VK_F11:
+        SetFullScreen(!FullScreen());
+        break;
+    case VK_ESCAPE:
+        if (AskToStop() && OnStopped)
+            OnStopped();
+        break;
+    default:
+        return;
+    }
+    Handled = true;
+}
+
+bool TChallengeScreen::AskToStop()
+{
+    if (!FSession)
+        return true;
+    return MessageBox("チャレンジを中止しますか？\nここまでの結果は記録に残ります。", "チャレンジ",
+                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void TChallengeScreen::StartTrial()
+{
+    if (!FSession || FState != TState::Ready || FSession->Finished())
+        return;
+    const TChallengeDeal deal = DealChallenge();
+    FTrial = {};
+    FTrial.Numerals = deal.Numerals;
+    FTrial.Cells = deal.Cells;
+    FNext = 0;
+    FWrongCell = -1;
+    FOutcome.clear();
+    FState = TState::Showing;
+    Board->Invalidate();
+    FTrial.StartedUtcMs = UtcNowMs();
+    // The numerals stand for the trial's time; presses meanwhile wait and are thrown away
+    // by their own stamps once the mask is up.
+    Application->WaitWithoutInput(FSession->NextDuration());
+    FState = TState::Answering;
+    Board->Invalidate();
+    Application->UpdateScreen();
+    FMaskedAt = std::chrono::steady_clock::now();
+    FTrial.ShownUs = static_cast<int32_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(FMaskedAt - Application->LastWaitShown()).count());
+}
+
+void TChallengeScreen::Press(int X, int Y)
+{
+    if (FState == TState::Ready && FLayout.InStartCircle(X, Y))
+        StartTrial();
+    else if (FState == TState::Answering)
+        Answer(FLayout.CellAt(X, Y));
+}
+
+void TChallengeScreen::Answer(int Cell)
+{
+    const auto found = std::find(FTrial.Cells.begin(), FTrial.Cells.end(), Cell);
+    // An empty cell, or a square already gone, is no answer.
+    if (Cell < 0 || found == FTrial.Cells.end() || static_cast<size_t>(found - FTrial.Cells.begin()) < FNext)
+        return;
+    // The press itself, as the window system stamped it: one made while the numerals
+    // stood is thrown away. Stamps come in whole milliseconds, so a press stamped in the
+    // mask's own millisecond counts.
+    const TSteadyTime pressed = LastPressTime().value_or(std::chrono::steady_clock::now());
+    if (pressed + std::chrono::milliseconds(1) <= FMaskedAt)
+        return;
+    FTrial.AnswerCells.push_back(Cell);
+    FTrial.AnswerMs.push_back(AnswerMs(FMaskedAt, pressed));
+    if (static_cast<size_t>(found - FTrial.Cells.begin()) != FNext) {
+        FWrongCell = Cell;
+        EndTrial(false);
+    } else if (++FNext == FTrial.Cells.size()) {
+        EndTrial(true);
+    } else {
+        Board->Invalidate();
+    }
+}
+
+void TChallengeScreen::EndTrial(bool Right)
+{
+    FState = TState::Ready;
+    FTrial.Right = Right;
+    FSession->Record(FTrial);
+    FTrial = FSession->Trials().back();
+    FOutcome = Right ? "正解" : "不正解";
+    Board->Invalidate();
+    if (OnTrial)
+        OnTrial(FTrial);
+    if (FSession && FSession->Finished() && OnFinished)
+        OnFinished();
+}
+
+void TChallengeScreen::Paint()
+{
+    TCanvas& canvas = Board->Canvas();
+    canvas.Brush().SetColor(clBlack);
+    canvas.FillRect({0, 0, canvas.Width(), canvas.Height()});
+    const int cell = FLayout.CellSize;
+    canvas.Font().SetColor(clWhite);
+    canvas.Brush().SetStyle(TBrushStyle::bsClear);
+
+    if (FState == TState::Ready && FSession) {
+        UseDesignFont(canvas.Font(), std::max(14, cell / 4));
+        canvas.Font().SetColor(clWhite);
+        const String progress = IntToStr(FSession->Done()) + "/" + IntToStr(FSession->Count()) + "回";
+        canvas.TextOut(FLayout.TextLine.Left, FLayout.TextLine.Top,
+                       FOutcome.empty() ? progress : FOutcome + "　" + progress);
+        if (FSession->Done() == 0) {
+            // The explanation over the empty grid before the first trial, in a size whose
+            // lines fit the window.
+            for (int height = std::max(12, cell / 4); height > 8; --height) {
+                UseDesignFont(canvas.Font(), height);
+                if (std::all_of(std::begin(Explanation), std::end(Explanation),
+                                [&](const char* t) { return canvas.TextWidth(t) <= FLayout.TextLine.Width(); }))
+                    break;
+            }
+            canvas.Font().SetColor(clWhite);
+            const int line = canvas.TextHeight("あ") * 3 / 2;
+            int y = FLayout.Grid.Top + cell / 2;
+            for (const char* text : Explanation) {
+                canvas.TextOut(FLayout.TextLine.Left, y, text);
+                y += line;
+            }
+        }
+    }
+
+    // The numerals while they stand, and those left after a wrong answer.
+    const bool numerals = FState == TState::Showing || (FState == TState::Ready && !FTrial.Right);
+    // A numeral as tall as its mask.
+    UseDesignFont(canvas.Font(), std::max(8, cell));
+    canvas.Font().SetColor(clWhite);
+    for (size_t k = 0; k < FTrial.Cells.size(); ++k) {
+        const TRect square = FLayout.Square(FTrial.Cells[k]);
+        if (FState == TState::Answering && k >= FNext) {
+            canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+            canvas.Brush().SetColor(clWhite);
+            canvas.FillRect(square);
+        } else if (numerals && (FState == TState::Showing || k >= FNext)) {
+            if (FTrial.Cells[k] == FWrongCell) {
+                // The one pressed wrong: a red frame around its numeral.
+                canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+                canvas.Brush().SetColor(clRed);
+                canvas.FillRect(square);
+                canvas.Brush().SetColor(clBlack);
+                const int w = std::max(2, cell / 16);
+                canvas.FillRect({square.Left + w, square.Top + w, square.Right - w, square.Bottom - w});
+            }
+            canvas.Brush().SetStyle(TBrushStyle::bsClear);
+            CentreText(canvas, square, IntToStr(FTrial.Numerals[k]));
+        }
+    }
+
+    if (FState == TState::Ready && FSession && !FSession->Finished()) {
+        canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+        canvas.Brush().SetColor(clWhite);
+        canvas.Pen().SetStyle(TPenStyle::psClear);
+        canvas.Ellipse(FLayout.StartCircle.Left, FLayout.StartCircle.Top, FLayout.StartCircle.Right,
+                       FLayout.StartCircle.Bottom);
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The study's screen, a window of its own for a challenge session: black, a white start
+// circle at the bottom centre; pressed (a click, a touch, Space or F2), it shows five
+// numerals at cells of an invisible 8 × 5 grid for the trial's display time, then a white
+// square in place of each. The player presses the squares in ascending order of their
+// numerals: a square answered right goes; a wrong one ends the trial and shows the
+// numerals left, the one pressed marked. F11 fills the screen; Esc stops after asking.
+#include "lab/Challenge.h"
+#include "lab/ChallengeLayout.h"
+#include "platform/Forms.h"
+#include "platform/InputClock.h"
+
+#include <functional>
+
+class TPaintBox;
+
+class TChallengeScreen : public TForm {
+    KVR_CLASS_INFO
+public:
+    enum class TState { Ready, Showing, Answering };
+
+    explicit TChallengeScreen(TComponent* AOwner);
+
+    TPaintBox* Board = nullptr;
+
+    // Plays Session (not owned) from its next trial: the window comes forward with the
+    // explanation and the start circle.
+    void Play(TChallengeSession* Session);
+    // Leaves the session without asking; the window goes.
+    void Stop();
+
+    // Starts the next trial, as the start circle does; nothing unless Ready.
+    void StartTrial();
+
+    TState State() const { return FState; }
+    const TChallengeLayout& Layout() const { return FLayout; }
+    // The trial on the screen, or the last one.
+    const TChallengeTrial& Trial() const { return FTrial; }
+    // The cell pressed wrong in the last trial, -1 when none.
+    int WrongCell() const { return FWrongCell; }
+
+    // Each trial as it ends; then, after the session's last, OnFinished.
+    std::function<void(const TChallengeTrial&)> OnTrial;
+    std::function<void()> OnFinished;
+    // The player asked to stop (Esc, the window's close) and said yes.
+    std::function<void()> OnStopped;
+
+protected:
+    void ReadDescription() override;
+
+private:
+    void Paint();
+    void Press(int X, int Y);
+    void Answer(int Cell);
+    void EndTrial(bool Right);
+    void KeyPreview(uint16_t Key, bool& Handled);
+    bool AskToStop();
+
+    TChallengeSession* FSession = nullptr;
+    TChallengeLayout FLayout;
+    TState FState = TState::Ready;
+    TChallengeTrial FTrial;
+    size_t FNext = 0;              // the numerals answered right, the smallest first
+    int FWrongCell = -1;
+    String FOutcome;               // "正解" or "不正解" after a trial
+    TSteadyTime FMaskedAt;
+};
