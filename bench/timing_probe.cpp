@@ -12,6 +12,8 @@
 #include "platform/Resources.h"
 #include "controls/StdArr.h"
 #include "lab/ChallengeResultForm.h"
+#include "lab/ChallengeScreen.h"
+#include "platform/ExtCtrls.h"
 #include "lab/Lab.h"
 #include "lab/LabPlay.h"
 #include "lab/LabSettings.h"
@@ -107,6 +109,31 @@ int ButtonOfOrder(int Order)
 
 void Click(TButton* Button) { QTest::mouseClick(Button->Widget(), Qt::LeftButton); }
 
+// Notes when the challenge's screen first paints its numerals and then its mask.
+class ScreenProbe : public QObject {
+public:
+    explicit ScreenProbe(TChallengeScreen* Screen) : FScreen(Screen) { Screen->Board->Widget()->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (FScreen->State() == TChallengeScreen::TState::Showing && FirstNumbers < 0)
+                FirstNumbers = NowMs();
+            else if (FScreen->State() == TChallengeScreen::TState::Answering && FirstNumbers >= 0 && FirstHidden < 0)
+                FirstHidden = NowMs();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    void Reset() { FirstNumbers = FirstHidden = -1; }
+    double FirstNumbers = -1, FirstHidden = -1;
+
+private:
+    TChallengeScreen* FScreen;
+};
+
+QPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,27 +177,29 @@ int main(int argc, char** argv)
         }
     }
 
-    // The challenge's displays, each trial ended by a wrong answer or the right ones.
+    // The challenge's displays on its own screen, each trial answered right.
     {
         TLabSettings lab;
         lab.ChallengeTrials = static_cast<int16_t>(std::min(rounds, int(TLabSettings::MostTrials)));
         StoreLabSettings(lab);
         TLabPlay* play = InstallLab(mainform);
         play->BeginChallenge();
+        TChallengeScreen* screen = play->Screen();
+        QWidget* board = screen->Board->Widget();
+        if (!QTest::qWaitForWindowExposed(board->window()))
+            return 1;
+        ScreenProbe shown(screen);
         while (play->ChallengeRunning()) {
             const int duration = play->Session()->NextDuration();
             // The last trial's answers are painted before the probe starts again.
             QTest::qWait(20);
-            probe.Reset();
-            Click(mainform->Button1);
-            WaitUntil([&] { return probe.FirstHidden >= 0; });
-            std::printf("display_error_ms_%d %.3f\n", duration, probe.FirstHidden - probe.FirstNumbers - duration);
-            for (int i = 0; i < BoardSize && play->ChallengeRunning() && play->Session()->Done() < play->Session()->Count(); ++i) {
-                const int before = play->Session()->Done();
-                Click(mainform->ArButton1->GetCntrl(i));
-                if (play->Session()->Done() > before)
-                    break;
-            }
+            shown.Reset();
+            QTest::mouseClick(board, Qt::LeftButton, {}, Middle(screen->Layout().StartCircle));
+            WaitUntil([&] { return shown.FirstHidden >= 0; });
+            std::printf("display_error_ms_%d %.3f\n", duration, shown.FirstHidden - shown.FirstNumbers - duration);
+            for (int cell : screen->Trial().Cells)
+                if (play->ChallengeRunning() && screen->State() == TChallengeScreen::TState::Answering)
+                    QTest::mouseClick(board, Qt::LeftButton, {}, Middle(screen->Layout().Cell(cell)));
         }
         play->ResultForm()->Hide();
     }
