@@ -11,10 +11,21 @@
 // Prints "display_error_ms_<D> <error>" per display, D being the nearest of the given
 // durations. After the mask it types ANSWER_KEYS (key names, such as the board's keys) so
 // that a trial that waits for answers ends before the next key starts another.
+//
+//   display_watch WINDOW TRIALS challenge DURATION_MS... [-- DELAY_MS...]
+//
+// The challenge's screen instead: the whole window is watched, F2 starts a trial; while the
+// numerals stand it clicks one of them (a press that must not count); after the mask it
+// clicks the squares in the grid's order, the first DELAY_MS after the mask was seen (the
+// delays taken in turn, trial by trial), the others 40 ms apart. Prints also
+// "answer <trial> <k> <cell> <ms>" per click after the mask (ms: from the mask seen to the
+// click sent) and "early <trial> <cell>" for the click during the display.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+
+#include "lab/ChallengeLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +54,7 @@ struct Watch {
     Damage damage = 0;
     int x = 0, y = 0, width = 0, height = 0;   // the board, inside the window
     uint64_t lastHash = 0;
+    bool EveryReportIsAChange = false;
 
     uint64_t BoardHash()
     {
@@ -71,6 +83,10 @@ struct Watch {
                     continue;
                 const double at = NowMs();
                 XDamageSubtract(display, damage, None, None);
+                // The challenge's window changes only with its pictures: a report is a change,
+                // and reading the whole window back would hold the server up meanwhile.
+                if (EveryReportIsAChange)
+                    return at;
                 const uint64_t hash = BoardHash();
                 if (hash != lastHash) {
                     lastHash = hash;
@@ -91,6 +107,40 @@ struct Watch {
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XFlush(display);
+    }
+
+    // A click at (X, Y) of the window.
+    void Click(int X, int Y)
+    {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), X, Y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XFlush(display);
+    }
+
+    // The cells of the challenge's grid that show anything white now, in the grid's order;
+    // Whole: only those whose middle row is white all through (a mask, not a numeral). Every
+    // numeral from 1 to 9 crosses its middle row; one row a cell keeps the server's work small.
+    std::vector<int> WhiteCells(const TChallengeLayout& Layout, bool Whole)
+    {
+        std::vector<int> cells;
+        for (int cell = 0; cell < ChallengeCellCount; ++cell) {
+            const TRect q = Layout.Square(cell);
+            XImage* row = XGetImage(display, window, q.Left, (q.Top + q.Bottom) / 2, static_cast<unsigned>(q.Width()), 1,
+                                    AllPlanes, ZPixmap);
+            if (!row)
+                continue;
+            int white = 0;
+            for (int x = 0; x < q.Width(); ++x)
+                white += (XGetPixel(row, x, 0) & 0xffffff) == 0xffffff ? 1 : 0;
+            XDestroyImage(row);
+            if (Whole ? white == q.Width() : white > 0)
+                cells.push_back(cell);
+        }
+        return cells;
     }
 
     void ClickStartButton(int WindowHeight)
@@ -142,11 +192,19 @@ int main(int argc, char** argv)
         return 1;
     XWindowAttributes attributes{};
     XGetWindowAttributes(w.display, w.window, &attributes);
+    const bool challenge = start == "challenge";
     // The board: 4 × 4 buttons of 50 pixels at 10, 68 in the client area, which is the
-    // lowest 279 pixels of the window (the menu line is above it).
-    w.x = 10;
-    w.y = attributes.height - 279 + 68;
-    w.width = w.height = 200;
+    // lowest 279 pixels of the window (the menu line is above it). The challenge's screen:
+    // the whole window, its client area.
+    w.x = challenge ? 0 : 10;
+    w.y = challenge ? 0 : attributes.height - 279 + 68;
+    w.width = challenge ? attributes.width : 200;
+    w.height = challenge ? attributes.height : 200;
+    const TChallengeLayout layout = LayOutChallenge(attributes.width, attributes.height);
+    w.EveryReportIsAChange = challenge;
+    std::vector<int> delays;
+    for (const std::string& a : answers)
+        delays.push_back(std::atoi(a.c_str()));
     w.damage = XDamageCreate(w.display, w.window, XDamageReportNonEmpty);
     XSync(w.display, False);
     w.lastHash = w.BoardHash();
@@ -157,8 +215,17 @@ int main(int argc, char** argv)
         if (start == "button")
             w.ClickStartButton(attributes.height);
         else
-            w.Key(start.c_str());
+            w.Key(challenge ? "F2" : start.c_str());
         const double shown = w.NextChange(2000);
+        if (challenge && shown >= 0) {
+            // A press while the numerals stand, on one of them.
+            const std::vector<int> numerals = w.WhiteCells(layout, false);
+            if (!numerals.empty()) {
+                const TRect c = layout.Cell(numerals.front());
+                w.Click((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2);
+                std::printf("early %d %d\n", r, numerals.front());
+            }
+        }
         const double masked = shown < 0 ? -1 : w.NextChange(longest + 2000);
         if (shown < 0 || masked < 0) {
             std::fprintf(stderr, "round %d: no display seen\n", r);
@@ -170,8 +237,21 @@ int main(int argc, char** argv)
         });
         std::printf("display_error_ms_%d %.3f\n", nearest, stood - nearest);
         std::fflush(stdout);
+        if (challenge) {
+            const std::vector<int> squares = w.WhiteCells(layout, true);
+            double at = masked + (delays.empty() ? 100 : delays[static_cast<size_t>(r) % delays.size()]);
+            for (size_t k = 0; k < squares.size(); ++k, at += 40) {
+                timespec until{static_cast<time_t>(at / 1000), static_cast<long>(std::fmod(at, 1000.0) * 1e6)};
+                clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+                const TRect c = layout.Cell(squares[k]);
+                w.Click((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2);
+                std::printf("answer %d %zu %d %.3f\n", r, k, squares[k], NowMs() - masked);
+            }
+            std::fflush(stdout);
+        }
         for (const std::string& key : answers)
-            w.Key(key.c_str());
+            if (!challenge)
+                w.Key(key.c_str());
         // Rounds start at no fixed phase of anything in the program.
         w.Settle(100 + std::rand() % 100);
     }

@@ -116,10 +116,22 @@ bool TChallengeScreen::AskToStop()
                       MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+void TChallengeScreen::InvalidateTrial()
+{
+    for (int cell : FTrial.Cells)
+        Board->InvalidateRect(FLayout.Cell(cell));   // a numeral's strokes may pass its square
+    Board->InvalidateRect(FLayout.StartCircle);
+    Board->InvalidateRect(FLayout.TextLine);
+    if (FSession && FSession->Done() == 0)
+        Board->InvalidateRect({FLayout.TextLine.Left, FLayout.Grid.Top, FLayout.TextLine.Right, FLayout.Grid.Bottom});
+}
+
 void TChallengeScreen::StartTrial()
 {
     if (!FSession || FState != TState::Ready || FSession->Finished())
         return;
+    // What the last trial left (and the explanation) goes with the new picture.
+    InvalidateTrial();
     const TChallengeDeal deal = DealChallenge();
     FTrial = {};
     FTrial.Numerals = deal.Numerals;
@@ -128,13 +140,13 @@ void TChallengeScreen::StartTrial()
     FWrongCell = -1;
     FOutcome.clear();
     FState = TState::Showing;
-    Board->Invalidate();
+    InvalidateTrial();
     FTrial.StartedUtcMs = UtcNowMs();
     // The numerals stand for the trial's time; presses meanwhile wait and are thrown away
     // by their own stamps once the mask is up.
     Application->WaitWithoutInput(FSession->NextDuration());
     FState = TState::Answering;
-    Board->Invalidate();
+    InvalidateTrial();
     Application->UpdateScreen();
     FMaskedAt = std::chrono::steady_clock::now();
     FTrial.ShownUs = static_cast<int32_t>(
@@ -169,7 +181,7 @@ void TChallengeScreen::Answer(int Cell)
     } else if (++FNext == FTrial.Cells.size()) {
         EndTrial(true);
     } else {
-        Board->Invalidate();
+        Board->InvalidateRect(FLayout.Cell(Cell));
     }
 }
 
@@ -180,7 +192,7 @@ void TChallengeScreen::EndTrial(bool Right)
     FSession->Record(FTrial);
     FTrial = FSession->Trials().back();
     FOutcome = Right ? "正解" : "不正解";
-    Board->Invalidate();
+    InvalidateTrial();
     if (OnTrial)
         OnTrial(FTrial);
     if (FSession && FSession->Finished() && OnFinished)

@@ -50,6 +50,9 @@ protected:
 
 private:
     void Paint();
+    // Asks for the parts a trial changes: its squares, the circle, the line of text, and
+    // the explanation's place while it stands.
+    void InvalidateTrial();
     void Press(int X, int Y);
     void Answer(int Cell);
     void EndTrial(bool Right);

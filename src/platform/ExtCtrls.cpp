@@ -124,7 +124,7 @@ protected:
         TCanvas& canvas = FBox->FCanvas;
         canvas.SetSize(width(), height(), devicePixelRatioF());
         CallGuarded([this] { if (FBox->OnPaint) FBox->OnPaint(FBox); });
-        QPainter(this).drawImage(QPoint(0, 0), *canvas.Image());
+        QPainter(this).drawImage(QPoint(0, 0), *canvas.Image());   // clipped to what was asked for
     }
 
 private:
@@ -143,6 +143,8 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner)
     SetWidget(new TPaintBoxWidget(this));
     SetBounds(0, 0, 105, 105);
 }
+
+void TPaintBox::InvalidateRect(const TRect& R) { Widget()->update(R.Left, R.Top, R.Width(), R.Height()); }
 
 // ---------------------------------------------------------------------------------------
 

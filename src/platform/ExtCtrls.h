@@ -37,13 +37,16 @@ private:
 };
 
 // A control that draws itself: OnPaint draws the whole picture on the canvas, which holds
-// it at the screen's density and is put on the screen as it stands. Invalidate asks for a
-// new picture.
+// it at the screen's density; what was asked for (Invalidate, InvalidateRect) is put on the
+// screen from it.
 class TPaintBox : public TControl {
     KVR_CLASS_INFO
 public:
     explicit TPaintBox(TComponent* AOwner);
     TCanvas& Canvas() { return FCanvas; }
+    // Asks for a new picture of R alone: only that part is put on the screen, so that a
+    // small change reaches it as quickly as a small window's would.
+    void InvalidateRect(const TRect& R);
     TNotifyEvent OnPaint;
 
 private:

@@ -26,6 +26,11 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
@@ -684,12 +689,28 @@ void TApplication::ShowException(const std::exception& Error)
     MessageBox(Error.what(), FTitle, MB_OK | MB_ICONERROR);
 }
 
+namespace {
+// The picture is handed to the X server without waiting for it to be taken, which for a
+// large part of a window takes a while; one round trip returns once the server has taken
+// everything sent before it. Elsewhere there is nothing to wait for here.
+void WaitForXServer()
+{
+    static xcb_connection_t* const connection = [] {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 ? x11->connection() : nullptr;
+    }();
+    if (connection)
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+}
+
 void TApplication::UpdateScreen()
 {
     using namespace std::chrono;
     // Widgets ask for their repaint with a posted request; answering it now paints the
     // changed parts and hands them to the window system, which the platform flushes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    WaitForXServer();
     if (FChangeAfterWait) {
         // From the end of a wait to the new picture on the screen: the change the caller
         // made and its painting. The next waits end that much earlier.
@@ -710,12 +731,13 @@ void TApplication::WaitWithoutInput(int Milliseconds)
     // early by the least that this took lately, so that the picture changes on time and
     // never early. Until one such change has been measured the wait keeps to the full time:
     // the picture shown is no measure of the one to come (the numbers take longer to paint
-    // than the mask), and a guess could only make the display short.
+    // than the mask), and a guess could only make the display short; nor until a few have
+    // been, as one change held up by the processor is no measure either.
     // A quarter of a millisecond is kept in hand for what cannot be seen from here (the
     // window system's handling of the two pictures varies by about that much), so that
     // the picture is never early on the screen.
     const microseconds change =
-        FChangeCosts.Empty() ? microseconds(0) : std::max(FChangeCosts.Least() - microseconds(250), microseconds(0));
+        !FChangeCosts.Known() ? microseconds(0) : std::max(FChangeCosts.Least() - microseconds(250), microseconds(0));
     const steady_clock::time_point deadline =
         steady_clock::now() + std::max(milliseconds(Milliseconds) - change, microseconds(0));
     QEventLoop loop;

@@ -230,7 +230,9 @@ private:
     class TRecentCosts {
     public:
         void Add(std::chrono::microseconds Cost) { FCosts[FNext++ % FCosts.size()] = Cost; FCount = std::min(FCount + 1, FCosts.size()); }
-        bool Empty() const { return FCount == 0; }
+        // Enough changes measured that the least of them is no longer a slow one: a single
+        // change held up by the processor would make the next wait end that much too early.
+        bool Known() const { return FCount >= 3; }
         std::chrono::microseconds Least() const { return *std::min_element(FCosts.begin(), FCosts.begin() + static_cast<long>(FCount)); }
 
     private:
