@@ -190,12 +190,13 @@ TEST_F(ChallengeSessions, TheWindowListsTheSessionsNewestFirstAndOpensOneInTheRe
     EXPECT_EQ(series["Chimpanzee"][0].y(), 80);
     EXPECT_EQ(series["Chimpanzee"][1].y(), 80);
     EXPECT_EQ(series["Chimpanzee"][2].y(), 79);
-    // Beside the last session, each time at a place of its own, in the time's order.
-    EXPECT_GT(series["Chimpanzee"][0].x(), 3.5);
+    // Beside the last session, each time at a place of its own, in the time's order, the
+    // students on the left and the chimpanzee on the right.
+    EXPECT_GT(series["Students"][0].x(), 3.5);
+    EXPECT_LT(series["Students"][0].x(), series["Students"][1].x());
+    EXPECT_LT(series["Students"][1].x(), series["Chimpanzee"][0].x());
     EXPECT_LT(series["Chimpanzee"][0].x(), series["Chimpanzee"][1].x());
     EXPECT_LT(series["Chimpanzee"][1].x(), series["Chimpanzee"][2].x());
-    EXPECT_EQ(series["Students"][0].x(), series["Chimpanzee"][0].x());
-    EXPECT_EQ(series["Students"][1].x(), series["Chimpanzee"][2].x());
     // Nothing on the chart's edge: 0 and 100 % and the last marks stand inside it.
     auto* rate = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).value(0));
     ASSERT_NE(rate, nullptr);
