@@ -12,6 +12,8 @@
 #include "platform/Menus.h"
 
 #include <QCategoryAxis>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QChartView>
 #include <QValueAxis>
 #include <QXYSeries>
@@ -277,4 +279,36 @@ TEST_F(ChallengeSessions, AnEmptyAndAnUnreadableHistorySaySoInTheWindow)
         EXPECT_EQ(Dialogs->Boxes.size(), boxes + (c.unreadable ? 1 : 0)) << c.name;
         form->Hide();
     }
+}
+
+// More sessions than the list shows: a scroll bar beside it follows the keys, and moves the
+// list when it is dragged or the mouse wheel is turned over the list.
+TEST_F(ChallengeSessions, ALongListScrollsWithTheKeysTheWheelAndItsScrollBar)
+{
+    for (int s = 0; s < 8; ++s) {
+        const int64_t at = Jan5 + s * 86400000LL;
+        const int64_t id = Store().BeginSession({0, at, 540, 1, false});
+        Store().Append(TrialRow(id, 1, 650, true, {500, 600, 700, 800, 900}, at + 1000));
+        Store().FinishSession(id);
+    }
+    TChallengeSessionsForm* form = OpenSessions();
+    ASSERT_NE(form, nullptr);
+    QScrollBar* bar = form->ScrollBar;
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 2);   // eight sessions, six in sight
+    EXPECT_EQ(form->Grid->TopRow(), 1);
+
+    QWheelEvent down(QPointF(20, 40), form->Grid->Widget()->mapToGlobal(QPointF(20, 40)), {}, {0, -120}, Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form->Grid->Widget(), &down);
+    EXPECT_EQ(bar->value(), 2);   // three lines a notch, as far as the list goes
+    EXPECT_EQ(form->Grid->TopRow(), 3);
+    bar->setValue(0);
+    EXPECT_EQ(form->Grid->TopRow(), 1);
+    for (int k = 0; k < 7; ++k)
+        QTest::keyClick(form->Grid->Widget(), Qt::Key_Down);
+    EXPECT_EQ(form->Grid->Row(), 8);
+    EXPECT_EQ(bar->value(), form->Grid->TopRow() - 1);
+    EXPECT_EQ(bar->value(), 2);
+    EXPECT_EQ(form->Grid->Cells(0, 8), "1");   // the oldest, last
 }

@@ -6,7 +6,10 @@
 #include "platform/Grids.h"
 #include "platform/StdCtrls.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -14,8 +17,10 @@
 namespace {
 const std::vector<String> Heading{"回", "日時", "状態", "650 ms", "430 ms", "210 ms", "最初の答え"};
 const std::vector<int> ColumnWidths{32, 112, 40, 84, 84, 84, 78};
-constexpr int FormWidth = 540;
-constexpr int GridTop = 8, GridHeight = 1 + 7 * 23;   // a heading and six sessions in sight
+constexpr int GridWidth = 524, ScrollWidth = 16;
+constexpr int FormWidth = 8 + GridWidth + ScrollWidth + 8;
+constexpr int RowsInSight = 6;
+constexpr int GridTop = 8, GridHeight = 4 + (1 + RowsInSight) * 23;   // the frame, a heading and the sessions
 constexpr int LegendTop = GridTop + GridHeight + 4;
 constexpr int ChartTop = LegendTop + 22, ChartHeight = 200;
 constexpr int ButtonTop = ChartTop + ChartHeight + 8;
@@ -25,6 +30,26 @@ void WrapWords(TLabel* Label)
     if (auto* label = qobject_cast<QLabel*>(Label->Widget()))
         label->setWordWrap(true);
 }
+
+// Turns the mouse wheel over the list into the scroll bar's steps.
+class TWheelToScrollBar : public QObject {
+public:
+    TWheelToScrollBar(QScrollBar* Bar) : QObject(Bar), FBar(Bar) {}
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::Wheel || !FBar->isVisible())
+            return false;
+        FSteps += static_cast<QWheelEvent*>(Event)->angleDelta().y();
+        const int lines = FSteps / 120 * 3;   // three lines a notch, as lists scroll
+        FSteps %= 120;
+        FBar->setValue(FBar->value() - lines);
+        return true;
+    }
+
+private:
+    QScrollBar* FBar;
+    int FSteps = 0;
+};
 }
 
 TClass TChallengeSessionsForm::StaticClass()
@@ -47,7 +72,7 @@ void TChallengeSessionsForm::ReadDescription()
     UseDesignFont(Font(), 12);
 
     Grid = Make<TStringGrid>("Grid", this);
-    Grid->SetBounds(8, GridTop, FormWidth - 16, GridHeight);
+    Grid->SetBounds(8, GridTop, GridWidth, GridHeight);
     Grid->SetColCount(static_cast<int>(Heading.size()));
     Grid->SetRowCount(2);
     Grid->SetFixedCols(0);
@@ -66,6 +91,19 @@ void TChallengeSessionsForm::ReadDescription()
             OpenSelected();
         }
     };
+    Grid->OnKeyUp = [this](TObject*, uint16_t&, TShiftState) { FollowList(); };
+    Grid->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { FollowList(); };
+
+    ScrollBar = new QScrollBar(Qt::Vertical, ClientWidget());
+    ScrollBar->setObjectName("ScrollBar");
+    ScrollBar->setGeometry(8 + GridWidth, GridTop, ScrollWidth, GridHeight);
+    ScrollBar->setFocusPolicy(Qt::NoFocus);   // the list takes the keys
+    ScrollBar->hide();
+    QObject::connect(ScrollBar, &QScrollBar::valueChanged, ScrollBar, [this](int Value) {
+        if (Grid->TopRow() != Value + 1)
+            Grid->SetTopRow(Value + 1);
+    });
+    Grid->Widget()->installEventFilter(new TWheelToScrollBar(ScrollBar));
 
     Note = Make<TLabel>("Note", this);
     Note->SetAutoSize(false);
@@ -121,6 +159,11 @@ void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> S
     }
     Grid->SetRow(1);
     Grid->SetTopRow(1);
+    const int hidden = std::max(static_cast<int>(FListed.size()) - RowsInSight, 0);
+    ScrollBar->setRange(0, hidden);
+    ScrollBar->setPageStep(RowsInSight);
+    ScrollBar->setValue(0);
+    ScrollBar->setVisible(hidden > 0);
 
     const bool listed = !FListed.empty();
     Note->SetCaption(!Problem.empty() ? "履歴を読み込めませんでした。\n" + Problem
@@ -138,6 +181,8 @@ void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> S
     else
         CloseButton->SetFocus();
 }
+
+void TChallengeSessionsForm::FollowList() { ScrollBar->setValue(Grid->TopRow() - 1); }
 
 void TChallengeSessionsForm::OpenSelected()
 {

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QScrollBar;
 class TButton;
 class TChallengeResultForm;
 class TLabel;
@@ -25,6 +26,9 @@ public:
     TButton* OpenButton = nullptr;
     TButton* CloseButton = nullptr;
     QWidget* Chart = nullptr;      // from the charts module, made anew at each showing
+    // Beside the list when it holds more sessions than it shows: the grid has none of its
+    // own, and the mouse wheel turns it too.
+    QScrollBar* ScrollBar = nullptr;
 
     // Shows Sessions (oldest first, as read) beside the main window; Problem, when not
     // empty, is why the history could not be read, said in the list's place.
@@ -39,6 +43,8 @@ protected:
 
 private:
     void ShowChart(const std::vector<TStoredChallengeSession>& Sessions);
+    // The scroll bar follows the list's first line in sight.
+    void FollowList();
 
     TChallengeResultForm* FResults;
     std::vector<TStoredChallengeSession> FListed;
