@@ -152,6 +152,13 @@ TEST_F(ChallengeSessions, EachSessionsFiguresAreComputedFromItsStoredTrials)
     EXPECT_EQ(third.StartedUtcMs, Jan5 + 30000);
     EXPECT_FALSE(sessions[1].Session.Finished);
     EXPECT_EQ(sessions[1].Session.Planned, 6);
+    // The one being played now is not called stopped; a finished one of the same start is finished.
+    std::vector<TStoredChallengeSession> marked = sessions;
+    MarkRunningSession(marked, Jan6);
+    EXPECT_EQ(ChallengeSessionRow(marked[1])[2], "実施中");
+    MarkRunningSession(marked, Jan5);
+    EXPECT_EQ(ChallengeSessionRow(marked[1])[2], "中断");
+    EXPECT_EQ(ChallengeSessionRow(marked[0])[2], "");
 
     const std::vector<TSessionsChartPoint> points = SessionsChartPoints(sessions);
     std::vector<std::tuple<int, int, double>> seen;
@@ -242,6 +249,15 @@ TEST_F(ChallengeSessions, TheWindowListsTheSessionsNewestFirstAndOpensOneInTheRe
     // Esc closes the list.
     QTest::keyClick(form->Grid->Widget(), Qt::Key_Escape);
     EXPECT_FALSE(form->Widget()->isVisible());
+
+    // A session under way (its first trial kept) is listed as such, not as stopped.
+    Menu.Begin->Click();
+    ASSERT_TRUE(Play->ChallengeRunning());
+    Store().BeginSession({0, Play->Session()->StartedUtcMs(), 540, 30, false});
+    form = OpenSessions();
+    EXPECT_EQ(form->Grid->Cells(0, 1), "4");
+    EXPECT_EQ(form->Grid->Cells(2, 1), "実施中");
+    EXPECT_EQ(form->Grid->Cells(2, 3), "中断");
 }
 
 // No sessions yet, and a history that cannot be read: each says so in the list's place,

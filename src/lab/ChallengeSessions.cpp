@@ -51,11 +51,18 @@ std::vector<TStoredChallengeSession> ReadChallengeSessions(THistoryStore& Store)
     return sessions;
 }
 
+void MarkRunningSession(std::vector<TStoredChallengeSession>& Sessions, int64_t StartedUtcMs)
+{
+    for (TStoredChallengeSession& s : Sessions)
+        s.Running = StartedUtcMs != 0 && !s.Session.Finished && s.Session.StartedUtcMs == StartedUtcMs;
+}
+
 std::vector<String> ChallengeSessionRow(const TStoredChallengeSession& Session)
 {
     // To the minute: the seconds tell sessions apart no better than their numbers.
     const String when = LocalDateTime(Session.Session.StartedUtcMs, Session.Session.UtcOffsetMinutes).substr(0, 16);
-    std::vector<String> row{IntToStr(Session.Number), when, Session.Session.Finished ? String() : String("中断")};
+    const String state = Session.Session.Finished ? String() : Session.Running ? String("実施中") : String("中断");
+    std::vector<String> row{IntToStr(Session.Number), when, state};
     for (const TChallengeSummary& line : SummariseChallenge(Session.Trials))
         row.push_back(ChallengeRateText(line));
     const int32_t median = SummariseWholeChallenge(Session.Trials).MedianFirstAnswerMs;

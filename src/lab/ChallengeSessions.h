@@ -15,7 +15,11 @@ struct TStoredChallengeSession {
     THistorySession Session;
     int Number = 0;                        // the oldest 1
     std::vector<TChallengeTrial> Trials;   // in their order in the session
+    bool Running = false;                  // unfinished because it is being played now
 };
+
+// Marks the session being played now (begun at StartedUtcMs; 0 for none) among Sessions.
+void MarkRunningSession(std::vector<TStoredChallengeSession>& Sessions, int64_t StartedUtcMs);
 
 // A stored trial as the session had it (the inverse of ChallengeTrialRow).
 TChallengeTrial ChallengeTrialOfRow(const THistoryRow& Row);
@@ -24,7 +28,7 @@ TChallengeTrial ChallengeTrialOfRow(const THistoryRow& Row);
 std::vector<TStoredChallengeSession> ReadChallengeSessions(THistoryStore& Store);
 
 // The texts of a session's line in the list: its number, local date and time, 中断 when it
-// did not run to its end, the rate right at each display time (as the result window shows
+// did not run to its end (実施中 while it is being played), the rate right at each display time (as the result window shows
 // it) and the median time to the first answer over all its trials.
 std::vector<String> ChallengeSessionRow(const TStoredChallengeSession& Session);
 

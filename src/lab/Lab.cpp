@@ -36,6 +36,8 @@ void ShowChallengeSessions(Tmainform* Form, TLabPlay* Play)
     if (THistory* history = InstalledHistory())
         if (!history->Use([&sessions](THistoryStore& store) { sessions = ReadChallengeSessions(store); }))
             problem = history->LastProblem();
+    // The session under way is unfinished because it is not over yet, not because it stopped.
+    MarkRunningSession(sessions, Play->ChallengeRunning() ? Play->Session()->StartedUtcMs() : 0);
     form->ShowSessions(std::move(sessions), problem);
 }
 }
