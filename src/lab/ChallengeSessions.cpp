@@ -32,7 +32,7 @@ std::vector<TStoredChallengeSession> ReadChallengeSessions(THistoryStore& Store)
         index[s.Id] = sessions.size();
         sessions.push_back({s, static_cast<int>(sessions.size()) + 1, {}});
     }
-    Store.ForEach([&](const THistoryRow& row) {
+    Store.ForEachTrial([&](const THistoryRow& row) {
         if (row.Kind != THistoryKind::Challenge || !row.Trial)
             return;
         const auto found = index.find(row.Trial->Session);
