@@ -133,7 +133,7 @@ TEST(HelpPage, IsTheGamesOwnPageInJapanese)
     // How to play, the two modes, the settings, the statistics, the shortest times, the history.
     for (const char* topic : {"遊び方", "時間一定モード", "時間計測モード", "かくす", "設定", "表示時間",
                               "表示する数字は1から順番にする", "成績表", "最高クリア枚数", "最短時間", "小さい順",
-                              "記録 → グラフ", "CSVに書き出す", "履歴を消去", "History.db"})
+                              "記録 → グラフ", "CSVに書き出す", "履歴を消去", "History.db", "挑戦 → これまでの結果"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(topic))) << topic;
     EXPECT_FALSE(page.contains(QChar::ReplacementCharacter));
 }

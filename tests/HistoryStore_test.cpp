@@ -266,6 +266,23 @@ TEST_F(HistoryStore, TrialsAndSessionsKeepEveryField)
     EXPECT_TRUE(TRawDb(DbPath()).Query("SELECT * FROM trials").empty());
 }
 
+// The trials alone, whole, without the game's rounds between them.
+TEST_F(HistoryStore, TheTrialsAreReadApartFromTheRounds)
+{
+    THistoryStore store(DbPath());
+    const int64_t session = store.BeginSession({0, 1765790000000, 540, 30, false});
+    std::vector<THistoryRow> rows;
+    for (int n : {1, 4, 2, 9}) {   // 1 and 2: game rounds
+        rows.push_back(SampleRow(n));
+        if (rows.back().Trial)
+            rows.back().Trial->Session = session;
+        rows.back().Id = store.Append(rows.back());
+    }
+    std::vector<THistoryRow> trials;
+    store.ForEachTrial([&trials](const THistoryRow& row) { trials.push_back(row); });
+    EXPECT_EQ(trials, (std::vector<THistoryRow>{rows[1], rows[3]}));
+}
+
 TEST_F(HistoryStore, AFileOfALaterLayoutIsLeftAlone)
 {
     TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 4;");

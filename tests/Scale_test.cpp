@@ -7,6 +7,7 @@
 #include "PaintProbe.h"
 #include "grid/StrCGrid.h"
 #include "history/HistoryMenu.h"
+#include "lab/ChallengeSessionsForm.h"
 #include "lab/Lab.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Menus.h"
@@ -300,5 +301,11 @@ INSTANTIATE_TEST_SUITE_P(, DialogAtScale,
                                            TDialogCase{"Settings", [] { return SetForm; }},
                                            TDialogCase{"Statistics", [] { return Resultform; }},
                                            TDialogCase{"ShortestTimes", [] { return ShTimeForm; }},
-                                           TDialogCase{"Outcome", [] { return MsgForm; }}),
+                                           TDialogCase{"Outcome", [] { return MsgForm; }},
+                                           TDialogCase{"ChallengeSessions",
+                                                       [] {
+                                                           auto* form = new TChallengeSessionsForm(mainform, nullptr);
+                                                           form->Load();
+                                                           return form;
+                                                       }}),
                          [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.Name); });

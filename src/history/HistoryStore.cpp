@@ -573,8 +573,22 @@ void THistoryStore::Insert(const THistoryRow& Row)
 
 void THistoryStore::ForEach(const std::function<void(const THistoryRow&)>& Visit, bool WithClicks)
 {
+    Select(SelectRounds, Visit, WithClicks);
+}
+
+void THistoryStore::ForEachTrial(const std::function<void(const THistoryRow&)>& Visit)
+{
+    // The rounds' own query with its join made inner: the same columns, only the rounds
+    // that have a trial.
+    String sql = SelectRounds;
+    sql.replace(sql.find(" LEFT JOIN "), 11, " JOIN ");
+    Select(sql.c_str(), Visit, true);
+}
+
+void THistoryStore::Select(const char* Sql, const std::function<void(const THistoryRow&)>& Visit, bool WithClicks)
+{
     Open();
-    TStatement select(FDb, SelectRounds);
+    TStatement select(FDb, Sql);
     if (select.Code() != SQLITE_OK)
         Fail("読み込めません", select.Code());
     int code;

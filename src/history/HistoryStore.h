@@ -65,6 +65,9 @@ public:
     // Every round, oldest first; Visit gets each row in turn.
     void ForEach(const std::function<void(const THistoryRow&)>& Visit, bool WithClicks = true);
     std::vector<THistoryRow> Rows(bool WithClicks = true);
+    // The challenge's trials alone (the rounds with a trial's part), oldest first: quicker
+    // than ForEach when the game's rounds are many.
+    void ForEachTrial(const std::function<void(const THistoryRow&)>& Visit);
     int64_t Count();
     // A challenge session begun (unfinished); gives its id.
     int64_t BeginSession(const THistorySession& Session);
@@ -81,6 +84,7 @@ private:
     void CheckSchema(int Version);
     void Insert(const THistoryRow& Row);
     void InsertTrial(int64_t Round, const THistoryTrial& Trial);
+    void Select(const char* Sql, const std::function<void(const THistoryRow&)>& Visit, bool WithClicks);
     [[noreturn]] void Fail(const String& Doing, int Code);
 
     String FPath;

@@ -39,29 +39,41 @@ void TChallengeSession::Record(TChallengeTrial Trial)
     FTrials.push_back(std::move(Trial));
 }
 
+namespace {
+// Rate right and median first answer of the trials that Counted takes, as one line.
+template <class TCounted>
+TChallengeSummary Summarise(int DisplayMs, const std::vector<TChallengeTrial>& Trials, TCounted Counted)
+{
+    TChallengeSummary line{DisplayMs};
+    std::vector<int32_t> answers;
+    for (const TChallengeTrial& t : Trials) {
+        if (!Counted(t))
+            continue;
+        ++line.Trials;
+        line.Right += t.Right ? 1 : 0;
+        if (t.FirstAnswerMs() >= 0)
+            answers.push_back(t.FirstAnswerMs());
+    }
+    if (!answers.empty()) {
+        std::sort(answers.begin(), answers.end());
+        const size_t mid = answers.size() / 2;
+        line.MedianFirstAnswerMs = answers.size() % 2 ? answers[mid] : (answers[mid - 1] + answers[mid]) / 2;
+    }
+    return line;
+}
+}
+
 std::vector<TChallengeSummary> SummariseChallenge(const std::vector<TChallengeTrial>& Trials)
 {
     std::vector<TChallengeSummary> lines;
-    for (int duration : ChallengeDurations) {
-        TChallengeSummary line{duration};
-        std::vector<int32_t> answers;
-        for (const TChallengeTrial& t : Trials) {
-            if (t.DisplayMs != duration)
-                continue;
-            ++line.Trials;
-            line.Right += t.Right ? 1 : 0;
-            if (t.FirstAnswerMs() >= 0)
-                answers.push_back(t.FirstAnswerMs());
-        }
-        if (!answers.empty()) {
-            std::sort(answers.begin(), answers.end());
-            const size_t mid = answers.size() / 2;
-            line.MedianFirstAnswerMs =
-                answers.size() % 2 ? answers[mid] : (answers[mid - 1] + answers[mid]) / 2;
-        }
-        lines.push_back(line);
-    }
+    for (int duration : ChallengeDurations)
+        lines.push_back(Summarise(duration, Trials, [duration](const TChallengeTrial& t) { return t.DisplayMs == duration; }));
     return lines;
+}
+
+TChallengeSummary SummariseWholeChallenge(const std::vector<TChallengeTrial>& Trials)
+{
+    return Summarise(0, Trials, [](const TChallengeTrial&) { return true; });
 }
 
 TChallengeDeal DealChallenge()

@@ -73,6 +73,8 @@ struct TChallengeSummary {
 };
 // One line per display time, in the order of ChallengeDurations.
 std::vector<TChallengeSummary> SummariseChallenge(const std::vector<TChallengeTrial>& Trials);
+// The same figures over every trial, whatever its display time (DisplayMs 0).
+TChallengeSummary SummariseWholeChallenge(const std::vector<TChallengeTrial>& Trials);
 
 // Rate right in the study (Inoue & Matsuzawa 2007) as the paper reports it: about 80 %
 // for the students at 650 ms falling to about 40 % at 210 ms, about 80 % for the

@@ -10,6 +10,7 @@
 namespace {
 const std::vector<String> Heading{"表示時間", "あなた", "最初の答え", "大学生", "チンパンジー"};
 constexpr int Columns = 5;
+const char* const Title = "チャレンジの結果";
 constexpr int ChartTop = 108, ChartHeight = 210;
 
 String Percent(int Part, int Whole)
@@ -19,15 +20,19 @@ String Percent(int Part, int Whole)
 }
 }
 
+String ChallengeRateText(const TChallengeSummary& Line)
+{
+    return Line.Trials == 0 ? String("—")
+                            : Percent(Line.Right, Line.Trials) + " (" + IntToStr(Line.Right) + "/" + IntToStr(Line.Trials) + ")";
+}
+
 std::vector<String> ChallengeResultRow(const TChallengeSummary& Line)
 {
     TPublishedRate published{Line.DisplayMs, "—", "—", -1, -1};
     for (const TPublishedRate& p : PublishedRates)
         if (p.DisplayMs == Line.DisplayMs)
             published = p;
-    return {IntToStr(Line.DisplayMs) + " ms",
-            Line.Trials == 0 ? String("—") : Percent(Line.Right, Line.Trials) + " (" + IntToStr(Line.Right) + "/" +
-                                                   IntToStr(Line.Trials) + ")",
+    return {IntToStr(Line.DisplayMs) + " ms", ChallengeRateText(Line),
             Line.MedianFirstAnswerMs < 0 ? String("—") : IntToStr(Line.MedianFirstAnswerMs) + " ms",
             published.Students, published.Chimpanzee};
 }
@@ -43,7 +48,7 @@ TChallengeResultForm::TChallengeResultForm(TComponent* AOwner) : TForm(AOwner) {
 void TChallengeResultForm::ReadDescription()
 {
     SetName("ChallengeResultForm");
-    SetCaption("チャレンジの結果");
+    SetCaption(Title);
     SetBorderStyle(TBorderStyle::bsDialog);
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetClientSize(396, ChartTop + ChartHeight + 96);
@@ -78,8 +83,9 @@ void TChallengeResultForm::ReadDescription()
     CloseButton->OnClick = [this](TObject*) { Hide(); };
 }
 
-void TChallengeResultForm::ShowResults(const std::vector<TChallengeSummary>& Lines)
+void TChallengeResultForm::ShowResults(const std::vector<TChallengeSummary>& Lines, const String& When)
 {
+    SetCaption(When.empty() ? String(Title) : String(Title) + "（" + When + "）");
     for (size_t r = 0; r < Lines.size(); ++r) {
         const std::vector<String> row = ChallengeResultRow(Lines[r]);
         for (int c = 0; c < Columns; ++c)

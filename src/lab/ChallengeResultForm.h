@@ -23,8 +23,9 @@ public:
     TButton* CloseButton = nullptr;
     QWidget* Chart = nullptr;   // from the charts module, made anew for each result
 
-    // Fills the table and shows the window beside the main window.
-    void ShowResults(const std::vector<TChallengeSummary>& Lines);
+    // Fills the table and shows the window beside the main window; a session of the past
+    // names its date and time (When) in the window's title.
+    void ShowResults(const std::vector<TChallengeSummary>& Lines, const String& When = String());
 
 protected:
     void ReadDescription() override;
@@ -32,6 +33,9 @@ protected:
 private:
     void ShowChart(const std::vector<TChallengeSummary>& Lines);
 };
+
+// A line's rate right as the table shows it: "67% (2/3)", a dash without trials.
+String ChallengeRateText(const TChallengeSummary& Line);
 
 // The texts of one line of the table: display time, the player's rate right, the median
 // time to the first answer, the students' and the chimpanzee's rate right.

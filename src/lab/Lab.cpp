@@ -1,8 +1,10 @@
 #include "lab/Lab.h"
 
 #include "game/Main.h"
+#include "history/History.h"
 #include "history/HistoryMenu.h"
 #include "lab/ChallengeHistory.h"
+#include "lab/ChallengeSessionsForm.h"
 #include "lab/BoardKeys.h"
 #include "lab/LabPlay.h"
 #include "lab/LabSettings.h"
@@ -17,6 +19,26 @@ TMenuItem* MakeItem(Tmainform* Form, const String& Name, const String& Caption)
     item->SetName(Name);
     item->SetCaption(Caption);
     return item;
+}
+
+// Reads the challenge's sessions from the history and shows them in their window, made on
+// first use so that start-up does not pay for it. A failed read says why in the window (and,
+// as for every command of the player's, in a box).
+void ShowChallengeSessions(Tmainform* Form, TLabPlay* Play)
+{
+    auto* form = static_cast<TChallengeSessionsForm*>(Form->FindComponent("ChallengeSessionsForm"));
+    if (!form) {
+        form = new TChallengeSessionsForm(Form, Play->ResultForm());
+        form->Load();
+    }
+    std::vector<TStoredChallengeSession> sessions;
+    String problem;
+    if (THistory* history = InstalledHistory())
+        if (!history->Use([&sessions](THistoryStore& store) { sessions = ReadChallengeSessions(store); }))
+            problem = history->LastProblem();
+    // The session under way is unfinished because it is not over yet, not because it stopped.
+    MarkRunningSession(sessions, Play->ChallengeRunning() ? Play->Session()->StartedUtcMs() : 0);
+    form->ShowSessions(std::move(sessions), problem);
 }
 }
 
@@ -36,7 +58,8 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     menu.Begin = MakeItem(Form, "CS1", "チャレンジ開始(&S)");
     menu.Stop = MakeItem(Form, "CQ1", "チャレンジ中止(&Q)");
     menu.Masking = MakeItem(Form, "CM1", "マスク方式で遊ぶ(&M)");
-    for (TMenuItem* item : {menu.Begin, menu.Stop, menu.Masking})
+    menu.Sessions = MakeItem(Form, "CR1", "これまでの結果(&R)...");
+    for (TMenuItem* item : {menu.Begin, menu.Stop, menu.Masking, menu.Sessions})
         menu.C1->Add(item);
     // Right after the game's menu; the menus after it keep their order.
     Form->MainMenu1->Items()->Insert(1, menu.C1);
@@ -45,6 +68,7 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     menu.Begin->OnClick = [play](TObject*) { play->BeginChallenge(); };
     menu.Stop->OnClick = [play](TObject*) { play->EndChallenge(); };
     menu.Masking->OnClick = [play](TObject*) { play->SetMaskingVariant(!play->MaskingVariant()); };
+    menu.Sessions->OnClick = [Form, play](TObject*) { ShowChallengeSessions(Form, play); };
     play->OnStateChange = [play, menu] {
         menu.Stop->SetEnabled(play->ChallengeRunning());
         menu.Masking->SetChecked(play->MaskingVariant());

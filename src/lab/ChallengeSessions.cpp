@@ -1,0 +1,89 @@
+#include "lab/ChallengeSessions.h"
+
+#include "history/HistoryCsv.h"
+#include "history/HistoryStore.h"
+#include "lab/ChallengeResultForm.h"
+
+#include <algorithm>
+#include <map>
+
+TChallengeTrial ChallengeTrialOfRow(const THistoryRow& Row)
+{
+    TChallengeTrial trial;
+    trial.DisplayMs = Row.ShownMs.value_or(0);
+    trial.Right = Row.Outcome == THistoryOutcome::Won;
+    trial.AnswerMs = Row.ClickMs;
+    trial.StartedUtcMs = Row.StartedUtcMs;
+    if (Row.Trial) {
+        trial.AnswerCells = Row.Trial->AnswerCells;
+        trial.Numerals = Row.Trial->Numerals;
+        trial.Cells = Row.Trial->Cells;
+        trial.ShownUs = Row.Trial->ShownUs.value_or(-1);
+        trial.Place = Row.Trial->Place;
+    }
+    return trial;
+}
+
+std::vector<TStoredChallengeSession> ReadChallengeSessions(THistoryStore& Store)
+{
+    std::vector<TStoredChallengeSession> sessions;
+    std::map<int64_t, size_t> index;   // session id -> place in sessions
+    for (const THistorySession& s : Store.Sessions()) {
+        index[s.Id] = sessions.size();
+        sessions.push_back({s, static_cast<int>(sessions.size()) + 1, {}});
+    }
+    Store.ForEachTrial([&](const THistoryRow& row) {
+        if (row.Kind != THistoryKind::Challenge || !row.Trial)
+            return;
+        const auto found = index.find(row.Trial->Session);
+        if (found == index.end())
+            return;   // a trial of no session kept: nothing to list it under
+        TStoredChallengeSession& session = sessions[found->second];
+        TChallengeTrial trial = ChallengeTrialOfRow(row);
+        trial.Session = session.Number;
+        trial.SessionStartedUtcMs = session.Session.StartedUtcMs;
+        trial.Planned = session.Session.Planned;
+        session.Trials.push_back(std::move(trial));
+    });
+    for (TStoredChallengeSession& s : sessions)
+        std::stable_sort(s.Trials.begin(), s.Trials.end(),
+                         [](const TChallengeTrial& a, const TChallengeTrial& b) { return a.Place < b.Place; });
+    return sessions;
+}
+
+void MarkRunningSession(std::vector<TStoredChallengeSession>& Sessions, int64_t StartedUtcMs)
+{
+    for (TStoredChallengeSession& s : Sessions)
+        s.Running = StartedUtcMs != 0 && !s.Session.Finished && s.Session.StartedUtcMs == StartedUtcMs;
+}
+
+std::vector<String> ChallengeSessionRow(const TStoredChallengeSession& Session)
+{
+    // To the minute: the seconds tell sessions apart no better than their numbers.
+    const String when = LocalDateTime(Session.Session.StartedUtcMs, Session.Session.UtcOffsetMinutes).substr(0, 16);
+    const String state = Session.Session.Finished ? String() : Session.Running ? String("実施中") : String("中断");
+    std::vector<String> row{IntToStr(Session.Number), when, state};
+    for (const TChallengeSummary& line : SummariseChallenge(Session.Trials))
+        row.push_back(ChallengeRateText(line));
+    const int32_t median = SummariseWholeChallenge(Session.Trials).MedianFirstAnswerMs;
+    row.push_back(median < 0 ? String("—") : IntToStr(median) + " ms");
+    return row;
+}
+
+std::vector<TSessionsChartPoint> SessionsChartPoints(const std::vector<TStoredChallengeSession>& Sessions)
+{
+    std::vector<TSessionsChartPoint> points;
+    for (const TStoredChallengeSession& session : Sessions)
+        for (const TChallengeSummary& line : SummariseChallenge(session.Trials))
+            if (line.Trials > 0)
+                points.push_back({session.Number, line.DisplayMs, 100.0 * line.Right / line.Trials});
+    return points;
+}
+
+std::vector<TChallengeChartPoint> StudyChartPoints()
+{
+    std::vector<TChallengeChartPoint> points;
+    for (const TPublishedRate& p : PublishedRates)
+        points.push_back({p.DisplayMs, -1, static_cast<double>(p.StudentsPercent), static_cast<double>(p.ChimpanzeePercent)});
+    return points;
+}

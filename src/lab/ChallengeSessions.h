@@ -1,0 +1,38 @@
+#pragma once
+// The challenge's sessions as the history keeps them, read back whole: every figure shown of
+// a past session is computed from its stored trials, as the result window computes a session
+// just played.
+#include "history/HistoryRow.h"
+#include "lab/Challenge.h"
+#include "lab/ChallengeChart.h"
+#include "platform/SysUtils.h"
+
+#include <vector>
+
+class THistoryStore;
+
+struct TStoredChallengeSession {
+    THistorySession Session;
+    int Number = 0;                        // the oldest 1
+    std::vector<TChallengeTrial> Trials;   // in their order in the session
+    bool Running = false;                  // unfinished because it is being played now
+};
+
+// Marks the session being played now (begun at StartedUtcMs; 0 for none) among Sessions.
+void MarkRunningSession(std::vector<TStoredChallengeSession>& Sessions, int64_t StartedUtcMs);
+
+// A stored trial as the session had it (the inverse of ChallengeTrialRow).
+TChallengeTrial ChallengeTrialOfRow(const THistoryRow& Row);
+
+// Every session of the history with its trials, oldest first.
+std::vector<TStoredChallengeSession> ReadChallengeSessions(THistoryStore& Store);
+
+// The texts of a session's line in the list: its number, local date and time, 中断 when it
+// did not run to its end (実施中 while it is being played), the rate right at each display time (as the result window shows
+// it) and the median time to the first answer over all its trials.
+std::vector<String> ChallengeSessionRow(const TStoredChallengeSession& Session);
+
+// The sessions' chart: each session's rate right at each display time it had trials of.
+std::vector<TSessionsChartPoint> SessionsChartPoints(const std::vector<TStoredChallengeSession>& Sessions);
+// The study's figures for the charts, in the order of ChallengeDurations; -1 where it gives none.
+std::vector<TChallengeChartPoint> StudyChartPoints();

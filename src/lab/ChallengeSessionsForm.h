@@ -1,0 +1,51 @@
+#pragma once
+// The challenge's past sessions: a list of them with their figures, newest first, and a chart
+// of the rate right at each display time over the sessions beside the study's figures. A
+// session chosen in the list opens again in the result window.
+#include "lab/ChallengeSessions.h"
+#include "platform/Forms.h"
+
+#include <vector>
+
+class QScrollBar;
+class TButton;
+class TChallengeResultForm;
+class TLabel;
+class TStringGrid;
+
+class TChallengeSessionsForm : public TForm {
+    KVR_CLASS_INFO
+public:
+    // Results: the window that shows a chosen session again.
+    TChallengeSessionsForm(TComponent* AOwner, TChallengeResultForm* Results);
+
+    TStringGrid* Grid = nullptr;
+    TLabel* Legend = nullptr;      // what the figures are
+    TLabel* Note = nullptr;        // in the list's place: no sessions yet, or why they could not be read
+    TLabel* ChartNote = nullptr;   // in the chart's place when the charts module cannot be loaded
+    TButton* OpenButton = nullptr;
+    TButton* CloseButton = nullptr;
+    QWidget* Chart = nullptr;      // from the charts module, made anew at each showing
+    // Beside the list when it holds more sessions than it shows: the grid has none of its
+    // own, and the mouse wheel turns it too.
+    QScrollBar* ScrollBar = nullptr;
+
+    // Shows Sessions (oldest first, as read) beside the main window; Problem, when not
+    // empty, is why the history could not be read, said in the list's place.
+    void ShowSessions(std::vector<TStoredChallengeSession> Sessions, const String& Problem = String());
+    // The sessions as listed, newest first.
+    const std::vector<TStoredChallengeSession>& Listed() const { return FListed; }
+    // Shows the session of the list's current line in the result window.
+    void OpenSelected();
+
+protected:
+    void ReadDescription() override;
+
+private:
+    void ShowChart(const std::vector<TStoredChallengeSession>& Sessions);
+    // The scroll bar follows the list's first line in sight.
+    void FollowList();
+
+    TChallengeResultForm* FResults;
+    std::vector<TStoredChallengeSession> FListed;
+};
