@@ -13,7 +13,7 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 	fonts-ipafont-gothic \
 	xdg-utils desktop-file-utils \
 	xvfb xauth xdotool x11-utils openbox python3 \
-	libx11-dev libxdamage-dev libxtst-dev \
+	libx11-dev libxdamage-dev libxtst-dev libxcb1-dev \
 	qt6-wayland weston
 
 # The tools that build and check the Debian package (`make deb`); the tests use them too.
