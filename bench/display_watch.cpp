@@ -15,7 +15,7 @@
 //   display_watch WINDOW TRIALS challenge DURATION_MS... [-- DELAY_MS...]
 //
 // The challenge's screen instead: the whole window is watched, F2 starts a trial; while the
-// numerals stand it clicks one of them (a press that must not count); after the mask it
+// numerals stand it clicks the last of them in the grid's order (a press that must not count); after the mask it
 // clicks the squares in the grid's order, the first DELAY_MS after the mask was seen (the
 // delays taken in turn, trial by trial), the others 40 ms apart. Prints also
 // "answer <trial> <k> <cell> <ms>" per click after the mask (ms: from the mask seen to the
@@ -218,12 +218,13 @@ int main(int argc, char** argv)
             w.Key(challenge ? "F2" : start.c_str());
         const double shown = w.NextChange(2000);
         if (challenge && shown >= 0) {
-            // A press while the numerals stand, on one of them.
+            // A press while the numerals stand, on the last of them in the grid's order, so
+            // that, were it taken, it would come before the answers and on another cell.
             const std::vector<int> numerals = w.WhiteCells(layout, false);
             if (!numerals.empty()) {
-                const TRect c = layout.Cell(numerals.front());
+                const TRect c = layout.Cell(numerals.back());
                 w.Click((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2);
-                std::printf("early %d %d\n", r, numerals.front());
+                std::printf("early %d %d\n", r, numerals.back());
             }
         }
         const double masked = shown < 0 ? -1 : w.NextChange(longest + 2000);

@@ -22,6 +22,7 @@
 #include <sstream>
 #include <vector>
 #include <algorithm>
+#include <cmath>
 
 #ifndef KVRGAME_PATH
 #error "KVRGAME_PATH names the built program"
@@ -187,7 +188,7 @@ TEST_F(EndToEnd, RoundsPlayedFromTheKeyboardAreWonAndLostAsWithTheMouse)
     EXPECT_EQ(Game.state(), QProcess::Running);
 }
 
-TEST_F(EndToEnd, AMaskingRoundAndAShortChallengeRunInTheRealWindowFromTheKeyboard)
+TEST_F(EndToEnd, AMaskingRoundAndTheChallengesWindowRunFromTheKeyboard)
 {
     // Two cards; the masking variant on and one trial of each display time, in the lab's
     // own file (version 1, masking at 2, trials at 4).
@@ -211,23 +212,24 @@ TEST_F(EndToEnd, AMaskingRoundAndAShortChallengeRunInTheRealWindowFromTheKeyboar
     ASSERT_TRUE(WaitFor([&] { return Outcomes() == 1; })) << "the masking round did not end";
     const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
 
-    // The challenge from its menu, three trials each started with F2 and answered with the
-    // board's keys; then the table of the session.
+    // The challenge from its menu opens its own window, started from the keyboard; Esc
+    // asks, Return says yes, and the window goes while the game plays on.
     // The menu is given time to open on a loaded machine before its item's key comes.
     Xdotool({"windowfocus", "--sync", window});
     Xdotool({"key", "alt+c"});
     QTest::qWait(600);
     Xdotool({"key", "s"});
-    QTest::qWait(300);
-    for (int trial = 0; trial < 3; ++trial) {
-        Xdotool({"key", "F2"});
-        QTest::qWait(900);
-        TypeBoardKeys();
-        QTest::qWait(200);
-    }
-    EXPECT_FALSE(Session.WaitForWindow(Game.processId(), "^チャレンジの結果$", 30000).isEmpty())
-        << "the session's table did not appear";
-    EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result) << "challenge trials reached the statistics";
+    const QString screen = Session.WaitForWindow(Game.processId(), "^チャレンジ$");
+    ASSERT_FALSE(screen.isEmpty()) << "the challenge's window did not appear";
+    Xdotool({"windowfocus", "--sync", screen});
+    Xdotool({"key", "space"});
+    QTest::qWait(1000);
+    Xdotool({"key", "Escape"});
+    QTest::qWait(500);
+    Xdotool({"key", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return Xdotool({"search", "--onlyvisible", "--name", "^チャレンジ$"}).trimmed().isEmpty(); }))
+        << "Esc and yes left the challenge's window open";
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result) << "the challenge reached the statistics";
     EXPECT_EQ(Game.state(), QProcess::Running);
 }
 
@@ -285,15 +287,16 @@ TEST_F(EndToEnd, ASecondRunHoldsTheHistoryAnEarlierRunMade)
     EXPECT_EQ(rows.Output.trimmed().toStdString(), "2\nok");
 }
 
-// Keys typed while a trial's numerals stand are held back by the display and thrown away
-// after the mask by their own stamp; the answers typed later count from their presses, and
-// every trial is stored whole with its session.
-TEST_F(EndToEnd, KeysTypedDuringAChallengesDisplaysAreNotCountedAndTrialsAreStoredWhole)
+// A session on the challenge's screen, watched and clicked from outside the program: a
+// click made while the numerals stand is not counted; the answers' stored times are the
+// delays at which the clicks were sent after the mask was seen on the X server; every trial
+// is stored whole with its session.
+TEST_F(EndToEnd, ClicksDuringAChallengesDisplaysAreNotCountedAndAnswersCountFromThePress)
 {
     WriteSettings(2);
     Bytes lab(16, 0);
     PutI16(lab, 0, 1);
-    PutI16(lab, 4, 1);   // one trial of each display time
+    PutI16(lab, 4, 2);   // two trials of each display time
     WriteFileBytes(Folder.Path("kvrlab.dat"), lab);
     StartGame();
     const QString window = MainWindowId();
@@ -302,17 +305,38 @@ TEST_F(EndToEnd, KeysTypedDuringAChallengesDisplaysAreNotCountedAndTrialsAreStor
     Xdotool({"key", "alt+c"});
     QTest::qWait(600);
     Xdotool({"key", "s"});
+    const QString screen = Session.WaitForWindow(Game.processId(), "^チャレンジ$");
+    ASSERT_FALSE(screen.isEmpty()) << "the challenge's window did not appear";
+    Xdotool({"windowfocus", "--sync", screen});
     QTest::qWait(300);
-    constexpr int AnswerAfterMs = 1000;   // after the start, whatever the display time
-    for (int trial = 0; trial < 3; ++trial) {
-        // During the display: the board's keys from the last square back to the first.
-        Xdotool({"key", "--delay", "1", "F2", "v", "c", "x", "z", "f", "d"});
-        QTest::qWait(AnswerAfterMs);
-        TypeBoardKeys();
-        QTest::qWait(200);
+
+    QProcess watch;
+    watch.setProcessEnvironment(Environment);
+    const QStringList arguments{screen, "6", "challenge", "210", "430", "650", "--", "150", "300", "75", "500", "250", "400"};
+    if (::geteuid() == 0 && !QStandardPaths::findExecutable("chrt").isEmpty())
+        watch.start("chrt", QStringList{"-f", "10", DISPLAY_WATCH_PATH} + arguments);
+    else
+        watch.start(DISPLAY_WATCH_PATH, arguments);
+    ASSERT_TRUE(watch.waitForFinished(60000)) << "the watch did not end";
+    // What the watch did, trial by trial: the cell clicked during the display, and each
+    // click after the mask with its cell and its delay.
+    struct TSent {
+        int Early = -1;
+        std::vector<int> Cells;
+        std::vector<double> Ms;
+    };
+    std::vector<TSent> sent(6);
+    for (const QString& line : QString::fromUtf8(watch.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(' ');
+        if (f[0] == "early" && f.size() == 3 && f[1].toInt() < 6) {
+            sent[static_cast<size_t>(f[1].toInt())].Early = f[2].toInt();
+        } else if (f[0] == "answer" && f.size() == 5 && f[1].toInt() < 6) {
+            sent[static_cast<size_t>(f[1].toInt())].Cells.push_back(f[3].toInt());
+            sent[static_cast<size_t>(f[1].toInt())].Ms.push_back(f[4].toDouble());
+        }
     }
-    ASSERT_FALSE(Session.WaitForWindow(Game.processId(), "^チャレンジの結果$", 30000).isEmpty())
-        << "the session's table did not appear";
+    ASSERT_TRUE(Session.WaitForWindow(Game.processId(), "^チャレンジの結果$", 30000).size() > 0)
+        << "the session's table did not appear; the watch said: " << watch.readAllStandardError().toStdString();
     ExitFromMenu(window);
 
     sqlite3* db = nullptr;
@@ -326,8 +350,11 @@ TEST_F(EndToEnd, KeysTypedDuringAChallengesDisplaysAreNotCountedAndTrialsAreStor
                                  -1, &s, nullptr),
               SQLITE_OK);
     int trials = 0;
+    std::vector<double> errors;
     while (sqlite3_step(s) == SQLITE_ROW) {
+        const TSent& watched = sent[static_cast<size_t>(trials)];
         ++trials;
+        SCOPED_TRACE(trials);
         const int shown = sqlite3_column_int(s, 0);
         EXPECT_NEAR(sqlite3_column_int(s, 1), shown * 1000, 20000) << "the time the numerals stood, measured";
         EXPECT_EQ(sqlite3_column_int(s, 2), trials);
@@ -338,33 +365,65 @@ TEST_F(EndToEnd, KeysTypedDuringAChallengesDisplaysAreNotCountedAndTrialsAreStor
                 list.push_back(n);
             return list;
         };
-        EXPECT_EQ(numbers(3).size(), 5u);
-        EXPECT_EQ(numbers(4).size(), 5u);
-        // The answers are the keys typed after the display, in board order: none of the
-        // keys typed during it (from the last square back) came first.
-        const std::vector<int> answers = numbers(5);
-        ASSERT_FALSE(answers.empty());
-        EXPECT_TRUE(std::is_sorted(answers.begin(), answers.end())) << "a key typed during the display was an answer";
-        const std::vector<int> cells = numbers(4);
-        EXPECT_EQ(answers.front(), *std::min_element(cells.begin(), cells.end()))
-            << "the first answer is the first numeral's square in board order";
-        // From the mask to the first answer: the answers came a second after the start,
-        // less the display; a key typed during the display would give a few milliseconds.
-        const auto* clicks = static_cast<const uint8_t*>(sqlite3_column_blob(s, 6));
-        ASSERT_GT(sqlite3_column_bytes(s, 6), 0);
-        int32_t first = 0;
-        for (int shift = 0, k = 0; k < sqlite3_column_bytes(s, 6); ++k, shift += 7) {
-            first |= (clicks[k] & 0x7F) << shift;
-            if (!(clicks[k] & 0x80))
-                break;
+        const std::vector<int> numerals = numbers(3), cells = numbers(4), answers = numbers(5);
+        ASSERT_EQ(numerals.size(), 5u);
+        EXPECT_TRUE(std::is_sorted(numerals.begin(), numerals.end()));
+        ASSERT_EQ(cells.size(), 5u);
+        for (int cell : cells) {
+            EXPECT_GE(cell, 0);
+            EXPECT_LT(cell, 40);
         }
-        EXPECT_GE(first, AnswerAfterMs - shown - 100) << shown;
-        EXPECT_EQ(sqlite3_column_int(s, 9), 3);
+        // The squares the watch found are the numerals' cells, and the click during the
+        // display was on one of them.
+        std::vector<int> sorted = cells;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(watched.Cells, sorted);
+        EXPECT_EQ(watched.Early, sorted.back());
+        // The answers are the clicks after the mask, up to the first wrong one; the click
+        // during the display (on the last cell) is not among them.
+        ASSERT_FALSE(answers.empty());
+        ASSERT_LE(answers.size(), watched.Cells.size());
+        EXPECT_TRUE(std::equal(answers.begin(), answers.end(), watched.Cells.begin())) << "a click during the display was taken";
+        // The click times: the gap before each (from the mask, then from the click before),
+        // unsigned LEB128.
+        std::vector<int32_t> times;
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(s, 6));
+        for (int k = 0, gap = 0, shift = 0, at = 0; k < sqlite3_column_bytes(s, 6); ++k) {
+            gap |= (bytes[k] & 0x7F) << shift;
+            shift += 7;
+            if (!(bytes[k] & 0x80)) {
+                times.push_back(at += gap);
+                gap = shift = 0;
+            }
+        }
+        ASSERT_EQ(times.size(), answers.size());
+        for (size_t k = 0; k < times.size(); ++k)
+            errors.push_back(times[k] - watched.Ms[k]);
+        // Right when the cells in the grid's order held the numerals in ascending order.
+        size_t right = 0;
+        while (right < 5 && answers.size() > right && answers[right] == cells[right])
+            ++right;
+        EXPECT_EQ(sqlite3_column_int(s, 7), right == 5 ? 0 : 1);
+        EXPECT_EQ(sqlite3_column_int(s, 8), static_cast<int>(right));
+        EXPECT_EQ(sqlite3_column_int(s, 9), 6);
         EXPECT_EQ(sqlite3_column_int(s, 10), 1) << "the session ran to its end";
     }
-    EXPECT_EQ(trials, 3);
+    EXPECT_EQ(trials, 6);
     sqlite3_finalize(s);
     sqlite3_close(db);
+    // Each stored time against the click's delay after the mask was seen: the median within
+    // 1 ms. A busy machine can hold the X server up before it stamps a click, so single
+    // clicks get a generous bound here; `make bench` keeps the worst to its budget.
+    ASSERT_FALSE(errors.empty());
+    std::vector<double> sizes;
+    for (double e : errors)
+        sizes.push_back(std::fabs(e));
+    std::sort(sizes.begin(), sizes.end());
+    std::ostringstream all;
+    for (double e : errors)
+        all << e << ' ';
+    EXPECT_LE(sizes[sizes.size() / 2], 1.0) << all.str();
+    EXPECT_LE(sizes.back(), 10.0) << all.str();
 }
 
 TEST_F(EndToEnd, ARoundPlayedThroughX11IsARowOfTheHistory)
