@@ -109,7 +109,7 @@ for line in open(sys.argv[2]):
     if f and f[0] == 'answer':
         sent.setdefault(int(f[1]), []).append(float(f[4]))
 db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
-rows = db.execute('SELECT clicks FROM rounds JOIN trials ON trials.round = rounds.id WHERE kind = 1 ORDER BY trials.id')
+rows = db.execute('SELECT clicks FROM rounds JOIN trials ON trials.round = rounds.id WHERE kind = 1 ORDER BY trials.round')
 for trial, (clicks,) in enumerate(rows):
     times, gap, shift, at = [], 0, 0, 0
     for b in clicks or b'':

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -134,6 +135,18 @@ private:
 
 QPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
 
+// A click stamped as the window system stamps one (the steady clock in milliseconds), so
+// that the challenge, which judges a press by its stamp, takes it as made now.
+void StampedClick(QWidget* Widget, QPoint Place)
+{
+    using namespace std::chrono;
+    const auto now = [] { return static_cast<int>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()); };
+    QTest::lastMouseTimestamp = now() - 1;   // each event adds one before it stamps
+    QTest::mousePress(Widget, Qt::LeftButton, {}, Place);
+    QTest::lastMouseTimestamp = now() - 1;
+    QTest::mouseRelease(Widget, Qt::LeftButton, {}, Place);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -194,12 +207,13 @@ int main(int argc, char** argv)
             // The last trial's answers are painted before the probe starts again.
             QTest::qWait(20);
             shown.Reset();
-            QTest::mouseClick(board, Qt::LeftButton, {}, Middle(screen->Layout().StartCircle));
+            StampedClick(board, Middle(screen->Layout().StartCircle));
             WaitUntil([&] { return shown.FirstHidden >= 0; });
             std::printf("display_error_ms_%d %.3f\n", duration, shown.FirstHidden - shown.FirstNumbers - duration);
-            for (int cell : screen->Trial().Cells)
+            const std::vector<int> cells = screen->Trial().Cells;   // the trial's end replaces it
+            for (int cell : cells)
                 if (play->ChallengeRunning() && screen->State() == TChallengeScreen::TState::Answering)
-                    QTest::mouseClick(board, Qt::LeftButton, {}, Middle(screen->Layout().Cell(cell)));
+                    StampedClick(board, Middle(screen->Layout().Cell(cell)));
         }
         play->ResultForm()->Hide();
     }
