@@ -201,6 +201,7 @@ void TLabPlay::StartTrial()
             }
     FTrial.StartedUtcMs = UtcNowMs();
     Application->WaitWithoutInput(FSession->NextDuration());
+    FTrialWait = Application->WaitCount();
     // The mask: white squares where the numbers were, on the screen at the end of the wait.
     for (int i = 0; i < BoardSize; ++i)
         if (FDeal.Order[static_cast<size_t>(i)]) {
@@ -249,6 +250,10 @@ void TLabPlay::EndTrial(bool Right)
 {
     FTrialState = TTrialState::Ready;
     FTrial.Right = Right;
+    // The compositor's account of the display (Wayland), in by now.
+    if (Application->WaitCount() == FTrialWait)
+        if (const auto presented = Application->LastPresentedDuration())
+            FTrial.PresentedUs = static_cast<int32_t>(presented->count());
     FSession->Record(FTrial);
     if (OnChallengeTrial)
         OnChallengeTrial(FSession->Trials().back());

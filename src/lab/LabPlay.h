@@ -68,5 +68,6 @@ private:
     int FNextOrder = 1;
     std::chrono::steady_clock::time_point FMaskedAt;
     TChallengeTrial FTrial;   // the trial on the board
+    unsigned FTrialWait = 0;  // the application's count of waits at its display
     TChallengeResultForm* FResultForm = nullptr;
 };
