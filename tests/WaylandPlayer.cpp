@@ -6,17 +6,23 @@
 // Once the main window stands on the screen it presses the start button and then every
 // card of the board, as a player would click them, until the outcome dialog appears, and
 // tells the test on the standard error what it found: the platform, whether the outcome
-// dialog is transient for the main window, the round's end.
+// dialog is transient for the main window, the round's end. KVR_PLAYER_ROUNDS asks for
+// more rounds (もう一度 in the outcome dialog). With KVR_PLAYER_CHALLENGE=N it plays a
+// challenge session of N trials instead: the menu's チャレンジ開始, then each trial's start
+// and every square of the board.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -67,17 +73,41 @@ std::vector<QAbstractButton*> Cards(QWidget* Main)
     return cards;
 }
 
+// The action of a menu item, by its caption.
+QAction* ActionWithText(const QString& Text)
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        for (QAction* action : widget->actions())
+            if (action->text() == Text)
+                return action;
+    return nullptr;
+}
+
 class TPlayer : public QObject {
 public:
     TPlayer() : QObject(QCoreApplication::instance())
     {
+        FRounds = qEnvironmentVariableIntValue("KVR_PLAYER_ROUNDS");
+        FRounds = std::max(FRounds, 1);
+        FTrials = qEnvironmentVariableIntValue("KVR_PLAYER_CHALLENGE");
         connect(&FTimer, &QTimer::timeout, this, [this] { Step(); });
         FTimer.start(150);
     }
 
 private:
+    // A press whose handler may hold a display: the timer fires during the display's wait,
+    // and must not press anything then.
+    void Press(const std::function<void()>& Do)
+    {
+        FBusy = true;
+        Do();
+        FBusy = false;
+    }
+
     void Step()
     {
+        if (FBusy)
+            return;
         if (!FMain)
             FMain = MainWindow();
         QWidget* main = FMain;
@@ -85,30 +115,88 @@ private:
             return;
         if (FStep == 0) {
             Tell("platform " + QGuiApplication::platformName());
-            ButtonWithText(main, QStringLiteral("スタート"))->click();
-        } else if (QWidget* outcome = OutcomeDialog(main)) {
+            Tell(QString("refresh %1 Hz").arg(main->windowHandle()->screen()->refreshRate(), 0, 'f', 3));
+        }
+        if (FTrials > 0)
+            PlayChallenge(main);
+        else
+            PlayRound(main);
+        ++FStep;
+    }
+
+    void PlayRound(QWidget* Main)
+    {
+        if (FStep == 0 || FCard < 0) {
+            Press([&] { ButtonWithText(Main, QStringLiteral("スタート"))->click(); });
+            FCard = 0;
+        } else if (QWidget* outcome = OutcomeDialog(Main)) {
             const QWindow* handle = outcome->windowHandle();
-            const bool transient = handle && handle->transientParent() == main->windowHandle();
+            const bool transient = handle && handle->transientParent() == Main->windowHandle();
             Tell(QString("outcome dialog transient for the main window: ") + (transient ? "yes" : "no"));
+            if (--FRounds > 0) {
+                Press([&] { ButtonWithText(outcome, QStringLiteral("もう一度"))->click(); });
+                FCard = 0;
+                return;
+            }
             Tell("round done");
             FTimer.stop();
-            return;
         } else {
-            const std::vector<QAbstractButton*> cards = Cards(main);
-            const size_t card = static_cast<size_t>(FStep - 1);
-            if (cards.size() != 16 || card >= cards.size()) {
+            const std::vector<QAbstractButton*> cards = Cards(Main);
+            if (cards.size() != 16 || FCard >= 16) {
                 Tell("no outcome after every card");
                 FTimer.stop();
                 return;
             }
-            cards[card]->click();
+            Press([&] { cards[static_cast<size_t>(FCard++)]->click(); });
         }
-        ++FStep;
+    }
+
+    // Each trial: its start, then every square of the board in one go (the squares without
+    // a numeral take no answer, and the trial ends at the first wrong one or the last right).
+    void PlayChallenge(QWidget* Main)
+    {
+        if (FStep == 0) {
+            QAction* begin = ActionWithText(QStringLiteral("チャレンジ開始(&S)"));
+            if (!begin) {
+                Tell("no challenge in the menu");
+                FTimer.stop();
+                return;
+            }
+            Press([&] { begin->trigger(); });
+            return;
+        }
+        // The window the challenge plays in: the shown one with a start button and a board.
+        QWidget* board = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && ButtonWithText(window, QStringLiteral("スタート")) && Cards(window).size() == 16 &&
+                (!board || window != Main))
+                board = window;
+        if (!board)
+            return;
+        if (FPlayed == FTrials) {
+            Tell("challenge done");
+            FTimer.stop();
+            return;
+        }
+        if (!FStarted) {
+            Press([&] { ButtonWithText(board, QStringLiteral("スタート"))->click(); });
+            FStarted = true;
+            return;
+        }
+        for (QAbstractButton* square : Cards(board))
+            Press([&] { square->click(); });
+        FStarted = false;
+        ++FPlayed;
     }
 
     QTimer FTimer;
     QPointer<QWidget> FMain;
     int FStep = 0;
+    int FCard = -1;
+    int FRounds = 1;
+    int FTrials = 0, FPlayed = 0;
+    bool FStarted = false;
+    bool FBusy = false;
 };
 
 void StartPlayer()
