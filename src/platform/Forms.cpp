@@ -811,7 +811,7 @@ void TApplication::WaitWithoutInput(int Milliseconds)
     using namespace std::chrono;
     FWaiting = true;
     ++FWaitCount;
-    if (!FFrames && QGuiApplication::platformName() == QLatin1String("wayland"))
+    if (!FFrames && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         FFrames = std::make_unique<TWaitFrames>();
     if (FFrames) {
         // The last wait's change has reached the screen by now: its delay counts.

@@ -98,7 +98,7 @@ const wp_presentation_feedback_listener FeedbackListener{SyncOutput, Presented, 
 TPresentation::TPresentation() : F(std::make_unique<TBinding>())
 {
     F->OnReport = &OnReport;
-    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     F->Display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")) : nullptr;
