@@ -73,7 +73,7 @@ floor_start=$(grep -E '^[0-9.]+$' "$work/floor_start" | stats)
 play() {   # folder variable value done-text
     (cd "$1" && exec env "$2=$3" LD_PRELOAD="$build/bench/libbench_wayland_player.so" ./kvrgame 2>>"$1/told" >/dev/null) &
     local game=$!
-    for _ in $(seq 1800); do grep -q "$4" "$1/told" 2>/dev/null && break; sleep 0.1; done
+    for _ in $(seq 6000); do grep -q "$4" "$1/told" 2>/dev/null && break; sleep 0.1; done
     kill -TERM "$game" 2>/dev/null || true
     wait "$game" 2>/dev/null || true
 }
