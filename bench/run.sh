@@ -167,6 +167,10 @@ echo "history of 100 000 rounds (in-process probe, $runs samples each)..."
 (cd "$work" && "$build/bench/history_probe" "$runs" 2>/dev/null) > "$work/history.txt"
 hmeasure() { awk -v m="$1" '$1 == m { print $2 }' "$work/history.txt" | stats; }
 
+echo "on a Wayland compositor (weston headless, $runs starts and displays each)..."
+wayland=$(BENCH_RUNS="$runs" "$here/wayland.sh" "$build" 2>/dev/null) ||
+    wayland="| Wayland measurements (bench/wayland.sh) | — |  |  |  | failed |"
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "**missed**" }'; }
 field() { echo "$1" | cut -d' ' -f"$2"; }
@@ -267,5 +271,8 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     row "the same, to the chart painted with it (ms)" $addpaint "—" "—"
     exp=$(hmeasure history_export_ms)
     row "CSV export of 100 000 rounds (ms)" $exp "median ≤ 1000 ms" "$(verdict "$(field "$exp" 1)" 1000)"
+    # On weston's headless output: from a clock reading just before the program starts to
+    # its first frame on the screen, and the displays as the compositor presented them.
+    echo "$wayland"
 } > "$out"
 cat "$out"

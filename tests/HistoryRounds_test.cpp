@@ -56,6 +56,8 @@ TEST_F(HistoryRounds, FixedTimeRoundsWonLostAndAbandonedBecomeRows)
         EXPECT_EQ(row.NumberLow, 1);
         EXPECT_EQ(row.NumberHigh, 3);
         EXPECT_EQ(row.ShownMs, 300);
+        // Nothing reports frames offscreen (nor on X11): not measured, rather than a guess.
+        EXPECT_EQ(row.PresentedUs, std::nullopt);
         EXPECT_FALSE(row.NewShortest);
         ExpectClicksGrow(row);
     }

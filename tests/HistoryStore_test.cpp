@@ -76,6 +76,8 @@ THistoryRow SampleRow(int N)
     row.NumberLow = row.Sequential ? 1 : 10;
     row.NumberHigh = row.Sequential ? row.CardCount : 99;
     row.ShownMs = N % 7 == 6 ? std::nullopt : std::optional<int32_t>(300 + 17 * N);
+    // Measured on the screen for some fixed-time displays.
+    row.PresentedUs = N % 2 == 0 && N % 7 != 6 ? std::optional<int32_t>(300000 + 17 * N + 16667) : std::nullopt;
     row.Outcome = static_cast<THistoryOutcome>(N % 3);
     row.RightClicks = N % (row.CardCount + 1);
     for (int i = 0; i <= row.RightClicks && i < row.CardCount; ++i)
@@ -153,7 +155,7 @@ TEST_F(HistoryStore, ANewFileIsAnSqliteFileInWalModeAtTheCurrentLayout)
     EXPECT_EQ(String(file.begin(), file.begin() + 16), String("SQLite format 3\0", 16));
     EXPECT_EQ(file[18], 2) << "write version: 2 is the write-ahead log";
     EXPECT_EQ(file[19], 2) << "read version";
-    EXPECT_EQ(BigEndian32(file, 60), 3u) << "user_version, the layout";
+    EXPECT_EQ(BigEndian32(file, 60), 4u) << "user_version, the layout";
 }
 
 TEST_F(HistoryStore, RowsKeepEveryValue)
@@ -171,12 +173,14 @@ TEST_F(HistoryStore, RowsKeepEveryValue)
     // The columns as SQLite itself reads them.
     TRawDb raw(DbPath());
     const auto got = raw.Query("SELECT id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms,"
-                               " outcome, right_cards, clicks, new_shortest FROM rounds ORDER BY id");
+                               " outcome, right_cards, clicks, new_shortest, presented_us FROM rounds ORDER BY id");
     ASSERT_EQ(got.size(), 12u);
     EXPECT_EQ(got[7], (std::vector<String>{"8", "1765790427000", "540", "0", "1", "9", "1", "1", "9", "419", "1",
-                                           "7", "97039003900390039003900390039003", "0"}));
+                                           "7", "97039003900390039003900390039003", "0", "NULL"}));
     EXPECT_EQ(got[6][9], "NULL");   // never hidden
     EXPECT_EQ(got[4][3], "1");      // a challenge trial
+    EXPECT_EQ(got[4][14], "316735");   // on the screen, microseconds
+    EXPECT_EQ(got[6][14], "NULL");     // not measured
 }
 
 TEST_F(HistoryStore, AFileOfTheFirstLayoutIsBroughtUpToDate)
@@ -201,7 +205,7 @@ TEST_F(HistoryStore, AFileOfTheFirstLayoutIsBroughtUpToDate)
     EXPECT_EQ(challenge.Id, 3);
     EXPECT_EQ(store.Rows().back(), challenge);
     store.Close();
-    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "3");
+    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "4");
 }
 
 // A file of the second layout (challenge trials as rounds, without their details) keeps
@@ -224,7 +228,49 @@ TEST_F(HistoryStore, AFileOfTheSecondLayoutIsBroughtUpToDate)
     trial.Id = store.Append(trial);
     EXPECT_EQ(store.Rows().back(), trial);
     store.Close();
-    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "3");
+    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "4");
+}
+
+// A file of the third layout, written here in SQL as that layout left it (a round, a
+// session and a trial with its part), keeps every value, reads as not measured on the
+// screen, and takes the time on the screen from then on.
+TEST_F(HistoryStore, AFileOfTheThirdLayoutIsBroughtUpToDate)
+{
+    std::ifstream in(String(KVR_TEST_DATA) + "/History-v1.sql");
+    std::stringstream sql;
+    sql << in.rdbuf();
+    TRawDb(DbPath()).Exec(
+        sql.str() +
+        ";ALTER TABLE rounds ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;"
+        "CREATE TABLE sessions( id INTEGER PRIMARY KEY, started INTEGER NOT NULL, utc_offset INTEGER NOT NULL,"
+        " planned INTEGER NOT NULL, finished INTEGER NOT NULL);"
+        "CREATE TABLE trials( round INTEGER PRIMARY KEY, session INTEGER NOT NULL, place INTEGER NOT NULL,"
+        " shown_us INTEGER, numerals TEXT NOT NULL, cells TEXT NOT NULL, answer_cells TEXT NOT NULL);"
+        "INSERT INTO rounds VALUES(3, 1765790200000, 540, 0, 5, 0, 1, 9, 210, 1, 1, X'F403C801', 0, 1);"
+        "INSERT INTO sessions VALUES(1, 1765790190000, 540, 30, 0);"
+        "INSERT INTO trials VALUES(3, 1, 1, 212345, '2 3 5 7 9', '0 5 10 15 3', '0 3');"
+        "PRAGMA user_version = 3;");
+    THistoryStore store(DbPath());
+    const auto rows = store.Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const THistoryRow& row : rows)
+        EXPECT_FALSE(row.PresentedUs.has_value()) << row.Id;
+    EXPECT_EQ(rows[0].ShownMs, 1500);
+    EXPECT_EQ(rows[2].Kind, THistoryKind::Challenge);
+    EXPECT_EQ(rows[2].ClickMs, (std::vector<int32_t>{500, 700}));
+    ASSERT_TRUE(rows[2].Trial.has_value());
+    EXPECT_EQ(*rows[2].Trial, (THistoryTrial{1, 1, 212345, {2, 3, 5, 7, 9}, {0, 5, 10, 15, 3}, {0, 3}}));
+    EXPECT_EQ(store.Sessions(), (std::vector<THistorySession>{{1, 1765790190000, 540, 30, false}}));
+    THistoryRow measured = SampleRow(2);
+    ASSERT_TRUE(measured.PresentedUs.has_value());
+    measured.Id = store.Append(measured);
+    EXPECT_EQ(store.Rows().back(), measured);
+    store.Close();
+    TRawDb raw(DbPath());
+    EXPECT_EQ(raw.Query("PRAGMA user_version")[0][0], "4");
+    EXPECT_EQ(raw.Query("SELECT id, shown_ms, presented_us FROM rounds ORDER BY id"),
+              (std::vector<std::vector<String>>{{"1", "1500", "NULL"}, {"2", "2345", "NULL"}, {"3", "210", "NULL"},
+                                                {"4", "334", "316701"}}));
 }
 
 // A trial's part goes into a table of its own beside its round, in the same transaction;
@@ -285,7 +331,7 @@ TEST_F(HistoryStore, TheTrialsAreReadApartFromTheRounds)
 
 TEST_F(HistoryStore, AFileOfALaterLayoutIsLeftAlone)
 {
-    TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 4;");
+    TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 5;");
     const Bytes before = ReadFileBytes(DbPath());
     THistoryStore store(DbPath());
     try {
@@ -588,10 +634,11 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     EXPECT_EQ(cell(0, 2), "開始(現地時刻)");
     EXPECT_EQ(cell(0, 14), "新記録");
     EXPECT_EQ(cell(0, 20), "答えたマス");
+    EXPECT_EQ(cell(0, 21), "画面上の表示時間(μs)");
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         const THistoryRow& r = rows[static_cast<size_t>(n)];
-        ASSERT_EQ(read[n + 1].toArray().size(), 21);
+        ASSERT_EQ(read[n + 1].toArray().size(), 22);
         EXPECT_EQ(cell(n + 1, 0), IntToStr(r.Id));
         EXPECT_EQ(cell(n + 1, 1), IsoUtc(r.StartedUtcMs));
         EXPECT_EQ(cell(n + 1, 2), LocalDateTime(r.StartedUtcMs, r.UtcOffsetMinutes));
@@ -620,7 +667,9 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
             EXPECT_EQ(trial, (std::vector<String>{"2", "10", "", "1 4 5 8 9", "39 0 17 8 22", "39 17"}));
         else
             EXPECT_EQ(trial, std::vector<String>(6));
+        EXPECT_EQ(cell(n + 1, 21), r.PresentedUs ? IntToStr(*r.PresentedUs) : "");
     }
+    EXPECT_EQ(cell(5, 21), "316735");   // the challenge trial
 }
 
 } // namespace

@@ -536,7 +536,7 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
     const auto rows = Rows();
     for (int i = 0; i < 2; ++i) {
         const QJsonArray line = lines[i + 1].toArray();
-        ASSERT_EQ(line.size(), 21);   // the last six a challenge trial's own
+        ASSERT_EQ(line.size(), 22);   // six a challenge trial's own, then the time on the screen
         EXPECT_EQ(line[0].toString().toStdString(), IntToStr(rows[static_cast<size_t>(i)].Id));
         // The local time beside the UTC one, to the second, as a spreadsheet reads it.
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(rows[static_cast<size_t>(i)].StartedUtcMs);
@@ -544,6 +544,8 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
         EXPECT_EQ(line[6].toString(), "2");
         EXPECT_EQ(line[11].toString(), i == 0 ? "成功" : "失敗");
         EXPECT_EQ(line[12].toString(), i == 0 ? "2" : "0");
+        // Nothing reports frames offscreen: not measured, rather than a guess.
+        EXPECT_EQ(line[21].toString(), "");
     }
     // Where it went.
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);

@@ -2,6 +2,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/InputClock.h"
+#include "platform/Presentation.h"
 #include "platform/SysUtils.h"
 #include "platform/SystemErrors.h"
 #include "TestSupport.h"
@@ -110,4 +111,39 @@ TEST(InputClock, BringsStampsToTheSteadyClockByTheSoonestArrival)
     TInputClock wrapping;
     wrapping.Note(0xFFFFFFF0u, t0);
     EXPECT_EQ(wrapping.Note(0x10u, t0 + milliseconds(90)), t0 + milliseconds(32));
+}
+
+// A display on a compositor lasts whole refresh periods: the nearest number to the time
+// asked, half a period up, at least one; the time as asked where the period is unknown.
+TEST(WholeRefreshPeriods, RoundsTheTimeAskedToTheNearestWholePeriods)
+{
+    using std::chrono::microseconds;
+    using std::chrono::nanoseconds;
+    const nanoseconds hz60(16666667), hz144(6944444), hz50(20000000);
+    struct TCase {
+        int AskedMs;
+        nanoseconds Period;
+        int64_t Periods;   // -1: the time as asked
+    };
+    const TCase cases[] = {
+        {210, hz60, 13},   // 12.6 periods
+        {430, hz60, 26},   // 25.8
+        {650, hz60, 39},   // 39.0
+        {1000, hz60, 60},
+        {3000, hz60, 180},
+        {26, hz60, 2},     // 1.56
+        {24, hz60, 1},     // 1.44
+        {8, hz60, 1},      // under half a period: still one
+        {1, hz60, 1},
+        {210, hz144, 30},  // 30.24
+        {210, hz50, 11},   // 10.5: up
+        {190, hz50, 10},   // 9.5: up
+        {189, hz50, 9},    // 9.45
+        {210, nanoseconds(0), -1},
+    };
+    for (const TCase& c : cases) {
+        const nanoseconds asked = std::chrono::milliseconds(c.AskedMs);
+        EXPECT_EQ(WholeRefreshPeriods(asked, c.Period), c.Periods < 0 ? asked : c.Periods * c.Period)
+            << c.AskedMs << " ms at " << c.Period.count() << " ns";
+    }
 }

@@ -12,9 +12,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 #include <sys/stat.h>
 
 #ifndef KVRGAME_PATH
@@ -63,10 +67,12 @@ protected:
         }
     }
 
-    // Starts the program with the player inside it.
-    void StartPlayedGame()
+    // Starts the program with the player inside it, told what to play by Play (its
+    // variables).
+    void StartPlayedGame(const QProcessEnvironment& Play = {})
     {
         QProcessEnvironment environment = Environment;
+        environment.insert(Play);
         environment.insert("LD_PRELOAD", PreloadList(WAYLAND_PLAYER_PATH));
         Game.setProcessEnvironment(environment);
         Game.setWorkingDirectory(QString::fromStdString(Folder.Folder()));
@@ -91,6 +97,24 @@ protected:
         const String path = Folder.Path("kvrgame.dat");
         WriteFileBytes(path, settings);
         return path;
+    }
+
+    // The challenge's settings of an earlier run: Trials of each display time a session.
+    void WriteLabSettings(int16_t Trials)
+    {
+        Bytes lab(16, 0);
+        PutI16(lab, 0, 1);
+        PutI16(lab, 4, Trials);
+        WriteFileBytes(Folder.Path("kvrlab.dat"), lab);
+    }
+
+    // Ends the program as a desktop's logout does, and checks that it ended well.
+    void EndBySigterm()
+    {
+        ::kill(static_cast<pid_t>(Game.processId()), SIGTERM);
+        ASSERT_TRUE(Game.waitForFinished(10000)) << "the program did not end on SIGTERM";
+        EXPECT_EQ(Game.exitStatus(), QProcess::NormalExit) << "ended by the signal itself";
+        EXPECT_EQ(Game.exitCode(), 0) << Told().toStdString();
     }
 
     // What the player has told so far.
@@ -190,4 +214,59 @@ TEST_F(WaylandEndToEnd, ASecondCopyWithOrWithoutATokenEndsAtOnceAndLeavesTheFirs
         EXPECT_EQ(Game.state(), QProcess::Running);
         EXPECT_EQ(ReadFileBytes(path), settings);
     }
+}
+
+// The fixed-time displays on the compositor: the history keeps, beside the time asked, how
+// long the numbers stood on the screen as weston presented them, and that is the time asked
+// rounded to whole refresh periods, to within the compositor's timers. Two rounds at 1 s,
+// and a challenge session of one trial at each of its display times (650, 430 and 210 ms).
+TEST_F(WaylandEndToEnd, DisplaysStandOnTheScreenForWholeRefreshPeriods)
+{
+    WriteSettings(10, 16);
+    WriteLabSettings(1);
+    double refreshHz = 0;
+    for (const auto& [variable, value, done] : {std::tuple{"KVR_PLAYER_ROUNDS", "2", "player: round done"},
+                                                std::tuple{"KVR_PLAYER_CHALLENGE", "3", "player: challenge done"}}) {
+        SCOPED_TRACE(variable);
+        FTold.clear();
+        QProcessEnvironment play;
+        play.insert(variable, value);
+        StartPlayedGame(play);
+        ASSERT_TRUE(WaitFor([&] { return Told().contains(done) || Told().contains("player: no "); }))
+            << "the player did not finish: " << Told().toStdString();
+        ASSERT_TRUE(Told().contains(done)) << Told().toStdString();
+        const qsizetype at = Told().indexOf("player: refresh ");
+        ASSERT_GE(at, 0) << Told().toStdString();
+        refreshHz = Told().mid(at + 16).section(' ', 0, 0).toDouble();
+        EndBySigterm();
+    }
+    // The compositor's output, as Qt saw it (weston's headless output is nominally 60 Hz).
+    ASSERT_GT(refreshHz, 1.0);
+    const double period = 1e6 / refreshHz;   // microseconds
+
+    const TRun rows = RunTool("sqlite3", {QString::fromStdString(Folder.Path("History.db")),
+                                          "SELECT kind, shown_ms, ifnull(presented_us, 'none') FROM rounds ORDER BY id"});
+    const QStringList lines = rows.Output.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 5) << rows.Output.toStdString();
+    std::vector<int> asked;
+    for (const QString& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        const QStringList fields = line.split('|');
+        ASSERT_EQ(fields.size(), 3);
+        const int shownMs = fields[1].toInt();
+        asked.push_back(shownMs);
+        // Both frames of every display reported by the compositor.
+        ASSERT_NE(fields[2], "none") << "no presented duration";
+        // The time asked in whole periods (210 ms: 13 periods, 216.7 ms), to within what
+        // the compositor's timers allow on a machine shared with other work: weston's
+        // headless output has no refresh of its own but presents each frame by millisecond
+        // timers, about 25 ms after its commit, and a busy machine (the tests run side by
+        // side) delays one now and then by ten to thirty milliseconds. The test allows two
+        // periods; the budget of one period for every display is measured in bench/.
+        const double presented = fields[2].toDouble();
+        const double whole = std::max(1.0, std::round(shownMs * 1000.0 / period)) * period;
+        EXPECT_LE(std::abs(presented - whole), 2 * period) << "period " << period << " us, of\n" << rows.Output.toStdString();
+    }
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<int>{210, 430, 650, 1000, 1000}));
 }

@@ -6,17 +6,26 @@
 // Once the main window stands on the screen it presses the start button and then every
 // card of the board, as a player would click them, until the outcome dialog appears, and
 // tells the test on the standard error what it found: the platform, whether the outcome
-// dialog is transient for the main window, the round's end.
+// dialog is transient for the main window, the round's end. KVR_PLAYER_ROUNDS asks for
+// more rounds (もう一度 in the outcome dialog). With KVR_PLAYER_CHALLENGE=N it plays a
+// challenge session of N trials instead: the menu's チャレンジ開始, then in the challenge's
+// window each trial's start circle and every cell of its grid.
+#include "lab/ChallengeLayout.h"
+
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -67,17 +76,41 @@ std::vector<QAbstractButton*> Cards(QWidget* Main)
     return cards;
 }
 
+// The action of a menu item, by its caption.
+QAction* ActionWithText(const QString& Text)
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        for (QAction* action : widget->actions())
+            if (action->text() == Text)
+                return action;
+    return nullptr;
+}
+
 class TPlayer : public QObject {
 public:
     TPlayer() : QObject(QCoreApplication::instance())
     {
+        FRounds = qEnvironmentVariableIntValue("KVR_PLAYER_ROUNDS");
+        FRounds = std::max(FRounds, 1);
+        FTrials = qEnvironmentVariableIntValue("KVR_PLAYER_CHALLENGE");
         connect(&FTimer, &QTimer::timeout, this, [this] { Step(); });
         FTimer.start(150);
     }
 
 private:
+    // A press whose handler may hold a display: the timer fires during the display's wait,
+    // and must not press anything then.
+    void Press(const std::function<void()>& Do)
+    {
+        FBusy = true;
+        Do();
+        FBusy = false;
+    }
+
     void Step()
     {
+        if (FBusy)
+            return;
         if (!FMain)
             FMain = MainWindow();
         QWidget* main = FMain;
@@ -85,30 +118,104 @@ private:
             return;
         if (FStep == 0) {
             Tell("platform " + QGuiApplication::platformName());
-            ButtonWithText(main, QStringLiteral("スタート"))->click();
-        } else if (QWidget* outcome = OutcomeDialog(main)) {
+            Tell(QString("refresh %1 Hz").arg(main->windowHandle()->screen()->refreshRate(), 0, 'f', 3));
+        }
+        if (FTrials > 0)
+            PlayChallenge(main);
+        else
+            PlayRound(main);
+        ++FStep;
+    }
+
+    void PlayRound(QWidget* Main)
+    {
+        if (FStep == 0 || FCard < 0) {
+            Press([&] { ButtonWithText(Main, QStringLiteral("スタート"))->click(); });
+            FCard = 0;
+        } else if (QWidget* outcome = OutcomeDialog(Main)) {
             const QWindow* handle = outcome->windowHandle();
-            const bool transient = handle && handle->transientParent() == main->windowHandle();
+            const bool transient = handle && handle->transientParent() == Main->windowHandle();
             Tell(QString("outcome dialog transient for the main window: ") + (transient ? "yes" : "no"));
+            if (--FRounds > 0) {
+                Press([&] { ButtonWithText(outcome, QStringLiteral("もう一度"))->click(); });
+                FCard = 0;
+                return;
+            }
             Tell("round done");
             FTimer.stop();
-            return;
         } else {
-            const std::vector<QAbstractButton*> cards = Cards(main);
-            const size_t card = static_cast<size_t>(FStep - 1);
-            if (cards.size() != 16 || card >= cards.size()) {
+            const std::vector<QAbstractButton*> cards = Cards(Main);
+            if (cards.size() != 16 || FCard >= 16) {
                 Tell("no outcome after every card");
                 FTimer.stop();
                 return;
             }
-            cards[card]->click();
+            Press([&] { cards[static_cast<size_t>(FCard++)]->click(); });
         }
-        ++FStep;
+    }
+
+    // A click at Place of the challenge's window, given to the control under it.
+    static void ClickAt(QWidget* Window, QPoint Place)
+    {
+        QWidget* target = Window->childAt(Place);
+        if (!target)
+            return;
+        const QPointF local = target->mapFrom(Window, Place);
+        const QPointF global = Window->mapToGlobal(QPointF(Place));
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+
+    static QPoint Middle(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+
+    // Each trial: its start circle, then every cell of the grid in one go (the cells without
+    // a square take no answer, and the trial ends at the first wrong one or the last right).
+    void PlayChallenge(QWidget* Main)
+    {
+        if (FStep == 0) {
+            QAction* begin = ActionWithText(QStringLiteral("チャレンジ開始(&S)"));
+            if (!begin) {
+                Tell("no challenge in the menu");
+                FTimer.stop();
+                return;
+            }
+            Press([&] { begin->trigger(); });
+            return;
+        }
+        if (FPlayed == FTrials) {
+            Tell("challenge done");
+            FTimer.stop();
+            return;
+        }
+        // The window the challenge plays in.
+        QWidget* screen = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != Main && window->isVisible() && window->windowTitle() == QStringLiteral("チャレンジ"))
+                screen = window;
+        if (!screen)
+            return;
+        const TChallengeLayout layout = LayOutChallenge(screen->width(), screen->height());
+        if (!FStarted) {
+            Press([&] { ClickAt(screen, Middle(layout.StartCircle)); });
+            FStarted = true;
+            return;
+        }
+        for (int cell = 0; cell < ChallengeCellCount; ++cell)
+            Press([&] { ClickAt(screen, Middle(layout.Cell(cell))); });
+        FStarted = false;
+        ++FPlayed;
     }
 
     QTimer FTimer;
     QPointer<QWidget> FMain;
     int FStep = 0;
+    int FCard = -1;
+    int FRounds = 1;
+    int FTrials = 0, FPlayed = 0;
+    bool FStarted = false;
+    bool FBusy = false;
 };
 
 void StartPlayer()

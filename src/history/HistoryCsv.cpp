@@ -100,10 +100,13 @@ String LocalDateTime(int64_t UtcMs, int32_t OffsetMinutes)
 
 String CsvHeader()
 {
-    // The last six are a challenge trial's own, empty for the game's rounds.
+    // The six after the new record are a challenge trial's own, empty for the game's
+    // rounds; the last is the compositor's account of the display (Wayland), empty where
+    // nothing measured it.
     return Join({"番号", "開始(UTC)", "開始(現地時刻)", "UTCとの差(分)", "種類", "モード", "枚数", "数字", "下限", "上限",
                  "表示・記憶時間(ms)", "結果", "正解枚数", "クリック時刻(ms)", "新記録", "セッション",
-                 "セッション内の順", "実測表示時間(μs)", "表示した数字", "数字のマス", "答えたマス"});
+                 "セッション内の順", "実測表示時間(μs)", "表示した数字", "数字のマス", "答えたマス",
+                 "画面上の表示時間(μs)"});
 }
 
 String CsvLine(const THistoryRow& Row)
@@ -118,5 +121,6 @@ String CsvLine(const THistoryRow& Row)
                  Row.Trial && Row.Trial->ShownUs ? IntToStr(*Row.Trial->ShownUs) : String(),
                  Row.Trial ? TextOfNumbers(Row.Trial->Numerals) : String(),
                  Row.Trial ? TextOfNumbers(Row.Trial->Cells) : String(),
-                 Row.Trial ? TextOfNumbers(Row.Trial->AnswerCells) : String()});
+                 Row.Trial ? TextOfNumbers(Row.Trial->AnswerCells) : String(),
+                 Row.PresentedUs ? IntToStr(*Row.PresentedUs) : String()});
 }

@@ -2,6 +2,7 @@
 
 #include "game/GameState.h"
 #include "history/History.h"
+#include "platform/Forms.h"
 
 #include <chrono>
 #include <ctime>
@@ -66,6 +67,8 @@ void THistoryRecorder::Dealing()
     row.NumberHigh = row.Sequential ? Settings.CardCount : Settings.NumberHigh;
     FRound = row;
     FHiddenAt.reset();
+    FDisplayWait.reset();
+    FWaitsAtDeal = Application ? Application->WaitCount() : 0;
 }
 
 void THistoryRecorder::Hidden()
@@ -78,6 +81,11 @@ void THistoryRecorder::Hidden()
         FRound->ShownMs = ElapsedMs(FDealtAt, *FHiddenAt);
     else
         FRound->ShownMs = FRound->DisplayMode == 0 ? int32_t{Settings.ShowTime} * 100 : MemorizeTime;
+    // The fixed-time display is the one wait since the deal; the compositor's account of
+    // it (Wayland) comes in a few milliseconds after the hide, and is read at the end.
+    if (Application && FRound->Kind == THistoryKind::Normal && FRound->DisplayMode == 0 &&
+        Application->WaitCount() == FWaitsAtDeal + 1)
+        FDisplayWait = Application->WaitCount();
     // The numbers are hidden: what the file's first opening in a run costs is spent in the
     // background while the player clicks, after the display and the memorising time.
     FHistory.Prepare();
@@ -100,5 +108,8 @@ void THistoryRecorder::Ended(TRoundEnd End, int32_t NewShortest)
     FRound.reset();
     row.Outcome = OutcomeOf(End);
     row.NewShortest = NewShortest > 0;
+    if (FDisplayWait && Application && Application->WaitCount() == *FDisplayWait)
+        if (const auto presented = Application->LastPresentedDuration())
+            row.PresentedUs = static_cast<int32_t>(presented->count());
     FHistory.Append(row);
 }

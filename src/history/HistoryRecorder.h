@@ -35,4 +35,6 @@ private:
     std::optional<THistoryRow> FRound;   // the round on the board
     std::optional<int32_t> FHiddenAt;    // monotonic clock at the hide
     int32_t FDealtAt = 0;                // monotonic clock at the deal
+    unsigned FWaitsAtDeal = 0;           // the application's count of waits at the deal
+    std::optional<unsigned> FDisplayWait;   // that of the fixed-time display's wait
 };

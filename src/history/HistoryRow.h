@@ -48,6 +48,10 @@ struct THistoryRow {
     // Fixed time: the display time; timed: the memorising time; none when the numbers
     // were never hidden (a round abandoned while they stood).
     std::optional<int32_t> ShownMs;
+    // How long the numbers stood on the screen by the compositor's own account (Wayland's
+    // presentation feedback), in microseconds: fixed-time rounds and challenge trials; none
+    // where nothing measured it (X11, a compositor that does not report, a dropped frame).
+    std::optional<int32_t> PresentedUs;
     THistoryOutcome Outcome = THistoryOutcome::Lost;
     int RightClicks = 0;             // cards clicked right before the end
     std::vector<int32_t> ClickMs;    // from the hide to each judged click

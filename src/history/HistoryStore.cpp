@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,11 +21,11 @@ namespace {
 // Every column of a row, in the order the statements below read and bind them.
 const char* const Columns =
     "id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards, clicks, "
-    "new_shortest";
+    "new_shortest, presented_us";
 // A round with its trial's part, when it has one.
 const char* const SelectRounds =
     "SELECT rounds.id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards,"
-    " clicks, new_shortest, trials.round, session, place, shown_us, numerals, cells, answer_cells"
+    " clicks, new_shortest, trials.round, session, place, shown_us, numerals, cells, answer_cells, presented_us"
     " FROM rounds LEFT JOIN trials ON trials.round = rounds.id ORDER BY rounds.id";
 
 // The first layout; kept as it was, for the upgrade and its test.
@@ -59,6 +60,9 @@ const char* const UpgradeTo3 =
     " numerals TEXT NOT NULL,"        // ascending, separated by spaces
     " cells TEXT NOT NULL,"           // each numeral's cell, row by row
     " answer_cells TEXT NOT NULL)";   // each answer's cell
+// How long the numbers stood on the screen as the compositor presented them, microseconds;
+// NULL when nothing measured it.
+const char* const UpgradeTo4 = "ALTER TABLE rounds ADD COLUMN presented_us INTEGER";
 
 // Every object of a database's schema, in one text.
 const char* const SchemaQuery = "SELECT group_concat(type || ' ' || name || ' ' || sql, ';') FROM sqlite_schema";
@@ -94,6 +98,8 @@ String SchemaOfVersion(int Version)
         sqlite3_exec(db, UpgradeTo2, nullptr, nullptr, nullptr);
     if (Version >= 3)
         sqlite3_exec(db, UpgradeTo3, nullptr, nullptr, nullptr);
+    if (Version >= 4)
+        sqlite3_exec(db, UpgradeTo4, nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, SchemaQuery, -1, &s, nullptr);
     String text;
@@ -252,6 +258,8 @@ THistoryRow ReadRow(sqlite3_stmt* S, bool WithClicks)
         trial.AnswerCells = NumbersOfText(sqlite3_column_text(S, 20));
         row.Trial = trial;
     }
+    if (sqlite3_column_type(S, 21) != SQLITE_NULL)
+        row.PresentedUs = sqlite3_column_int(S, 21);
     return row;
 }
 
@@ -381,8 +389,10 @@ void THistoryStore::Migrate()
             step(CreateVersion1);
         if (version < 2)
             step(UpgradeTo2);
-        step(UpgradeTo3);
-        step("PRAGMA user_version = 3");
+        if (version < 3)
+            step(UpgradeTo3);
+        step(UpgradeTo4);
+        step("PRAGMA user_version = 4");
         // A damaged record of the schema can take the change and come out other than ours.
         CheckSchema(HistorySchemaVersion);
         step("COMMIT");
@@ -392,7 +402,9 @@ void THistoryStore::Migrate()
 
 void THistoryStore::CheckSchema(int Version)
 {
-    static const String expected[] = {String(), SchemaOfVersion(1), SchemaOfVersion(2), SchemaOfVersion(3)};
+    static const String expected[] = {String(), SchemaOfVersion(1), SchemaOfVersion(2), SchemaOfVersion(3),
+                                      SchemaOfVersion(4)};
+    static_assert(std::size(expected) == HistorySchemaVersion + 1);
     TStatement schema(FDb, SchemaQuery);
     if (schema.Code() != SQLITE_OK)
         Fail("開けません", AsReadingTheSchema(schema.Code()));
@@ -542,7 +554,7 @@ void THistoryStore::AppendAll(const std::vector<THistoryRow>& Rows)
 
 void THistoryStore::Insert(const THistoryRow& Row)
 {
-    const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     TStatement insert(FDb, sql.c_str());
     if (insert.Code() != SQLITE_OK)
         Fail("書き込めません", insert.Code());
@@ -567,6 +579,10 @@ void THistoryStore::Insert(const THistoryRow& Row)
     else
         sqlite3_bind_blob(insert, 12, clicks.data(), static_cast<int>(clicks.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(insert, 13, Row.NewShortest ? 1 : 0);
+    if (Row.PresentedUs)
+        sqlite3_bind_int(insert, 14, *Row.PresentedUs);
+    else
+        sqlite3_bind_null(insert, 14);
     if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
         Fail("書き込めません", code);
 }

@@ -31,8 +31,9 @@ private:
 
 // The layout of the file, in PRAGMA user_version. 1: the first form, without the kind
 // column; 2: the kind column added (0 for the rounds of version 1); 3: the challenge's
-// sessions and the whole of each trial beside its round.
-constexpr int HistorySchemaVersion = 3;
+// sessions and the whole of each trial beside its round; 4: the time the numbers stood on
+// the screen by the compositor's account (NULL for the rounds before).
+constexpr int HistorySchemaVersion = 4;
 
 inline const char* const HistoryFileName = "History.db";
 

@@ -28,6 +28,9 @@ struct TChallengeTrial {
     // How long the numerals really stood, as the program saw it: from their picture
     // reaching the screen to the mask's; -1 when not measured.
     int32_t ShownUs = -1;
+    // How long they stood on the screen by the compositor's own account (Wayland's
+    // presentation feedback); -1 where nothing measured it.
+    int32_t PresentedUs = -1;
     // The session it belongs to (numbered within the run, from 1), when the session began,
     // its place there (from 1) and the trials the session is to have; set by the session.
     int Session = 0;

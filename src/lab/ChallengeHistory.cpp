@@ -19,6 +19,8 @@ THistoryRow ChallengeTrialRow(const TChallengeTrial& Trial)
     row.NumberLow = ChallengeLowest;
     row.NumberHigh = ChallengeHighest;
     row.ShownMs = Trial.DisplayMs;
+    if (Trial.PresentedUs >= 0)
+        row.PresentedUs = Trial.PresentedUs;
     row.Outcome = Trial.Right ? THistoryOutcome::Won : THistoryOutcome::Lost;
     // Every answer but a wrong last one was right.
     const int answers = static_cast<int>(Trial.AnswerMs.size());

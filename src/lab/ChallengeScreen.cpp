@@ -145,6 +145,7 @@ void TChallengeScreen::StartTrial()
     // The numerals stand for the trial's time; presses meanwhile wait and are thrown away
     // by their own stamps once the mask is up.
     Application->WaitWithoutInput(FSession->NextDuration());
+    FTrialWait = Application->WaitCount();
     FState = TState::Answering;
     InvalidateTrial();
     Application->UpdateScreen();
@@ -189,6 +190,11 @@ void TChallengeScreen::EndTrial(bool Right)
 {
     FState = TState::Ready;
     FTrial.Right = Right;
+    // The compositor's account of the display (Wayland), in by now, unless another display
+    // (the game's, in the main window) came since.
+    if (Application->WaitCount() == FTrialWait)
+        if (const auto presented = Application->LastPresentedDuration())
+            FTrial.PresentedUs = static_cast<int32_t>(presented->count());
     FSession->Record(FTrial);
     FTrial = FSession->Trials().back();
     FOutcome = Right ? "正解" : "不正解";

@@ -67,4 +67,5 @@ private:
     int FWrongCell = -1;
     String FOutcome;               // "正解" or "不正解" after a trial
     TSteadyTime FMaskedAt;
+    unsigned FTrialWait = 0;       // the application's count of waits at the trial's display
 };

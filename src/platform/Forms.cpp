@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/InputClock.h"
 #include "platform/Menus.h"
+#include "platform/Presentation.h"
 #include "QtBridge.h"
 #include "QtInput.h"
 #include "platform/StdCtrls.h"
@@ -16,6 +17,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QResizeEvent>
 #include <QScreen>
@@ -567,6 +569,92 @@ void TApplication::LoadQtTranslation()
         delete translator;
 }
 
+namespace {
+// A window's frame that the compositor was asked about.
+struct TFollowedFrame {
+    QPointer<QWindow> Window;
+    std::shared_ptr<const TFrameReport> Report;
+    std::chrono::steady_clock::time_point CommittedAt{};
+    bool Counted = false;   // its latency noted
+};
+} // namespace
+
+// The frames of the last wait that the compositor was asked about: those of each window
+// that painted the picture the wait held, and the one that replaced it in that window; and
+// how long the last few frames took from their commit to the screen.
+struct TApplication::TWaitFrames {
+    TPresentation Presentation;
+    std::vector<TFollowedFrame> Shown;
+    std::optional<TFollowedFrame> HeldShown, Hidden;
+    std::array<std::chrono::nanoseconds, 8> Latencies{};
+    size_t LatencyCount = 0;
+
+    // When Frame reached the screen, on the steady clock, once it is reported presented.
+    std::optional<std::chrono::steady_clock::time_point> PresentedAt(const TFollowedFrame& Frame) const
+    {
+        if (!Frame.Report || Frame.Report->State != TFrameReport::TState::Presented)
+            return std::nullopt;
+        return Presentation.OnSteadyClock(Frame.Report->PresentedAt);
+    }
+
+    // Only the changes after a wait count: they meet a compositor that has shown nothing
+    // new for the whole wait, as the next change will, while a wait's picture follows the
+    // player's own doings (a dialog closed, a button pressed) that keep it busy.
+    void NoteLatency(TFollowedFrame& Frame)
+    {
+        if (Frame.Counted)
+            return;
+        if (const auto at = PresentedAt(Frame)) {
+            Latencies[LatencyCount++ % Latencies.size()] = *at - Frame.CommittedAt;
+            Frame.Counted = true;
+        }
+    }
+
+    std::optional<std::chrono::nanoseconds> MedianLatency() const
+    {
+        const size_t count = std::min(LatencyCount, Latencies.size());
+        if (count == 0)
+            return std::nullopt;
+        std::array<std::chrono::nanoseconds, 8> sorted = Latencies;
+        std::sort(sorted.begin(), sorted.begin() + static_cast<long>(count));
+        return sorted[count / 2];
+    }
+};
+
+namespace {
+// While installed, asks the compositor about the next frame of each window that paints (a
+// window's paint is followed by its frame's commit), once per window and only of the
+// windows Wanted accepts.
+class TFrameFollower : public QObject {
+public:
+    TFrameFollower(TPresentation& Presentation, std::function<bool(QWindow*)> Wanted)
+        : FPresentation(Presentation), FWanted(std::move(Wanted))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        QWindow* window = static_cast<QWidget*>(watched)->window()->windowHandle();
+        if (!window || !FWanted(window))
+            return false;
+        for (const auto& frame : Frames)
+            if (frame.Window == window)
+                return false;
+        if (auto report = FPresentation.Follow(window))
+            Frames.push_back({window, std::move(report)});
+        return false;
+    }
+
+    std::vector<TFollowedFrame> Frames;
+
+private:
+    TPresentation& FPresentation;
+    std::function<bool(QWindow*)> FWanted;
+};
+} // namespace
+
 TApplication::~TApplication()
 {
     DestroyComponents();
@@ -581,6 +669,7 @@ TApplication::~TApplication()
     }
     delete FKeyPreview;
     delete FSessionEndNotifier;
+    FFrames.reset();   // while the connection to the compositor stands
     if (Application == this)
         Application = nullptr;
     delete FOwnApp;
@@ -707,10 +796,41 @@ void WaitForXServer()
 void TApplication::UpdateScreen()
 {
     using namespace std::chrono;
+    // Where the compositor reports frames, the frames that show a wait's picture are
+    // followed, and then the frame that replaces it in a window that showed it.
+    const bool showing = FWaiting, replacing = !FWaiting && FChangeAfterWait;
+    std::optional<TFrameFollower> follower;
+    if (FFrames && FFrames->Presentation.Available() && (showing || replacing)) {
+        follower.emplace(FFrames->Presentation, [this, showing](QWindow* Window) {
+            return showing || std::any_of(FFrames->Shown.begin(), FFrames->Shown.end(),
+                                          [Window](const TFollowedFrame& f) { return f.Window == Window; });
+        });
+        qApp->installEventFilter(&*follower);
+    }
     // Widgets ask for their repaint with a posted request; answering it now paints the
     // changed parts and hands them to the window system, which the platform flushes.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     WaitForXServer();
+    if (FFrames) {
+        // Wayland's requests wait in the connection until the event loop sends them.
+        FFrames->Presentation.Flush();
+    }
+    if (follower) {
+        qApp->removeEventFilter(&*follower);
+        const steady_clock::time_point committed = steady_clock::now();
+        for (TFollowedFrame& frame : follower->Frames)
+            frame.CommittedAt = committed;
+        if (showing) {
+            FFrames->Shown = std::move(follower->Frames);
+        } else if (!follower->Frames.empty()) {
+            const TFollowedFrame& hidden = follower->Frames.front();
+            for (const TFollowedFrame& shown : FFrames->Shown)
+                if (shown.Window == hidden.Window) {
+                    FFrames->HeldShown = shown;
+                    FFrames->Hidden = hidden;
+                }
+        }
+    }
     if (FChangeAfterWait) {
         // From the end of a wait to the new picture on the screen: the change the caller
         // made and its painting. The next waits end that much earlier.
@@ -719,10 +839,55 @@ void TApplication::UpdateScreen()
     }
 }
 
+std::optional<std::chrono::microseconds> TApplication::LastPresentedDuration() const
+{
+    using namespace std::chrono;
+    if (!FFrames || !FFrames->HeldShown || !FFrames->Hidden)
+        return std::nullopt;
+    const TFrameReport &shown = *FFrames->HeldShown->Report, &hidden = *FFrames->Hidden->Report;
+    if (shown.State != TFrameReport::TState::Presented || hidden.State != TFrameReport::TState::Presented)
+        return std::nullopt;
+    return round<microseconds>(hidden.PresentedAt - shown.PresentedAt);
+}
+
+std::optional<std::chrono::steady_clock::time_point> TApplication::PresentedChangeDue(
+    std::chrono::steady_clock::time_point Committed, std::chrono::milliseconds Asked)
+{
+    using namespace std::chrono;
+    if (!FFrames || FFrames->Shown.empty())
+        return std::nullopt;
+    // The compositor shows a new picture only at a refresh of the screen: the picture is
+    // held for whole periods, of the length it reported last (the picture's own as soon as
+    // its report is in).
+    const nanoseconds held = WholeRefreshPeriods(Asked, FFrames->Presentation.LastRefresh());
+    // Once the picture's frame is reported, the change is aimed at the refresh that many
+    // periods after it, and committed as long before as frames lately took from their
+    // commit to the screen (the middle of the time in which a commit makes that refresh
+    // where the screen refreshes at fixed times; the same delay as the picture's where a
+    // frame reaches the screen a fixed time after its commit, as on weston's headless
+    // output). Before any change was measured, the picture's own delay stands in; before
+    // its report, the change follows the picture's commit by the same periods.
+    const TFollowedFrame& shown = FFrames->Shown.front();
+    if (const auto presented = FFrames->PresentedAt(shown))
+        return *presented + held - FFrames->MedianLatency().value_or(*presented - shown.CommittedAt);
+    return Committed + held;
+}
+
 void TApplication::WaitWithoutInput(int Milliseconds)
 {
     using namespace std::chrono;
     FWaiting = true;
+    ++FWaitCount;
+    if (!FFrames && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        FFrames = std::make_unique<TWaitFrames>();
+    if (FFrames) {
+        // The last wait's change has reached the screen by now: its delay counts.
+        if (FFrames->Hidden)
+            FFrames->NoteLatency(*FFrames->Hidden);
+        FFrames->Shown.clear();
+        FFrames->HeldShown.reset();
+        FFrames->Hidden.reset();
+    }
     // The time counts from the moment the picture to hold reaches the screen, not from
     // the moment it was asked for.
     UpdateScreen();
@@ -738,17 +903,26 @@ void TApplication::WaitWithoutInput(int Milliseconds)
     // the picture is never early on the screen.
     const microseconds change =
         !FChangeCosts.Known() ? microseconds(0) : std::max(FChangeCosts.Least() - microseconds(250), microseconds(0));
-    const steady_clock::time_point deadline =
-        steady_clock::now() + std::max(milliseconds(Milliseconds) - change, microseconds(0));
+    const steady_clock::time_point shown = steady_clock::now();
+    const auto deadlineNow = [&] {
+        if (const auto due = PresentedChangeDue(shown, milliseconds(Milliseconds)))
+            return std::max(*due - change, shown);
+        return shown + std::max(milliseconds(Milliseconds) - change, microseconds(0));
+    };
+    steady_clock::time_point deadline = deadlineNow();
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // A frame's report may give the refresh period: the deadline is then set again.
+    if (FFrames)
+        FFrames->Presentation.OnReport = [&loop] { loop.quit(); };
     // Most of the wait runs in an event loop that repaints but takes no input. Its sleep
     // may end late: the kernel lets a sleep of t overrun by t / 1000 (1 ms a second), and
     // the loop rounds up to whole milliseconds. So it wakes early by that much...
     for (;;) {
+        deadline = deadlineNow();
         const auto left = duration_cast<microseconds>(deadline - steady_clock::now());
         const auto early = milliseconds(2) + left / 500;
         if (left <= early)
@@ -756,6 +930,8 @@ void TApplication::WaitWithoutInput(int Milliseconds)
         timer.start(static_cast<int>(duration_cast<milliseconds>(left - early).count()));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    if (FFrames)
+        FFrames->Presentation.OnReport = nullptr;
     // ...and stays awake for the last few milliseconds, reading the monotonic clock up to
     // the deadline itself. A sleep there would end late by the time an idle processor
     // takes to wake (several milliseconds on a virtual machine); the few milliseconds

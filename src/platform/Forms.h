@@ -7,6 +7,8 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QApplication;
@@ -202,6 +204,18 @@ public:
     bool InInputFreeWait() const { return FWaiting; }
     // When the picture that the last wait held had reached the screen.
     std::chrono::steady_clock::time_point LastWaitShown() const { return FWaitShown; }
+    // On Wayland, where the compositor reports when each frame reached the screen
+    // (presentation feedback), a wait holds its picture for the time asked rounded to whole
+    // refresh periods, as the compositor gives the period, and this is how long the picture
+    // stood there: from the frame that showed it to the frame of UpdateScreen that replaced
+    // it, by the compositor's clock. None where nothing reports frames (X11, offscreen, a
+    // compositor without the protocol), when the compositor dropped either frame, when the
+    // change after the wait painted nothing in the window that showed the picture, and until
+    // the compositor has reported both frames (a few milliseconds after UpdateScreen).
+    std::optional<std::chrono::microseconds> LastPresentedDuration() const;
+    // How many waits have begun: a caller keeps the count of its own wait, to know later
+    // that the last wait is still that one.
+    unsigned WaitCount() const { return FWaitCount; }
     // Called right after each wait ends; tests measure with it.
     std::function<void()> OnWaitEnded;
 
@@ -242,6 +256,13 @@ private:
     TRecentCosts FChangeCosts;
     std::chrono::steady_clock::time_point FWaitEnded, FWaitShown;
     bool FChangeAfterWait = false;
+    unsigned FWaitCount = 0;
+    // Wayland: the compositor's reports of the frames that show and replace a wait's picture.
+    struct TWaitFrames;
+    std::unique_ptr<TWaitFrames> FFrames;
+    // Wayland: when to commit the change after a wait's picture committed at Committed.
+    std::optional<std::chrono::steady_clock::time_point> PresentedChangeDue(std::chrono::steady_clock::time_point Committed,
+                                                                             std::chrono::milliseconds Asked);
 };
 
 extern TApplication* Application;

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The measurements on a Wayland compositor (Debian's weston, headless, software rendering):
+# the displays' durations as the compositor presented them, and the start-up to the first
+# presented frame of the game against a bare Qt window. Run against the build in $1 (with
+# the bench_programs target built); prints rows of results.md's table (run.sh includes them).
+# BENCH_RUNS (20 by default) starts and displays of each kind.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+runs=${BENCH_RUNS:-20}
+work=$(mktemp -d)
+weston_pid=""
+trap '[ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
+stats() { sort -g | awk '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'; }
+
+# A compositor of our own, in a runtime folder of its own.
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run" WAYLAND_DISPLAY=kvr-bench QT_QPA_PLATFORM=wayland
+unset DISPLAY
+weston --backend=headless-backend.so --use-pixman --socket=kvr-bench --idle-time=0 --width=1024 --height=768 \
+    >"$work/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do [ -S "$work/run/kvr-bench" ] && break; sleep 0.1; done
+[ -S "$work/run/kvr-bench" ] || { echo "weston did not start" >&2; exit 1; }
+
+# A game folder with earlier settings: the fixed-time mode, 16 cards shown for ShowTime
+# tenths of a second; challenge sessions of Trials per display time.
+game_folder() {   # folder show-time trials
+    rm -rf "$1" && mkdir -p "$1"
+    cp "$build/kvrgame" "$1/"
+    python3 - "$1" "$2" "$3" <<'PY'
+import struct, sys
+folder, show, trials = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+settings = bytearray(64)
+struct.pack_into('<hhhhhh', settings, 0, 11, show, 16, 0, 100, 100)
+settings[12] = 1
+struct.pack_into('<hh', settings, 14, 1, 16)
+open(folder + '/kvrgame.dat', 'wb').write(settings)
+lab = bytearray(16)
+struct.pack_into('<h', lab, 0, 1)
+struct.pack_into('<h', lab, 4, trials)
+open(folder + '/kvrlab.dat', 'wb').write(lab)
+PY
+}
+
+# Start-up to the first presented frame: each program started from a clock reading taken
+# just before it, by the same preloaded library; the two alternate.
+started() {   # folder program arguments...
+    local folder=$1
+    shift
+    (cd "$folder" && python3 -c '
+import os, sys, time
+os.environ["LD_PRELOAD"] = sys.argv[1]
+os.environ["KVR_BENCH_START"] = str(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
+os.execv(sys.argv[2], sys.argv[2:])' "$build/bench/libfirst_frame.so" "$@" 2>/dev/null) || true
+}
+game_folder "$work/start" 10 10
+cp "$build/bench/floor" "$work/start/"
+started "$work/start" ./kvrgame >/dev/null   # the first start makes the data files
+: >"$work/game_start" && : >"$work/floor_start"
+for _ in $(seq "$runs"); do
+    started "$work/start" ./kvrgame >>"$work/game_start"
+    started "$work/start" ./floor >>"$work/floor_start"
+done
+game_start=$(grep -E '^[0-9.]+$' "$work/game_start" | stats)
+floor_start=$(grep -E '^[0-9.]+$' "$work/floor_start" | stats)
+
+# The displays, played inside the real program by the tests' player: fixed-time rounds at
+# 1 s and a challenge session at 650, 430 and 210 ms; the history keeps each display's
+# presented duration beside the time asked.
+play() {   # folder variable value done-text
+    (cd "$1" && exec env "$2=$3" LD_PRELOAD="$build/bench/libbench_wayland_player.so" ./kvrgame 2>>"$1/told" >/dev/null) &
+    local game=$!
+    for _ in $(seq 6000); do grep -q "$4" "$1/told" 2>/dev/null && break; sleep 0.1; done
+    kill -TERM "$game" 2>/dev/null || true
+    wait "$game" 2>/dev/null || true
+}
+game_folder "$work/shows" 10 "$runs"
+play "$work/shows" KVR_PLAYER_ROUNDS "$runs" "player: round done"
+play "$work/shows" KVR_PLAYER_CHALLENGE $((3 * runs)) "player: challenge done"
+hz=$(sed -n 's/^player: refresh \([0-9.]*\) Hz$/\1/p' "$work/shows/told" | head -1)
+period=$(awk -v hz="${hz:-0}" 'BEGIN { printf "%.3f", (hz > 0 ? 1000 / hz : 0) }')
+# Each display's error (ms) against the time asked rounded to whole periods, by time asked.
+sqlite3 "$work/shows/History.db" "SELECT shown_ms, ifnull(presented_us, -1) FROM rounds WHERE shown_ms IS NOT NULL" |
+    awk -F'|' -v p="$period" '{ if ($2 < 0) { print $1, "none"; next }
+        n = int($1 / p + 0.5); if (n < 1) n = 1
+        printf "%d %.3f\n", $1, $2 / 1000 - n * p }' >"$work/errors"
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+field() { echo "$1" | cut -d' ' -f"$2"; }
+start_ratio=$(ratio "$(field "$game_start" 1)" "$(field "$floor_start" 1)")
+row "Wayland: start-up to the first presented frame, bare Qt window (ms)" $floor_start "" ""
+row "Wayland: start-up to the first presented frame, Kivora (ms)" $game_start "≤ 1.5 × bare window: $start_ratio ×" \
+    "$(awk -v r="$start_ratio" 'BEGIN { print (r <= 1.5) ? "met" : "**missed**" }')"
+for ms in 210 430 650 1000; do
+    values=$(awk -v m="$ms" '$1 == m { print $2 }' "$work/errors")
+    count=$(echo "$values" | grep -c . || true)
+    none=$(echo "$values" | grep -c none || true)
+    name="Wayland: numbers shown $ms ms, presented against $ms ms in whole ${period} ms periods (error, ms)"
+    if [ "$count" = 0 ] || [ "$none" != 0 ] || [ "$period" = 0.000 ]; then
+        row "$name" "—" "" "" "" "not measured ($none of $count without feedback)"
+        continue
+    fi
+    d=$(echo "$values" | stats)
+    ok=$(awk -v m="$(field "$d" 1)" -v lo="$(field "$d" 2)" -v hi="$(field "$d" 3)" -v p="$period" 'BEGIN {
+        m = m < 0 ? -m : m; lo = lo < 0 ? -lo : lo; hi = hi < 0 ? -hi : hi; w = lo > hi ? lo : hi
+        print (m <= p / 2 && w <= p) ? "met" : "**missed**" }')
+    row "$name" $d "every display within one period, median within half ($count displays)" "$ok"
+done
