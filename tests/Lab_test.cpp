@@ -8,6 +8,7 @@
 #include "lab/ChallengeLayout.h"
 #include "lab/ChallengeResultForm.h"
 #include "lab/ChallengeScreen.h"
+#include "lab/ChallengeSessionsForm.h"
 #include "lab/Lab.h"
 #include "lab/LabPlay.h"
 #include "lab/LabSettings.h"
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <sqlite3.h>
 
 namespace {
 
@@ -354,7 +356,7 @@ TEST(ChallengeDeal, FiveDifferentNumeralsFromOneToNineAscendingAtCellsOfTheirOwn
 // grid in the middle: at the least size, the first size, a wide and a tall window.
 TEST(ChallengeLayout, CellsSquaresAndTheStartCircleStandInsideTheWindow)
 {
-    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{464, 447}, {960, 720}, {1920, 1080}, {600, 1000}}) {
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{ChallengeLeastWidth, ChallengeLeastHeight}, {960, 720}, {1920, 1080}, {600, 1000}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         const TChallengeLayout l = LayOutChallenge(w, h);
         EXPECT_GE(l.CellSize, ChallengeLeastCell);
@@ -676,6 +678,72 @@ TEST_F(Lab, APressMadeDuringTheDisplayIsThrownAwayAndAnAnswerCountsFromItsPress)
     EXPECT_GE(trial.ShownUs, duration_cast<microseconds>(waitEnded - Application->LastWaitShown()).count());
     EXPECT_LE(trial.ShownUs, duration_cast<microseconds>(masked - Application->LastWaitShown()).count());
     EXPECT_NEAR(trial.ShownUs, trial.DisplayMs * 1000, 50000);
+}
+
+// A session played on the screen: the result window and the list of sessions show the
+// figures that its trials, as stored in the file, come to (read here with SQLite itself).
+TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
+{
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 2));   // two trials of each time
+    Install();
+    InstallHistory();
+    NoteNumeralsAtTheEndOfEachWait();
+    Menu.Begin->Click();
+    for (int trial = 0; trial < 6; ++trial) {
+        QTest::qWait(3 * trial);   // answers a few milliseconds apart from trial to trial
+        AnswerTrial(trial % 3 != 1);
+    }
+    ASSERT_FALSE(Play->ChallengeRunning());
+    TChallengeResultForm* result = Play->ResultForm();
+    ASSERT_TRUE(result->Widget()->isVisible());
+    Menu.Sessions->Click();
+    auto* sessions = static_cast<TChallengeSessionsForm*>(mainform->FindComponent("ChallengeSessionsForm"));
+    ASSERT_NE(sessions, nullptr);
+    ASSERT_TRUE(sessions->Widget()->isVisible());
+    RemoveHistory();   // the file is the running game's alone until then
+
+    // Right and first answers per display time, from the rows' bytes.
+    std::map<int, std::pair<int, int>> rate;   // display time -> right, trials
+    std::map<int, std::vector<int>> firsts;
+    std::vector<int> allFirsts;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Folder.Path("History.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT shown_ms, outcome, clicks FROM rounds JOIN trials ON trials.round = rounds.id"
+                                     " WHERE kind = 1", -1, &q, nullptr), SQLITE_OK);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        const int shown = sqlite3_column_int(q, 0);
+        rate[shown].first += sqlite3_column_int(q, 1) == 0 ? 1 : 0;
+        ++rate[shown].second;
+        // The first click's time: the first unsigned LEB128 gap, from the mask.
+        const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(q, 2));
+        int first = 0;
+        for (int k = 0, shift = 0; k < sqlite3_column_bytes(q, 2); ++k, shift += 7) {
+            first |= (bytes[k] & 0x7F) << shift;
+            if (!(bytes[k] & 0x80))
+                break;
+        }
+        firsts[shown].push_back(first);
+        allFirsts.push_back(first);
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    ASSERT_EQ(allFirsts.size(), 6u);
+    const auto median = [](std::vector<int> v) {
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    int row = 1;
+    for (int ms : {650, 430, 210}) {
+        SCOPED_TRACE(ms);
+        const auto [right, trials] = rate.at(ms);
+        const String shown = IntToStr(100 * right / trials) + "% (" + IntToStr(right) + "/" + IntToStr(trials) + ")";
+        EXPECT_EQ(result->Grid->Cells(1, row), shown);
+        EXPECT_EQ(result->Grid->Cells(2, row), IntToStr(median(firsts.at(ms))) + " ms");
+        EXPECT_EQ(sessions->Grid->Cells(2 + row, 1), shown);
+        ++row;
+    }
+    EXPECT_EQ(sessions->Grid->Cells(6, 1), IntToStr(median(allFirsts)) + " ms");
 }
 
 // A session stopped midway keeps the trials it had and stays unfinished; the next session

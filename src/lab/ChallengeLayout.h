@@ -23,5 +23,7 @@ struct TChallengeLayout {
 // The layout of a window whose client area is Width × Height.
 TChallengeLayout LayOutChallenge(int Width, int Height);
 
-// The least client size that keeps cells large enough to hit at once with a finger.
+// Cells large enough to hit at once with a finger, and the least client size that keeps
+// them so (the grid, its bands of text and circle, and the margins).
 constexpr int ChallengeLeastCell = 56;
+constexpr int ChallengeLeastWidth = 480, ChallengeLeastHeight = 464;

@@ -48,7 +48,7 @@ void TChallengeScreen::ReadDescription()
     SetName("ChallengeScreen");
     SetCaption("チャレンジ");
     SetBorderIcons(biSystemMenu | biMinimize | biMaximize);
-    SetSizeable(ChallengeLeastCell * ChallengeColumns + 16, static_cast<int>(ChallengeLeastCell * 7.7) + 16);
+    SetSizeable(ChallengeLeastWidth, ChallengeLeastHeight);
     SetColor(clBlack);
     Board = Make<TPaintBox>("Board", this);
     Board->OnPaint = [this](TObject*) { Paint(); };
