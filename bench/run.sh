@@ -25,11 +25,7 @@ read -r display <&3
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
-# median min max of the numbers on standard input, to one decimal (three for small ones)
-stats() { sort -g | awk '{ v[NR] = $1 } END {
-    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'; }
-row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
+. "$here/common.sh"
 
 echo "start-up (hyperfine, $runs runs each)..."
 cp "$build/bench/floor" "$build/bench/startup_probe" "$work/"
@@ -55,39 +51,29 @@ measure() { awk -v m="$1" '$1 == m { print $2 }' "$work/timing.txt" | stats; }
 
 # How long the numbers stand on the X server's screen, watched from outside the real
 # program: the fixed-time mode at 1 and 3 s, the challenge's 650, 430 and 210 ms.
+# The first shown window whose title matches, waited for up to ten seconds.
+shown_window() {
+    local window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$window" ] && break
+        sleep 0.1
+    done
+    echo "$window"
+}
 watch_game() {   # settings-show-time lab-trials display_watch-arguments...
     local dir="$work/game" show=$1 trials=$2
     shift 2
-    rm -rf "$dir" && mkdir -p "$dir/run"
-    cp "$build/kvrgame" "$dir/"
-    python3 - "$dir" "$show" "$trials" <<'PY'
-import struct, sys
-folder, show, trials = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-settings = bytearray(64)
-struct.pack_into('<hhhhhh', settings, 0, 11, show, 7, 0, 100, 100)
-settings[12] = 1
-struct.pack_into('<hh', settings, 14, 1, 16)
-open(folder + '/kvrgame.dat', 'wb').write(settings)
-lab = bytearray(16)
-struct.pack_into('<h', lab, 0, 1)
-struct.pack_into('<h', lab, 4, trials)
-open(folder + '/kvrlab.dat', 'wb').write(lab)
-PY
+    game_folder "$dir" "$show" 7 "$trials"
+    mkdir -p "$dir/run"
     (cd "$dir" && XDG_RUNTIME_DIR="$dir/run" exec ./kvrgame >/dev/null 2>&1) &
     local game=$!
-    local window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^Kivora$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-        sleep 0.1
-    done
+    local window
+    window=$(shown_window '^Kivora$')
     xdotool windowfocus --sync "$window"
     if [ "$trials" -gt 0 ]; then
         # The challenge plays in its own window.
         xdotool key --delay 150 alt+c s
-        for _ in $(seq 100); do
-            window=$(xdotool search --onlyvisible --name '^チャレンジ$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-            sleep 0.1
-        done
+        window=$(shown_window '^チャレンジ$')
         xdotool windowfocus --sync "$window"
         sleep 0.3
     fi
@@ -127,12 +113,8 @@ PY
 # The floor of the challenge's displays, watched the same way.
 watch_floor() {   # display_watch-arguments after the window...
     "$build/bench/square_floor" &
-    local floor=$!
-    local window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --name '^floor-square$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-        sleep 0.1
-    done
+    local floor=$! window
+    window=$(shown_window '^floor-square$')
     xdotool windowfocus --sync "$window"
     "${rt[@]}" "$build/bench/display_watch" "$window" "$@" 2>/dev/null || true
     kill "$floor" 2>/dev/null || true

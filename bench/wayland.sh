@@ -10,10 +10,7 @@ runs=${BENCH_RUNS:-20}
 work=$(mktemp -d)
 weston_pid=""
 trap '[ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
-stats() { sort -g | awk '{ v[NR] = $1 } END {
-    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'; }
+. "$(dirname "$0")/common.sh"
 
 # A compositor of our own, in a runtime folder of its own.
 mkdir -m 700 "$work/run"
@@ -25,25 +22,6 @@ weston_pid=$!
 for _ in $(seq 100); do [ -S "$work/run/kvr-bench" ] && break; sleep 0.1; done
 [ -S "$work/run/kvr-bench" ] || { echo "weston did not start" >&2; exit 1; }
 
-# A game folder with earlier settings: the fixed-time mode, 16 cards shown for ShowTime
-# tenths of a second; challenge sessions of Trials per display time.
-game_folder() {   # folder show-time trials
-    rm -rf "$1" && mkdir -p "$1"
-    cp "$build/kvrgame" "$1/"
-    python3 - "$1" "$2" "$3" <<'PY'
-import struct, sys
-folder, show, trials = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-settings = bytearray(64)
-struct.pack_into('<hhhhhh', settings, 0, 11, show, 16, 0, 100, 100)
-settings[12] = 1
-struct.pack_into('<hh', settings, 14, 1, 16)
-open(folder + '/kvrgame.dat', 'wb').write(settings)
-lab = bytearray(16)
-struct.pack_into('<h', lab, 0, 1)
-struct.pack_into('<h', lab, 4, trials)
-open(folder + '/kvrlab.dat', 'wb').write(lab)
-PY
-}
 
 # Start-up to the first presented frame: each program started from a clock reading taken
 # just before it, by the same preloaded library; the two alternate.
@@ -56,7 +34,7 @@ os.environ["LD_PRELOAD"] = sys.argv[1]
 os.environ["KVR_BENCH_START"] = str(time.clock_gettime_ns(time.CLOCK_MONOTONIC))
 os.execv(sys.argv[2], sys.argv[2:])' "$build/bench/libfirst_frame.so" "$@" 2>/dev/null) || true
 }
-game_folder "$work/start" 10 10
+game_folder "$work/start" 10 16 10
 cp "$build/bench/floor" "$work/start/"
 started "$work/start" ./kvrgame >/dev/null   # the first start makes the data files
 : >"$work/game_start" && : >"$work/floor_start"
@@ -77,7 +55,7 @@ play() {   # folder variable value done-text
     kill -TERM "$game" 2>/dev/null || true
     wait "$game" 2>/dev/null || true
 }
-game_folder "$work/shows" 10 "$runs"
+game_folder "$work/shows" 10 16 "$runs"
 play "$work/shows" KVR_PLAYER_ROUNDS "$runs" "player: round done"
 play "$work/shows" KVR_PLAYER_CHALLENGE $((3 * runs)) "player: challenge done"
 hz=$(sed -n 's/^player: refresh \([0-9.]*\) Hz$/\1/p' "$work/shows/told" | head -1)

@@ -2,6 +2,7 @@
 // the study's students and chimpanzee as marks at the times the paper gives a figure for
 // (a line between them would show figures it does not give).
 #include "lab/ChallengeChart.h"
+#include "RateAxis.h"
 
 #include <QChart>
 #include <QChartView>
@@ -54,15 +55,7 @@ extern "C" QWidget* KvrMakeChallengeChart(const TChallengeChartPoint* Points, in
     time->setTickInterval(100);
     time->setLabelFormat("%d");
     time->setTitleText("表示時間（ms）");
-    auto* rate = new QValueAxis;
-    // A little room beyond 0 and 100 %, so that a series there is not half hidden on the
-    // chart's edge; the ticks stay at every 20 %.
-    rate->setRange(-5, 105);
-    rate->setTickType(QValueAxis::TicksDynamic);
-    rate->setTickAnchor(0);
-    rate->setTickInterval(20);
-    rate->setLabelFormat("%d");
-    rate->setTitleText("正解率（%）");
+    QValueAxis* rate = MakeRateAxis();
     chart->addAxis(time, Qt::AlignBottom);
     chart->addAxis(rate, Qt::AlignLeft);
 

@@ -3,6 +3,7 @@
 // time the paper gives a figure for, in that time's colour (no line: the study has no
 // sessions of ours, and a line through 430 ms would show a figure it does not give).
 #include "lab/ChallengeChart.h"
+#include "RateAxis.h"
 
 #include <QCategoryAxis>
 #include <QChart>
@@ -82,15 +83,7 @@ extern "C" QWidget* KvrMakeSessionsChart(const TSessionsChartPoint* Points, int 
     Sessions = std::max(Sessions, 1);
     const TStudyColumn column{Sessions + 0.5, std::max(1.5, Sessions * 0.2)};
     QCategoryAxis* sessions = SessionAxis(Sessions, column);
-    auto* rate = new QValueAxis;
-    // A little room beyond 0 and 100 %, so that a series there is not half hidden on the
-    // chart's edge; the ticks stay at every 20 %.
-    rate->setRange(-5, 105);
-    rate->setTickType(QValueAxis::TicksDynamic);
-    rate->setTickAnchor(0);
-    rate->setTickInterval(20);
-    rate->setLabelFormat("%d");
-    rate->setTitleText("正解率（%）");
+    QValueAxis* rate = MakeRateAxis();
     chart->addAxis(sessions, Qt::AlignBottom);
     chart->addAxis(rate, Qt::AlignLeft);
 

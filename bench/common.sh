@@ -1,0 +1,28 @@
+# What the benchmark scripts share; sourced by run.sh and wayland.sh, which set $build.
+
+# median min max of the numbers on standard input, to three decimals
+stats() { sort -g | awk '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.3f %.3f %.3f\n", m, v[1], v[NR] }'; }
+row() { printf '| %s | %s | %s | %s | %s | %s |\n' "$@"; }
+
+# A game folder with the program and earlier settings: the fixed-time mode, Cards cards
+# shown for ShowTime tenths of a second, the window at 100, 100; challenge sessions of
+# Trials per display time.
+game_folder() {   # folder show-time cards trials
+    rm -rf "$1" && mkdir -p "$1"
+    cp "$build/kvrgame" "$1/"
+    python3 - "$1" "$2" "$3" "$4" <<'PY'
+import struct, sys
+folder, show, cards, trials = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+settings = bytearray(64)
+struct.pack_into('<hhhhhh', settings, 0, 11, show, cards, 0, 100, 100)
+settings[12] = 1
+struct.pack_into('<hh', settings, 14, 1, 16)
+open(folder + '/kvrgame.dat', 'wb').write(settings)
+lab = bytearray(16)
+struct.pack_into('<h', lab, 0, 1)
+struct.pack_into('<h', lab, 4, trials)
+open(folder + '/kvrlab.dat', 'wb').write(lab)
+PY
+}
