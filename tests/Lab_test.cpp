@@ -810,12 +810,22 @@ TEST_F(Lab, EscAndCloseAskBeforeStoppingAndTheBoardStaysTheRounds)
     EXPECT_EQ(Caption(ButtonOfOrder(1)), "○");
 
     Dialogs->Answers = {IDYES};
-    QTest::keyClick(Board()->window(), Qt::Key_Escape);
+    Screen()->Close();
     EXPECT_FALSE(Play->ChallengeRunning());
     EXPECT_FALSE(Board()->isVisible());
+    EXPECT_FALSE(Menu.Stop->Enabled());
     EXPECT_EQ(Play->Session()->Done(), 1);
     const std::vector<THistorySession> sessions = InstalledHistory()->Store().Sessions();
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_FALSE(sessions[0].Finished);
     EXPECT_FALSE(Play->ResultForm()->Widget()->isVisible());
+
+    // Esc's yes stops a session as well.
+    Menu.Begin->Click();
+    ASSERT_TRUE(Board()->isVisible());
+    Dialogs->Answers = {IDYES};
+    QTest::keyClick(Board()->window(), Qt::Key_Escape);
+    EXPECT_FALSE(Play->ChallengeRunning());
+    EXPECT_FALSE(Board()->isVisible());
+    EXPECT_EQ(Dialogs->Boxes.size(), 4u);
 }

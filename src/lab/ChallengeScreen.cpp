@@ -62,8 +62,11 @@ void TChallengeScreen::ReadDescription()
     };
     OnKeyPreview = [this](TObject*, uint16_t Key, TShiftState, TKeyPosition, bool& Handled) { KeyPreview(Key, Handled); };
     OnClose = [this](TObject*, TCloseAction& Action) {
-        // The window's close button stops the session as Esc does, after asking.
-        Action = AskToStop() ? TCloseAction::caHide : TCloseAction::caNone;
+        // The window's close button stops the session as Esc does, after asking; stopping
+        // hides the window.
+        Action = FSession ? TCloseAction::caNone : TCloseAction::caHide;
+        if (FSession && AskToStop() && OnStopped)
+            OnStopped();
     };
     SetClientSize(FirstWidth, FirstHeight);
 }
