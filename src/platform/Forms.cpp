@@ -615,8 +615,8 @@ struct TApplication::TWaitFrames {
         const size_t count = std::min(LatencyCount, Latencies.size());
         if (count == 0)
             return std::nullopt;
-        std::array<std::chrono::nanoseconds, 8> sorted = Latencies;
-        std::sort(sorted.begin(), sorted.begin() + static_cast<long>(count));
+        std::vector<std::chrono::nanoseconds> sorted(Latencies.begin(), Latencies.begin() + static_cast<long>(count));
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(count / 2), sorted.end());
         return sorted[count / 2];
     }
 };
