@@ -28,6 +28,7 @@
 #include "lab/ChallengeLayout.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -72,7 +73,7 @@ struct Watch {
 
     // Waits up to TimeoutMs for the board to change; gives the time of the change's
     // report, or a negative number when it did not change.
-    double NextChange(double TimeoutMs)
+    double NextChange(double TimeoutMs, const std::function<bool()>& Counts = {})
     {
         const double end = NowMs() + TimeoutMs;
         for (;;) {
@@ -85,8 +86,11 @@ struct Watch {
                 XDamageSubtract(display, damage, None, None);
                 // The challenge's window changes only with its pictures: a report is a change,
                 // and reading the whole window back would hold the server up meanwhile.
-                if (EveryReportIsAChange)
+                if (EveryReportIsAChange) {
+                    if (Counts && !Counts())
+                        continue;
                     return at;
+                }
                 const uint64_t hash = BoardHash();
                 if (hash != lastHash) {
                     lastHash = hash;
@@ -107,6 +111,17 @@ struct Watch {
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XFlush(display);
+    }
+
+    // Whether the pixel at (X, Y) of the window is white.
+    bool WhiteAt(int X, int Y)
+    {
+        XImage* pixel = XGetImage(display, window, X, Y, 1, 1, AllPlanes, ZPixmap);
+        if (!pixel)
+            return false;
+        const bool white = (XGetPixel(pixel, 0, 0) & 0xffffff) == 0xffffff;
+        XDestroyImage(pixel);
+        return white;
     }
 
     // A click at (X, Y) of the window.
@@ -216,7 +231,13 @@ int main(int argc, char** argv)
             w.ClickStartButton(attributes.height);
         else
             w.Key(challenge ? "F2" : start.c_str());
-        const double shown = w.NextChange(2000);
+        // The challenge's numerals come with the start circle gone: a repaint before them
+        // that leaves the picture as it was (the program may measure one) is not the display.
+        const TRect circle = layout.StartCircle;
+        const double shown = challenge ? w.NextChange(2000, [&] {
+            return !w.WhiteAt((circle.Left + circle.Right) / 2, (circle.Top + circle.Bottom) / 2);
+        })
+                                       : w.NextChange(2000);
         if (challenge && shown >= 0) {
             // A press while the numerals stand, on the last of them in the grid's order, so
             // that, were it taken, it would come before the answers and on another cell.

@@ -133,6 +133,14 @@ void TChallengeScreen::StartTrial()
 {
     if (!FSession || FState != TState::Ready || FSession->Finished())
         return;
+    // The first displays of a run end on time only once the cost of a change is known:
+    // measured here on the standing picture, repainted as it is (the circle and the line of
+    // text, less than a mask's change, so the display errs long rather than short).
+    for (int i = 0; i < 3; ++i)
+        Application->MeasureChangeAhead([this] {
+            Board->InvalidateRect(FLayout.StartCircle);
+            Board->InvalidateRect(FLayout.TextLine);
+        });
     // What the last trial left (and the explanation) goes with the new picture.
     InvalidateTrial();
     const TChallengeDeal deal = DealChallenge();

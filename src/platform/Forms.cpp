@@ -873,6 +873,18 @@ std::optional<std::chrono::steady_clock::time_point> TApplication::PresentedChan
     return Committed + held;
 }
 
+void TApplication::MeasureChangeAhead(const std::function<void()>& Change)
+{
+    using namespace std::chrono;
+    if (FChangeCosts.Known() || FWaiting)
+        return;
+    UpdateScreen();   // what was pending is not part of the change
+    const steady_clock::time_point start = steady_clock::now();
+    Change();
+    UpdateScreen();
+    FChangeCosts.Add(duration_cast<microseconds>(steady_clock::now() - start));
+}
+
 void TApplication::WaitWithoutInput(int Milliseconds)
 {
     using namespace std::chrono;

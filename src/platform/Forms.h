@@ -201,6 +201,11 @@ public:
     // Paints what changed in every window and hands it to the screen now, rather than when
     // the message loop next gets to it.
     void UpdateScreen();
+    // Until a few changes after a wait have been measured, measures one more ahead of the
+    // first display: Change asks for a repaint of the kind that follows a wait (no larger),
+    // put on the screen at once. The first displays of a run then end on time rather than
+    // late by a change's cost. Nothing once enough are known.
+    void MeasureChangeAhead(const std::function<void()>& Change);
     bool InInputFreeWait() const { return FWaiting; }
     // When the picture that the last wait held had reached the screen.
     std::chrono::steady_clock::time_point LastWaitShown() const { return FWaitShown; }
