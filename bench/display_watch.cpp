@@ -271,8 +271,8 @@ int main(int argc, char** argv)
             }
             std::fflush(stdout);
         }
-        for (const std::string& key : answers)
-            if (!challenge)
+        if (!challenge)
+            for (const std::string& key : answers)
                 w.Key(key.c_str());
         // Rounds start at no fixed phase of anything in the program.
         w.Settle(100 + std::rand() % 100);

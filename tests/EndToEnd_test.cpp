@@ -84,6 +84,32 @@ protected:
         WriteFileBytes(Folder.Path("kvrgame.dat"), settings);
     }
 
+    // The lab's file of an earlier run (version 1): the masking variant on or off, Trials
+    // of each display time a challenge session.
+    void WriteLabFile(bool Masking, int16_t Trials)
+    {
+        Bytes lab(16, 0);
+        PutI16(lab, 0, 1);
+        lab[2] = Masking ? 1 : 0;
+        PutI16(lab, 4, Trials);
+        WriteFileBytes(Folder.Path("kvrlab.dat"), lab);
+    }
+
+    // 挑戦 → チャレンジ開始 from the main window; gives the challenge's window, focused (empty
+    // when it did not appear). The menu is given time to open on a loaded machine before its
+    // item's key comes.
+    QString OpenChallenge(const QString& Window)
+    {
+        Xdotool({"windowfocus", "--sync", Window});
+        Xdotool({"key", "alt+c"});
+        QTest::qWait(600);
+        Xdotool({"key", "s"});
+        const QString screen = Session.WaitForWindow(Game.processId(), "^チャレンジ$");
+        if (!screen.isEmpty())
+            Xdotool({"windowfocus", "--sync", screen});
+        return screen;
+    }
+
     // Types every key of the board, row by row.
     void TypeBoardKeys()
     {
@@ -193,11 +219,7 @@ TEST_F(EndToEnd, AMaskingRoundAndTheChallengesWindowRunFromTheKeyboard)
     // Two cards; the masking variant on and one trial of each display time, in the lab's
     // own file (version 1, masking at 2, trials at 4).
     WriteSettings(2);
-    Bytes lab(16, 0);
-    PutI16(lab, 0, 1);
-    lab[2] = 1;
-    PutI16(lab, 4, 1);
-    WriteFileBytes(Folder.Path("kvrlab.dat"), lab);
+    WriteLabFile(true, 1);
 
     StartGame();
     const QString window = MainWindowId();
@@ -214,14 +236,8 @@ TEST_F(EndToEnd, AMaskingRoundAndTheChallengesWindowRunFromTheKeyboard)
 
     // The challenge from its menu opens its own window, started from the keyboard; Esc
     // asks, Return says yes, and the window goes while the game plays on.
-    // The menu is given time to open on a loaded machine before its item's key comes.
-    Xdotool({"windowfocus", "--sync", window});
-    Xdotool({"key", "alt+c"});
-    QTest::qWait(600);
-    Xdotool({"key", "s"});
-    const QString screen = Session.WaitForWindow(Game.processId(), "^チャレンジ$");
+    const QString screen = OpenChallenge(window);
     ASSERT_FALSE(screen.isEmpty()) << "the challenge's window did not appear";
-    Xdotool({"windowfocus", "--sync", screen});
     Xdotool({"key", "space"});
     QTest::qWait(1000);
     Xdotool({"key", "Escape"});
@@ -294,20 +310,12 @@ TEST_F(EndToEnd, ASecondRunHoldsTheHistoryAnEarlierRunMade)
 TEST_F(EndToEnd, ClicksDuringAChallengesDisplaysAreNotCountedAndAnswersCountFromThePress)
 {
     WriteSettings(2);
-    Bytes lab(16, 0);
-    PutI16(lab, 0, 1);
-    PutI16(lab, 4, 2);   // two trials of each display time
-    WriteFileBytes(Folder.Path("kvrlab.dat"), lab);
+    WriteLabFile(false, 2);   // two trials of each display time
     StartGame();
     const QString window = MainWindowId();
     ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
-    Xdotool({"windowfocus", "--sync", window});
-    Xdotool({"key", "alt+c"});
-    QTest::qWait(600);
-    Xdotool({"key", "s"});
-    const QString screen = Session.WaitForWindow(Game.processId(), "^チャレンジ$");
+    const QString screen = OpenChallenge(window);
     ASSERT_FALSE(screen.isEmpty()) << "the challenge's window did not appear";
-    Xdotool({"windowfocus", "--sync", screen});
     QTest::qWait(300);
 
     QProcess watch;

@@ -77,8 +77,6 @@ void TChallengeScreen::Play(TChallengeSession* Session)
     FState = TState::Ready;
     FTrial = {};
     FNext = 0;
-    FWrongCell = -1;
-    FOutcome.clear();
     Board->Invalidate();
     Show();
 }
@@ -148,8 +146,6 @@ void TChallengeScreen::StartTrial()
     FTrial.Numerals = deal.Numerals;
     FTrial.Cells = deal.Cells;
     FNext = 0;
-    FWrongCell = -1;
-    FOutcome.clear();
     FState = TState::Showing;
     InvalidateTrial();
     FTrial.StartedUtcMs = UtcNowMs();
@@ -188,7 +184,6 @@ void TChallengeScreen::Answer(int Cell)
     FTrial.AnswerCells.push_back(Cell);
     FTrial.AnswerMs.push_back(AnswerMs(FMaskedAt, pressed));
     if (static_cast<size_t>(found - FTrial.Cells.begin()) != FNext) {
-        FWrongCell = Cell;
         EndTrial(false);
     } else if (++FNext == FTrial.Cells.size()) {
         EndTrial(true);
@@ -208,7 +203,6 @@ void TChallengeScreen::EndTrial(bool Right)
             FTrial.PresentedUs = static_cast<int32_t>(presented->count());
     FSession->Record(FTrial);
     FTrial = FSession->Trials().back();
-    FOutcome = Right ? "正解" : "不正解";
     InvalidateTrial();
     if (OnTrial)
         OnTrial(FTrial);
@@ -230,7 +224,7 @@ void TChallengeScreen::Paint()
         canvas.Font().SetColor(clWhite);
         const String progress = IntToStr(FSession->Done()) + "/" + IntToStr(FSession->Count()) + "回";
         canvas.TextOut(FLayout.TextLine.Left, FLayout.TextLine.Top,
-                       FOutcome.empty() ? progress : FOutcome + "　" + progress);
+                       TrialEnded() ? String(FTrial.Right ? "正解" : "不正解") + "　" + progress : progress);
         if (FSession->Done() == 0) {
             // The explanation over the empty grid before the first trial, in a size whose
             // lines fit the window.
@@ -262,7 +256,7 @@ void TChallengeScreen::Paint()
             canvas.Brush().SetColor(clWhite);
             canvas.FillRect(square);
         } else if (numerals && (FState == TState::Showing || k >= FNext)) {
-            if (FTrial.Cells[k] == FWrongCell) {
+            if (FTrial.Cells[k] == WrongCell()) {
                 // The one pressed wrong: a red frame around its numeral.
                 canvas.Brush().SetStyle(TBrushStyle::bsSolid);
                 canvas.Brush().SetColor(clRed);

@@ -36,8 +36,8 @@ public:
     const TChallengeLayout& Layout() const { return FLayout; }
     // The trial on the screen, or the last one.
     const TChallengeTrial& Trial() const { return FTrial; }
-    // The cell pressed wrong in the last trial, -1 when none.
-    int WrongCell() const { return FWrongCell; }
+    // The cell pressed wrong in the trial just ended, -1 when none: a lost trial's last answer.
+    int WrongCell() const { return TrialEnded() && !FTrial.Right ? FTrial.AnswerCells.back() : -1; }
 
     // Each trial as it ends; then, after the session's last, OnFinished.
     std::function<void(const TChallengeTrial&)> OnTrial;
@@ -57,6 +57,8 @@ private:
     void Answer(int Cell);
     void EndTrial(bool Right);
     void KeyPreview(uint16_t Key, bool& Handled);
+    // A trial has been played to its end and is still what the screen shows.
+    bool TrialEnded() const { return FState == TState::Ready && !FTrial.AnswerCells.empty(); }
     bool AskToStop();
 
     TChallengeSession* FSession = nullptr;
@@ -64,8 +66,6 @@ private:
     TState FState = TState::Ready;
     TChallengeTrial FTrial;
     size_t FNext = 0;              // the numerals answered right, the smallest first
-    int FWrongCell = -1;
-    String FOutcome;               // "正解" or "不正解" after a trial
     TSteadyTime FMaskedAt;
     unsigned FTrialWait = 0;       // the application's count of waits at the trial's display
 };
