@@ -249,6 +249,22 @@ TEST_F(EndToEnd, AMaskingRoundAndTheChallengesWindowRunFromTheKeyboard)
     EXPECT_EQ(Game.state(), QProcess::Running);
 }
 
+// A desktop's logout while a challenge session stands open ends the run as 終了 does: no
+// question keeps it going, and the trials played so far are kept.
+TEST_F(EndToEnd, TheSessionsEndWithTheChallengesWindowOpenEndsTheGame)
+{
+    WriteSettings(2);
+    WriteLabFile(false, 1);
+    StartGame();
+    const QString window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    ASSERT_FALSE(OpenChallenge(window).isEmpty()) << "the challenge's window did not appear";
+    ::kill(static_cast<pid_t>(Game.processId()), SIGTERM);
+    ASSERT_TRUE(Game.waitForFinished(10000)) << "the program did not end on the signal";
+    EXPECT_EQ(Game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Game.exitCode(), 0);
+}
+
 // The first display of a run has no earlier hide to learn from: watched on the X server
 // from outside the program, the numbers stand at least the time asked.
 TEST_F(EndToEnd, TheFirstFixedTimeDisplayOfARunIsNeverShort)

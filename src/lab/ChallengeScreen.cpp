@@ -62,6 +62,14 @@ void TChallengeScreen::ReadDescription()
     };
     OnKeyPreview = [this](TObject*, uint16_t Key, TShiftState, TKeyPosition, bool& Handled) { KeyPreview(Key, Handled); };
     OnClose = [this](TObject*, TCloseAction& Action) {
+        // The run ending (終了, a desktop's logout) closes every window, and a window that
+        // stays open would keep the run going: the session ends where it stands, unasked.
+        if (Application->Terminated()) {
+            Action = TCloseAction::caHide;
+            if (FSession && OnStopped)
+                OnStopped();
+            return;
+        }
         // The window's close button stops the session as Esc does, after asking; stopping
         // hides the window.
         Action = FSession ? TCloseAction::caNone : TCloseAction::caHide;
