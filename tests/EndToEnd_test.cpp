@@ -62,6 +62,9 @@ protected:
     {
         Game.setProcessEnvironment(Environment);
         Game.setWorkingDirectory(QString::fromStdString(Folder.Folder()));
+        // What the program says on its error output (a sanitizer's report among it) goes
+        // into the test's own.
+        Game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         Game.start(Program, {});
         ASSERT_TRUE(Game.waitForStarted(5000));
     }
@@ -96,14 +99,11 @@ protected:
     }
 
     // 挑戦 → チャレンジ開始 from the main window; gives the challenge's window, focused (empty
-    // when it did not appear). The menu is given time to open on a loaded machine before its
-    // item's key comes.
+    // when it did not appear).
     QString OpenChallenge(const QString& Window)
     {
-        Xdotool({"windowfocus", "--sync", Window});
-        Xdotool({"key", "alt+c"});
-        QTest::qWait(600);
-        Xdotool({"key", "s"});
+        if (!Session.ChooseFromMenu(Game.processId(), Window, "alt+c", "s"))
+            return {};
         const QString screen = Session.WaitForWindow(Game.processId(), "^チャレンジ$");
         if (!screen.isEmpty())
             Xdotool({"windowfocus", "--sync", screen});
@@ -139,8 +139,7 @@ protected:
     // Closes from the menu: ゲーム(&G) → 終了(&X).
     void ExitFromMenu(const QString& Window)
     {
-        Xdotool({"windowfocus", "--sync", Window});
-        Xdotool({"key", "--delay", "150", "alt+g", "x"});
+        ASSERT_TRUE(Session.ChooseFromMenu(Game.processId(), Window, "alt+g", "x")) << "the menu did not open";
         ASSERT_TRUE(Game.waitForFinished(10000)) << "the program did not end from the menu";
         EXPECT_EQ(Game.exitCode(), 0);
     }
@@ -307,12 +306,18 @@ TEST_F(EndToEnd, ASecondRunHoldsTheHistoryAnEarlierRunMade)
         ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
         PlayRoundThroughX(Session, window, 300, [this, run] { return Outcomes() - (run - 1); });
         ASSERT_EQ(Outcomes(), run);
-        for (const QStringList& look : {QStringList{"-readonly", db, "SELECT count(*) FROM rounds"},
-                                        QStringList{db, "DELETE FROM rounds"}}) {
-            const TRun other = RunTool("sqlite3", look, QProcessEnvironment::systemEnvironment(), 20000);
-            EXPECT_TRUE(other.Output.contains("database is locked"))
-                << "run " << run << ", " << look.join(' ').toStdString() << ": " << other.Output.toStdString();
-        }
+        // The round's outcome is on the disk a moment before the history has it (and, in the
+        // first run, before the history's file is made and locked): a reader is let in until
+        // then; from then on no other program gets in while the game runs.
+        const auto look = [&](const QStringList& Arguments) {
+            return RunTool("sqlite3", Arguments, QProcessEnvironment::systemEnvironment(), 20000).Output;
+        };
+        const QStringList read{"-readonly", db, "SELECT count(*) FROM rounds"};
+        QString said;
+        WaitFor([&] { return (said = look(read)).contains("database is locked"); });
+        EXPECT_TRUE(said.contains("database is locked")) << "run " << run << ", a reader: " << said.toStdString();
+        said = look({db, "DELETE FROM rounds"});
+        EXPECT_TRUE(said.contains("database is locked")) << "run " << run << ", a writer: " << said.toStdString();
         ExitFromMenu(window);
     }
     const TRun rows = RunTool("sqlite3", {db, "SELECT count(*) FROM rounds WHERE outcome < 2; PRAGMA integrity_check"});
@@ -463,8 +468,7 @@ TEST_F(EndToEnd, ARoundPlayedThroughX11IsARowOfTheHistory)
     ASSERT_EQ(Outcomes(), 1);
     const qint64 after = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     // 記録(&R) → グラフ(&G)...: the progress window, from the module beside the program.
-    Xdotool({"windowfocus", "--sync", window});
-    Xdotool({"key", "--delay", "150", "alt+r", "g"});
+    ASSERT_TRUE(Session.ChooseFromMenu(Game.processId(), window, "alt+r", "g"));
     EXPECT_FALSE(Session.WaitForWindow(Game.processId(), "^記録のグラフ$").isEmpty()) << "no progress window";
     ExitFromMenu(window);
 
@@ -496,8 +500,9 @@ TEST_F(EndToEnd, ARoundPlayedThroughX11IsARowOfTheHistory)
     EXPECT_EQ(sqlite3_column_int(s, 8), 0);     // shown for no time
     const int right = sqlite3_column_int(s, 9);
     EXPECT_LT(right, won ? 17 : 16);
-    if (won)
+    if (won) {
         EXPECT_EQ(right, 16);
+    }
     // One time per card clicked, the wrong one too: the cards right are the clicks before it.
     const auto clicks = UnpackClickTimes(static_cast<const uint8_t*>(sqlite3_column_blob(s, 10)),
                                          static_cast<size_t>(sqlite3_column_bytes(s, 10)));
@@ -561,8 +566,7 @@ TEST_F(EndToEnd, TheSessionsEndWhileAQuestionIsOpenEndsTheGameAndClearsNothing)
     ASSERT_EQ(Outcomes(), 1);
     const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
     // ゲーム(&G) → 成績表(&T), then its &CLEAR: the question box.
-    Xdotool({"windowfocus", "--sync", window});
-    Xdotool({"key", "--delay", "150", "alt+g", "t"});
+    ASSERT_TRUE(Session.ChooseFromMenu(Game.processId(), window, "alt+g", "t"));
     const QString sheet = Session.WaitForWindow(Game.processId(), "^成績表$");
     ASSERT_FALSE(sheet.isEmpty()) << "no statistics sheet";
     Xdotool({"windowfocus", "--sync", sheet});

@@ -37,7 +37,8 @@ QByteArray ReadAll(const QString& Path)
 class HelpCommand : public GameWindows {
 protected:
     // A stand-in for the desktop's viewer: it writes the arguments it was given, each
-    // ended by a NUL byte, to a file beside itself.
+    // ended by a NUL byte, to a file beside itself, and stays open a while after, as a
+    // browser does (the game may end first: the viewer is left running, not leaked).
     void SetUp() override
     {
         GameWindows::SetUp();
@@ -47,7 +48,8 @@ protected:
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\n"
                      "out=\"$(dirname \"$0\")/arguments\"\n"
-                     "printf '%s\\0' \"$@\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n");
+                     "printf '%s\\0' \"$@\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n"
+                     "exec sleep 1\n");
         script.close();
         ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         Recorded = Bin.path() + "/arguments";

@@ -140,8 +140,7 @@ TEST(Install, MakeInstallGivesAValidEntryThatStartsTheGameBesideItsFiles)
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 
     // ヘルプ(&H) → ヘルプ(&H).
-    session.Xdotool({"windowfocus", "--sync", window});
-    session.Xdotool({"key", "--delay", "150", "alt+h", "h"});
+    ASSERT_TRUE(session.ChooseFromMenu(game.processId(), window, "alt+h", "h"));
     const QString opened = bin.path() + "/opened";
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(opened); }, 10000)) << "the viewer was not started";
     QFile openedFile(opened);
@@ -152,8 +151,7 @@ TEST(Install, MakeInstallGivesAValidEntryThatStartsTheGameBesideItsFiles)
     }
 
     // ゲーム(&G) → 終了(&X).
-    session.Xdotool({"windowfocus", "--sync", window});
-    session.Xdotool({"key", "--delay", "150", "alt+g", "x"});
+    ASSERT_TRUE(session.ChooseFromMenu(game.processId(), window, "alt+g", "x"));
     ASSERT_TRUE(game.waitForFinished(10000)) << "the game did not end from the menu";
     EXPECT_EQ(game.exitCode(), 0);
     if (game.state() != QProcess::NotRunning)

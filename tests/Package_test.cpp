@@ -243,20 +243,17 @@ TEST_F(Package, InstalledIntoARootOfItsOwnPlaysARoundAsAnOrdinaryUserWithFilesIn
     EXPECT_EQ(outcomes(), 1);
 
     // The help page installed with the program, in the desktop's viewer (a stand-in).
-    session.Xdotool({"windowfocus", "--sync", window});
-    session.Xdotool({"key", "--delay", "150", "alt+h", "h"});
+    ASSERT_TRUE(session.ChooseFromMenu(game.processId(), window, "alt+h", "h"));
     const QString viewer = upper + "/tmp/viewer-arguments";
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(viewer); }, 10000)) << "the viewer was not started";
     EXPECT_EQ(ReadAll(viewer), QByteArray("/usr/share/kivora/kvrgame.html") + '\0');
 
     // 記録 → グラフ: the installed program finds its charts module in its private folder.
-    session.Xdotool({"windowfocus", "--sync", window});
-    session.Xdotool({"key", "--delay", "150", "alt+r", "g"});
+    ASSERT_TRUE(session.ChooseFromMenu(game.processId(), window, "alt+r", "g"));
     EXPECT_FALSE(session.WaitForWindow(game.processId(), "^記録のグラフ$", 20000).isEmpty())
         << "the installed game showed no progress window";
 
-    session.Xdotool({"windowfocus", "--sync", window});
-    session.Xdotool({"key", "--delay", "150", "alt+g", "x"});
+    ASSERT_TRUE(session.ChooseFromMenu(game.processId(), window, "alt+g", "x"));
     ASSERT_TRUE(game.waitForFinished(20000)) << "the installed game did not end from the menu";
     EXPECT_EQ(game.exitCode(), 0);
 

@@ -107,7 +107,7 @@ TEST_F(SingleInstanceE2E, ASecondStartBringsTheFirstForwardAndEnds)
 
     // Started as ever, and by a launcher that hands it an activation token: on X11 the
     // token changes nothing.
-    for (const QString token : {QString(), QString("launcher-token-1")}) {
+    for (const QString& token : {QString(), QString("launcher-token-1")}) {
         SCOPED_TRACE(token.isEmpty() ? "without a token" : "with a token");
         ASSERT_FALSE(PutAnotherProgramInFront().isEmpty()) << "the other program did not become active";
         const QProcessEnvironment plain = Environment;

@@ -30,6 +30,12 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double AllowedPeriods = 4;
+#else
+constexpr double AllowedPeriods = 2;
+#endif
+
 // Library for LD_PRELOAD. Under the address sanitizer (the sanitizer build, whose program
 // and library are instrumented like this test) its runtime must come first in the list, so
 // the one this test runs with goes before the library.
@@ -262,10 +268,13 @@ TEST_F(WaylandEndToEnd, DisplaysStandOnTheScreenForWholeRefreshPeriods)
         // headless output has no refresh of its own but presents each frame by millisecond
         // timers, about 25 ms after its commit, and a busy machine (the tests run side by
         // side) delays one now and then by ten to thirty milliseconds. The test allows two
-        // periods; the budget of one period for every display is measured in bench/.
+        // periods, four under the sanitizers (the program and the compositor's client
+        // library then run several times slower, and a frame is held up by longer); the
+        // budget of one period for every display is measured in bench/.
         const double presented = fields[2].toDouble();
         const double whole = std::max(1.0, std::round(shownMs * 1000.0 / period)) * period;
-        EXPECT_LE(std::abs(presented - whole), 2 * period) << "period " << period << " us, of\n" << rows.Output.toStdString();
+        EXPECT_LE(std::abs(presented - whole), AllowedPeriods * period)
+            << "period " << period << " us, of\n" << rows.Output.toStdString();
     }
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<int>{210, 430, 650, 1000, 1000}));

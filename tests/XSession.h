@@ -86,7 +86,36 @@ public:
         return {};
     }
 
+    // Chooses an item from Window's menu bar by its mnemonics, as a player would: the
+    // menu's key, then, once the menu stands open on the screen (it can take a while on a
+    // loaded machine, and a key before it would go to the window), the item's key. False
+    // when no menu opened.
+    bool ChooseFromMenu(qint64 Pid, const QString& Window, const QString& MenuKey, const QString& ItemKey) const
+    {
+        Xdotool({"windowfocus", "--sync", Window});
+        Xdotool({"key", MenuKey});
+        QElapsedTimer clock;
+        clock.start();
+        while (!MenuOpen(Pid)) {
+            if (clock.elapsed() > 10000)
+                return false;
+            QTest::qWait(50);
+        }
+        Xdotool({"key", ItemKey});
+        return true;
+    }
+
 private:
+    bool MenuOpen(qint64 Pid) const
+    {
+        const QStringList windows =
+            Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(Pid), "--name", ".*"}).split('\n', Qt::SkipEmptyParts);
+        for (const QString& window : windows)
+            if (Run("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"}).contains("_NET_WM_WINDOW_TYPE_POPUP_MENU"))
+                return true;
+        return false;
+    }
+
     void StartWindowManager()
     {
         // Its settings and cache in a home of its own, not in the user's.
