@@ -6,7 +6,9 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPalette>
+#include <QRegion>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -96,6 +98,47 @@ TEST(Canvas, RectangleOutlinesWithThePenOrFillsOnePixelShortWithoutIt)
     EXPECT_EQ(canvas.Pixels(9, 9), clYellow);
     EXPECT_EQ(canvas.Pixels(10, 9), Paper);
     EXPECT_EQ(canvas.Pixels(9, 10), Paper);
+}
+
+// A paint that asks for part of the picture: whatever is drawn, the pixels outside the
+// clip stay as they were, those inside are painted, at one and two device pixels a
+// logical one.
+TEST(Canvas, AClipKeepsEveryKindOfDrawingInsideIt)
+{
+    for (const double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        TCanvas canvas;
+        canvas.SetSize(12, 12, ratio);
+        canvas.Brush().SetColor(Paper);
+        canvas.FillRect(Rect(0, 0, 12, 12));
+        const QRegion clip = QRegion(2, 2, 4, 4) + QRegion(8, 8, 2, 2);
+        canvas.SetClip(&clip);
+        canvas.Brush().SetColor(clRed);
+        canvas.FillRect(Rect(0, 0, 12, 6));
+        canvas.Ellipse(6, 6, 12, 12);
+        canvas.Pen().SetColor(clBlue);
+        canvas.MoveTo(0, 9);
+        canvas.LineTo(12, 9);
+        canvas.SetPixel(0, 0, clBlue);
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        canvas.Font().SetColor(clBlue);
+        canvas.TextOut(0, 0, "88");
+        canvas.SetClip(nullptr);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) {
+                if (!clip.contains(QPoint(x, y)))
+                    EXPECT_EQ(canvas.Pixels(x, y), Paper) << x << "," << y;
+            }
+        EXPECT_NE(canvas.Pixels(2, 2), Paper);
+        EXPECT_EQ(canvas.Pixels(9, 9), clBlue);   // the line, inside the ellipse's clipped part
+        // The clip's last logical pixel whole, in device pixels too.
+        const int last = static_cast<int>(6 * ratio) - 1;
+        EXPECT_NE(canvas.Image()->pixel(last, last), canvas.Image()->pixel(last + 1, last + 1));
+        // Lifted: the whole canvas again.
+        canvas.Brush().SetStyle(TBrushStyle::bsSolid);
+        canvas.FillRect(Rect(0, 0, 12, 12));
+        EXPECT_EQ(canvas.Pixels(0, 11), clRed);
+    }
 }
 
 TEST(Canvas, PixelsReadBackWhatWasWrittenAndNothingOutside)

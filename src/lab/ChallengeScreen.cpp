@@ -162,7 +162,10 @@ void TChallengeScreen::StartTrial()
     Application->WaitWithoutInput(FSession->NextDuration());
     FTrialWait = Application->WaitCount();
     FState = TState::Answering;
-    InvalidateTrial();
+    // The mask changes the numerals' cells and nothing else: the least to paint and to
+    // hand to the window system while the display's end is being timed.
+    for (int cell : FTrial.Cells)
+        Board->InvalidateRect(FLayout.Cell(cell));
     Application->UpdateScreen();
     FMaskedAt = std::chrono::steady_clock::now();
     FTrial.ShownUs = static_cast<int32_t>(

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,30 @@ void TCanvas::SetSize(int Width, int Height, double Ratio)
     FImage = FOwnImage.get();
 }
 
+void TCanvas::SetClip(const QRegion* Region)
+{
+    if (Region)
+        FClip = std::make_unique<QRegion>(*Region);
+    else
+        FClip.reset();
+}
+
+void TCanvas::Clip(QPainter& P, bool DevicePixels) const
+{
+    if (!FClip)
+        return;
+    if (!DevicePixels) {
+        P.setClipRegion(*FClip);
+        return;
+    }
+    QRegion device;
+    for (const QRect& r : *FClip)
+        device += QRect(QPoint(Device(r.left()), Device(r.top())), QPoint(Device(r.right() + 1) - 1, Device(r.bottom() + 1) - 1));
+    P.setClipRegion(device);
+}
+
+bool TCanvas::Clipped(int X, int Y) const { return FClip && !FClip->contains(QPoint(X, Y)); }
+
 int TCanvas::Width() const { return FImage ? static_cast<int>(std::lround(FImage->width() / Ratio())) : 0; }
 int TCanvas::Height() const { return FImage ? static_cast<int>(std::lround(FImage->height() / Ratio())) : 0; }
 double TCanvas::Ratio() const { return FImage ? FImage->devicePixelRatio() : 1.0; }
@@ -101,6 +126,7 @@ void TCanvas::FillArea(int Left, int Top, int Right, int Bottom)
     // pixel that Device() gives, as for the single pixels.
     QImage device(FImage->bits(), FImage->width(), FImage->height(), FImage->bytesPerLine(), FImage->format());
     QPainter p(&device);
+    Clip(p, true);
     const QRect area(QPoint(Device(Left), Device(Top)), QPoint(Device(Right) - 1, Device(Bottom) - 1));
     if (FBrush.Style() == TBrushStyle::bsSolid) {
         p.fillRect(area, QColor(RgbOf(FBrush.Color())));
@@ -120,8 +146,9 @@ void TCanvas::DrawText(int X, int Y, const String& Text, const TRect* Clip)
     const QFont font = ToQFont(FFont);
     const QFontMetrics metrics(font);
     QPainter p(FImage);
+    this->Clip(p);
     if (Clip)
-        p.setClipRect(QRect(Clip->Left, Clip->Top, Clip->Width(), Clip->Height()));
+        p.setClipRect(QRect(Clip->Left, Clip->Top, Clip->Width(), Clip->Height()), Qt::IntersectClip);
     p.setFont(font);
     p.setPen(QColor(RgbOf(FFont.Color())));
     p.drawText(QPoint(X, Y + metrics.ascent()), QStr(Text));
@@ -154,7 +181,7 @@ void TCanvas::MoveTo(int X, int Y) { FPenPos = {X, Y}; }
 
 void TCanvas::PlotPenPixel(int X, int Y)
 {
-    if (!Inside(X, Y))
+    if (!Inside(X, Y) || Clipped(X, Y))
         return;
     const QRgb pen = RgbOf(FPen.Color());
     const int right = std::min(Device(X + 1), FImage->width()), bottom = std::min(Device(Y + 1), FImage->height());
@@ -177,6 +204,7 @@ void TCanvas::LineTo(int X, int Y)
         return;
     if (FPen.Width() > 1) {
         QPainter p(FImage);
+        Clip(p);
         QPen pen(QColor(RgbOf(FPen.Color())), FPen.Width(), Qt::SolidLine, Qt::RoundCap);
         p.setPen(pen);
         p.drawLine(from.X, from.Y, X, Y);
@@ -208,6 +236,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2)
     if (!FImage || X2 <= X1 || Y2 <= Y1)
         return;
     QPainter p(FImage);
+    Clip(p);
     p.setRenderHint(QPainter::Antialiasing);
     const bool pen = FPen.Style() != TPenStyle::psClear;
     const double w = pen ? std::max(FPen.Width(), 1) : 0;
@@ -255,7 +284,7 @@ TColor TCanvas::Pixels(int X, int Y) const
 
 void TCanvas::SetPixel(int X, int Y, TColor Color)
 {
-    if (!Inside(X, Y))
+    if (!Inside(X, Y) || Clipped(X, Y))
         return;
     const QRgb colour = RgbOf(Color);
     const int right = std::min(Device(X + 1), FImage->width()), bottom = std::min(Device(Y + 1), FImage->height());

@@ -10,6 +10,8 @@
 #include <memory>
 
 class QImage;
+class QPainter;
+class QRegion;
 
 class TCanvas {
 public:
@@ -27,6 +29,10 @@ public:
     int Width() const;
     int Height() const;
     double Ratio() const;
+    // While set, every drawing operation stays inside Region (logical pixels), as a
+    // window's canvas does during its paint: what lies outside is not asked for, and
+    // painting it would only cost time. nullptr lifts it.
+    void SetClip(const QRegion* Region);
 
     TBrush& Brush() { return FBrush; }
     TPen& Pen() { return FPen; }
@@ -67,9 +73,14 @@ private:
     int Device(int V) const;
     bool Inside(int X, int Y) const;
     void DrawText(int X, int Y, const String& Text, const TRect* Clip);
+    // Keeps P, which paints on the image in logical pixels, inside the clip; on a view of
+    // the image in device pixels when DevicePixels.
+    void Clip(QPainter& P, bool DevicePixels = false) const;
+    bool Clipped(int X, int Y) const;
 
     QImage* FImage = nullptr;
     std::unique_ptr<QImage> FOwnImage;
+    std::unique_ptr<QRegion> FClip;
     TBrush FBrush;
     TPen FPen;
     TFont FFont;

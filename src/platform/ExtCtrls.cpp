@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -119,11 +120,15 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* Event) override
     {
         TCanvas& canvas = FBox->FCanvas;
         canvas.SetSize(width(), height(), devicePixelRatioF());
+        // OnPaint draws the whole picture; only what was asked for is painted, on the
+        // canvas as on the screen.
+        canvas.SetClip(&Event->region());
         CallGuarded([this] { if (FBox->OnPaint) FBox->OnPaint(FBox); });
+        canvas.SetClip(nullptr);
         QPainter(this).drawImage(QPoint(0, 0), *canvas.Image());   // clipped to what was asked for
     }
 
