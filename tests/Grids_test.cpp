@@ -126,8 +126,9 @@ TEST(Canvas, AClipKeepsEveryKindOfDrawingInsideIt)
         canvas.SetClip(nullptr);
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 12; ++x) {
-                if (!clip.contains(QPoint(x, y)))
+                if (!clip.contains(QPoint(x, y))) {
                     EXPECT_EQ(canvas.Pixels(x, y), Paper) << x << "," << y;
+                }
             }
         EXPECT_NE(canvas.Pixels(2, 2), Paper);
         EXPECT_EQ(canvas.Pixels(9, 9), clBlue);   // the line, inside the ellipse's clipped part

@@ -1,6 +1,7 @@
 #include "platform/Classes.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/Forms.h"
 #include "platform/InputClock.h"
 #include "platform/Presentation.h"
 #include "platform/SysUtils.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -146,4 +148,26 @@ TEST(WholeRefreshPeriods, RoundsTheTimeAskedToTheNearestWholePeriods)
         EXPECT_EQ(WholeRefreshPeriods(asked, c.Period), c.Periods < 0 ? asked : c.Periods * c.Period)
             << c.AskedMs << " ms at " << c.Period.count() << " ns";
     }
+}
+
+// A wait ends early by what the change its caller says will follow has lately cost, each
+// kind measured apart: slow repaints never shorten a wait before a fill, whose old
+// picture would then stand too short a time; a wait before a repaint is shortened by them.
+TEST(TimedWait, EndsEarlyByTheCostOfItsOwnKindOfChangeAlone)
+{
+    using namespace std::chrono;
+    for (int i = 0; i < 8; ++i) {
+        Application->WaitWithoutInput(1);
+        std::this_thread::sleep_for(milliseconds(30));   // a repaint that takes 30 ms
+        Application->UpdateScreen();
+    }
+    auto start = steady_clock::now();
+    Application->WaitWithoutInput(60, TApplication::TChange::Fill);
+    EXPECT_GE(steady_clock::now() - start, milliseconds(60));
+    Application->NoteChangeOnScreen();
+
+    start = steady_clock::now();
+    Application->WaitWithoutInput(60);
+    EXPECT_LT(steady_clock::now() - start, milliseconds(50));
+    Application->UpdateScreen();
 }

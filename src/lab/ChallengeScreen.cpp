@@ -139,14 +139,6 @@ void TChallengeScreen::StartTrial()
 {
     if (!FSession || FState != TState::Ready || FSession->Finished())
         return;
-    // The first displays of a run end on time only once the cost of a change is known:
-    // measured here on the standing picture, repainted as it is (the circle and the line of
-    // text, less than a mask's change, so the display errs long rather than short).
-    for (int i = 0; i < 3; ++i)
-        Application->MeasureChangeAhead([this] {
-            Board->InvalidateRect(FLayout.StartCircle);
-            Board->InvalidateRect(FLayout.TextLine);
-        });
     // What the last trial left (and the explanation) goes with the new picture.
     InvalidateTrial();
     const TChallengeDeal deal = DealChallenge();
@@ -159,14 +151,19 @@ void TChallengeScreen::StartTrial()
     FTrial.StartedUtcMs = UtcNowMs();
     // The numerals stand for the trial's time; presses meanwhile wait and are thrown away
     // by their own stamps once the mask is up.
-    Application->WaitWithoutInput(FSession->NextDuration());
+    Application->WaitWithoutInput(FSession->NextDuration(), TApplication::TChange::Fill);
     FTrialWait = Application->WaitCount();
     FState = TState::Answering;
-    // The mask changes the numerals' cells and nothing else: the least to paint and to
-    // hand to the window system while the display's end is being timed.
-    for (int cell : FTrial.Cells)
+    // The mask: white squares over the numerals, filled at once by the window system where
+    // it can, the least work between the display's timed end and the screen; the cells are
+    // painted with them or right after (a numeral's strokes may pass its square), in one
+    // picture, so that a compositor does not drop the mask's frame for a later one.
+    std::vector<TRect> squares;
+    for (int cell : FTrial.Cells) {
+        squares.push_back(FLayout.Square(cell));
         Board->InvalidateRect(FLayout.Cell(cell));
-    Application->UpdateScreen();
+    }
+    Board->FillOnScreen(squares, clWhite);
     FMaskedAt = std::chrono::steady_clock::now();
     FTrial.ShownUs = static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(FMaskedAt - Application->LastWaitShown()).count());

@@ -1,6 +1,8 @@
 #include "platform/ExtCtrls.h"
 
 #include "QtBridge.h"
+#include "platform/Forms.h"
+#include "X11Fill.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -150,6 +152,23 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner)
 }
 
 void TPaintBox::InvalidateRect(const TRect& R) { Widget()->update(R.Left, R.Top, R.Width(), R.Height()); }
+
+void TPaintBox::FillOnScreen(const std::vector<TRect>& Rects, TColor Color)
+{
+    std::vector<QRect> rects;
+    for (const TRect& r : Rects)
+        rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
+    const TColor rgb = ColorToRGB(Color);
+    if (FillOnX11(Widget(), rects, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)))) {
+        Application->NoteChangeOnScreen();
+        for (const TRect& r : Rects)
+            InvalidateRect(r);   // the picture follows the screen
+        return;
+    }
+    for (const TRect& r : Rects)
+        InvalidateRect(r);
+    Application->UpdateScreen();
+}
 
 // ---------------------------------------------------------------------------------------
 

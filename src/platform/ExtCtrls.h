@@ -47,6 +47,12 @@ public:
     // Asks for a new picture of R alone: only that part is put on the screen, so that a
     // small change reaches it as quickly as a small window's would.
     void InvalidateRect(const TRect& R);
+    // Puts Rects filled with Color on the screen now, ahead of the next picture, which
+    // OnPaint must paint the same there (it is asked for those parts right after). Where
+    // the window system can fill them itself (X11) nothing is painted on the way; the
+    // fill is then the quickest change a window can make, and a timed display's end is
+    // made with it.
+    void FillOnScreen(const std::vector<TRect>& Rects, TColor Color);
     TNotifyEvent OnPaint;
 
 private:

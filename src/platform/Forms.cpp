@@ -831,11 +831,18 @@ void TApplication::UpdateScreen()
                 }
         }
     }
+    NoteChangeOnScreen();
+}
+
+void TApplication::NoteChangeOnScreen()
+{
+    using namespace std::chrono;
     if (FChangeAfterWait) {
         // From the end of a wait to the new picture on the screen: the change the caller
-        // made and its painting. The next waits end that much earlier.
+        // made and its painting. The next waits before a change of its kind end that much
+        // earlier.
         FChangeAfterWait = false;
-        FChangeCosts.Add(duration_cast<microseconds>(steady_clock::now() - FWaitEnded));
+        FChangeCosts[static_cast<size_t>(FChangeKind)].Add(duration_cast<microseconds>(steady_clock::now() - FWaitEnded));
     }
 }
 
@@ -873,19 +880,7 @@ std::optional<std::chrono::steady_clock::time_point> TApplication::PresentedChan
     return Committed + held;
 }
 
-void TApplication::MeasureChangeAhead(const std::function<void()>& Change)
-{
-    using namespace std::chrono;
-    if (FChangeCosts.Known() || FWaiting)
-        return;
-    UpdateScreen();   // what was pending is not part of the change
-    const steady_clock::time_point start = steady_clock::now();
-    Change();
-    UpdateScreen();
-    FChangeCosts.Add(duration_cast<microseconds>(steady_clock::now() - start));
-}
-
-void TApplication::WaitWithoutInput(int Milliseconds)
+void TApplication::WaitWithoutInput(int Milliseconds, TChange Then)
 {
     using namespace std::chrono;
     FWaiting = true;
@@ -913,8 +908,8 @@ void TApplication::WaitWithoutInput(int Milliseconds)
     // A quarter of a millisecond is kept in hand for what cannot be seen from here (the
     // window system's handling of the two pictures varies by about that much), so that
     // the picture is never early on the screen.
-    const microseconds change =
-        !FChangeCosts.Known() ? microseconds(0) : std::max(FChangeCosts.Least() - microseconds(250), microseconds(0));
+    const TRecentCosts& costs = FChangeCosts[static_cast<size_t>(Then)];
+    const microseconds change = !costs.Known() ? microseconds(0) : std::max(costs.Least() - microseconds(250), microseconds(0));
     const steady_clock::time_point shown = steady_clock::now();
     const auto deadlineNow = [&] {
         if (const auto due = PresentedChangeDue(shown, milliseconds(Milliseconds)))
@@ -953,6 +948,7 @@ void TApplication::WaitWithoutInput(int Milliseconds)
     FWaiting = false;
     FWaitEnded = steady_clock::now();
     FChangeAfterWait = true;
+    FChangeKind = Then;
     if (OnWaitEnded)
         OnWaitEnded();
     for (int i = 0; i < ComponentCount(); ++i)

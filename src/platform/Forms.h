@@ -191,21 +191,23 @@ public:
     void HandleException(const std::exception_ptr& Error);
     void ShowException(const std::exception& Error);
 
+    // How the picture is changed after a wait: repainted (UpdateScreen), or filled by the
+    // window system itself (TPaintBox::FillOnScreen), which takes less time.
+    enum class TChange { Repaint, Fill };
     // Puts what the windows show on the screen, then waits without handling any input:
     // repaints go on, clicks, keys and close requests given meanwhile are handled
     // afterwards. Uses no CPU while it waits. When the caller changes the picture right
-    // after the wait and puts it on the screen with UpdateScreen, the old picture stands
-    // there for Milliseconds, to a fraction of a millisecond and never less: the wait ends
-    // early by the time such a change has lately taken to reach the screen.
-    void WaitWithoutInput(int Milliseconds);
+    // after the wait in the way Then says, the old picture stands there for Milliseconds,
+    // to a fraction of a millisecond and never less: the wait ends early by the time such
+    // a change has lately taken to reach the screen (each way measured apart), once a few
+    // have been measured; until then it keeps the whole time.
+    void WaitWithoutInput(int Milliseconds, TChange Then = TChange::Repaint);
     // Paints what changed in every window and hands it to the screen now, rather than when
     // the message loop next gets to it.
     void UpdateScreen();
-    // Until a few changes after a wait have been measured, measures one more ahead of the
-    // first display: Change asks for a repaint of the kind that follows a wait (no larger),
-    // put on the screen at once. The first displays of a run then end on time rather than
-    // late by a change's cost. Nothing once enough are known.
-    void MeasureChangeAhead(const std::function<void()>& Change);
+    // The change after a wait is on the screen now; UpdateScreen calls it, and what puts a
+    // change there by other means.
+    void NoteChangeOnScreen();
     bool InInputFreeWait() const { return FWaiting; }
     // When the picture that the last wait held had reached the screen.
     std::chrono::steady_clock::time_point LastWaitShown() const { return FWaitShown; }
@@ -258,7 +260,8 @@ private:
         std::array<std::chrono::microseconds, 8> FCosts{};
         size_t FNext = 0, FCount = 0;
     };
-    TRecentCosts FChangeCosts;
+    std::array<TRecentCosts, 2> FChangeCosts;   // by TChange
+    TChange FChangeKind = TChange::Repaint;
     std::chrono::steady_clock::time_point FWaitEnded, FWaitShown;
     bool FChangeAfterWait = false;
     unsigned FWaitCount = 0;

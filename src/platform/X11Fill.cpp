@@ -1,0 +1,109 @@
+#include "X11Fill.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+struct TOwnConnection {
+    xcb_connection_t* Connection = nullptr;
+    const xcb_visualtype_t* Visual = nullptr;   // the screen's own, which Qt's opaque windows use
+    uint8_t Depth = 0;
+};
+
+// The connection is opened on first use, to the display Qt uses, and kept for the run.
+const TOwnConnection* OwnConnection()
+{
+    static const TOwnConnection* const own = []() -> const TOwnConnection* {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || !x11->display())
+            return nullptr;
+        int screenNumber = 0;
+        xcb_connection_t* connection = xcb_connect(DisplayString(x11->display()), &screenNumber);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return nullptr;
+        }
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        if (!screens.rem)
+            return nullptr;
+        auto* found = new TOwnConnection{connection, nullptr, 0};
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths))
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+                if (visuals.data->visual_id == screens.data->root_visual) {
+                    found->Visual = visuals.data;
+                    found->Depth = depths.data->depth;
+                }
+        return found;
+    }();
+    return own;
+}
+
+// Colour to pixel on a true-colour visual, by its masks.
+uint32_t PixelOf(const xcb_visualtype_t& Visual, QColor Color)
+{
+    const auto part = [](uint32_t Mask, int Value) -> uint32_t {
+        if (!Mask)
+            return 0;
+        const int shift = std::countr_zero(Mask), bits = std::popcount(Mask);
+        return (static_cast<uint32_t>(Value) >> (8 - std::min(bits, 8))) << shift & Mask;
+    };
+    return part(Visual.red_mask, Color.red()) | part(Visual.green_mask, Color.green()) | part(Visual.blue_mask, Color.blue());
+}
+} // namespace
+
+bool FillOnX11(QWidget* Widget, const std::vector<QRect>& Rects, QColor Color)
+{
+    if (!Widget || !Widget->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    QWidget* top = Widget->window();
+    QWindow* window = top->windowHandle();
+    if (!window || window->format().hasAlpha())
+        return false;
+    const TOwnConnection* own = OwnConnection();
+    if (!own || !own->Visual || own->Visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR)
+        return false;
+    // In the window's device pixels, each edge where the painted picture has it: the
+    // widget's place, then its own device pixel for each logical one.
+    const double ratio = window->devicePixelRatio();
+    const QPoint at = Widget->mapTo(top, QPoint(0, 0));
+    const auto device = [ratio](int V) { return static_cast<int>(std::lround(V * ratio)); };
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect& r : Rects) {
+        if (r.isEmpty())
+            continue;
+        const int left = device(at.x()) + device(r.left()), top_ = device(at.y()) + device(r.top());
+        const int right = device(at.x()) + device(r.left() + r.width()), bottom = device(at.y()) + device(r.top() + r.height());
+        rectangles.push_back({static_cast<int16_t>(left), static_cast<int16_t>(top_), static_cast<uint16_t>(right - left),
+                              static_cast<uint16_t>(bottom - top_)});
+    }
+    xcb_connection_t* c = own->Connection;
+    const auto drawable = static_cast<xcb_window_t>(top->winId());
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const uint32_t values[] = {PixelOf(*own->Visual, Color), 0};   // foreground, no exposures
+    xcb_create_gc(c, gc, drawable, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
+    xcb_poly_fill_rectangle(c, drawable, gc, static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    xcb_free_gc(c, gc);
+    // The reply comes once the server has done everything asked before it on this
+    // connection: the fill is on the screen.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    // A window gone meanwhile, or one of another depth, answers with errors, which come as
+    // events; they are dropped, and the fill counts as not done.
+    bool failed = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        failed = failed || event->response_type == 0;
+        std::free(event);
+    }
+    return !failed && !xcb_connection_has_error(c);
+}
