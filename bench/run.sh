@@ -191,7 +191,8 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     cpu=$(measure display_cpu_percent)
     row "CPU during a 3.0 s fixed-time display (%)" $cpu "≤ 2 %" "$(verdict "$(field "$cpu" 3)" 2)"
     # Outside: from the numbers' arrival on the X server to the mask's; inside: from the
-    # numbers' paint to the mask's, in the program.
+    # numbers' paint to the mask's, in the program (the challenge's mask is filled by the
+    # server before it is painted: there, the program's own account of its display).
     # Never short is judged on the screen: inside, the mask is painted a little before the
     # end so that it reaches the screen on time.
     display_row() {   # where milliseconds "median min max" least-allowed budget-text [worst-allowed]
@@ -211,7 +212,11 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
         display_row "outside (X server)" "$ms" "$(outside "display_error_ms_$ms")" 0 \
             "median within ±1, worst within ±3, never short"
     done
-    for ms in 210 430 650 1000 3000; do
+    for ms in 210 430 650; do
+        display_row "challenge's screen, inside (the program's own account)" "$ms" "$(measure "display_error_ms_$ms")" -3 \
+            "median within ±1, worst within ±3"
+    done
+    for ms in 1000 3000; do
         display_row "inside (paint events)" "$ms" "$(measure "display_error_ms_$ms")" -3 \
             "median within ±1, worst within ±3"
     done

@@ -209,7 +209,9 @@ int main(int argc, char** argv)
             shown.Reset();
             StampedClick(board, Middle(screen->Layout().StartCircle));
             WaitUntil([&] { return shown.FirstHidden >= 0; });
-            std::printf("display_error_ms_%d %.3f\n", duration, shown.FirstHidden - shown.FirstNumbers - duration);
+            // The mask is filled by the X server before it is painted: the display as the
+            // program timed it, from the numerals on the server to the mask on the server.
+            std::printf("display_error_ms_%d %.3f\n", duration, screen->Trial().ShownUs / 1000.0 - duration);
             const std::vector<int> cells = screen->Trial().Cells;   // the trial's end replaces it
             for (int cell : cells)
                 if (play->ChallengeRunning() && screen->State() == TChallengeScreen::TState::Answering)
