@@ -155,19 +155,17 @@ void TPaintBox::InvalidateRect(const TRect& R) { Widget()->update(R.Left, R.Top,
 
 void TPaintBox::FillOnScreen(const std::vector<TRect>& Rects, TColor Color)
 {
+    // Asked for first, painted only once the event loop runs: on X11 the picture follows
+    // the fill, elsewhere it is the change itself.
     std::vector<QRect> rects;
-    for (const TRect& r : Rects)
-        rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
-    const TColor rgb = ColorToRGB(Color);
-    if (FillOnX11(Widget(), rects, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)))) {
-        Application->NoteChangeOnScreen();
-        for (const TRect& r : Rects)
-            InvalidateRect(r);   // the picture follows the screen
-        return;
-    }
-    for (const TRect& r : Rects)
+    for (const TRect& r : Rects) {
         InvalidateRect(r);
-    Application->UpdateScreen();
+        rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
+    }
+    if (FillOnX11(Widget(), rects, ToQColor(Color)))
+        Application->NoteChangeOnScreen();
+    else
+        Application->UpdateScreen();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,16 +8,15 @@
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 struct TOwnConnection {
     xcb_connection_t* Connection = nullptr;
     const xcb_visualtype_t* Visual = nullptr;   // the screen's own, which Qt's opaque windows use
-    uint8_t Depth = 0;
 };
 
 // The connection is opened on first use, to the display Qt uses, and kept for the run.
@@ -38,13 +37,11 @@ const TOwnConnection* OwnConnection()
             xcb_screen_next(&screens);
         if (!screens.rem)
             return nullptr;
-        auto* found = new TOwnConnection{connection, nullptr, 0};
+        auto* found = new TOwnConnection{connection, nullptr};
         for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths))
             for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
-                if (visuals.data->visual_id == screens.data->root_visual) {
+                if (visuals.data->visual_id == screens.data->root_visual)
                     found->Visual = visuals.data;
-                    found->Depth = depths.data->depth;
-                }
         return found;
     }();
     return own;
