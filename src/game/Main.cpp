@@ -81,6 +81,8 @@ void Tmainform::ReadDescription()
     SetMenu(MainMenu1);
     // The window cannot be resized: its least and largest size are both the design size.
     SetBounds(MainDesignLeft, MainDesignTop, MainWidth, MainHeight);
+    // The design's place is a spot on the screen, in its own pixels, as the stored one is.
+    PlaceOnScreen(MainDesignLeft, MainDesignTop);
 
     Label2 = Make<TLabel>("Label2", this);
     Label2->SetBounds(8, 8, 36, 12);
@@ -151,10 +153,10 @@ void Tmainform::FormCreate(TObject*)
 void Tmainform::FormShow(TObject*)
 {
     FShown = true;
-    LoadSettings(Left(), Top());
+    LoadSettings(ScreenLeft(), ScreenTop());
     CheckRecordFiles();
     if (WindowSystemPlacesWindows())
-        SetPosition(Settings.WindowLeft, Settings.WindowTop);
+        PlaceOnScreen(Settings.WindowLeft, Settings.WindowTop);
     ShowStatus();
 }
 
@@ -162,7 +164,7 @@ void Tmainform::FormDestroy(TObject*)
 {
     // Where the compositor places the windows, the place read here would be only a guess.
     if (FShown && WindowSystemPlacesWindows())
-        SaveSettingsOnExit(Left(), Top());
+        SaveSettingsOnExit(ScreenLeft(), ScreenTop());
     else if (FShown)
         SaveSettingsOnExitKeepingPlace();
 }

@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMoveEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
@@ -29,6 +30,8 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformwindow.h>
 
 #include <xcb/xcb.h>
 
@@ -83,6 +86,12 @@ protected:
             if (!Application || FForm != Application->MainForm())
                 FitInsideScreen(this);
         }
+    }
+
+    void moveEvent(QMoveEvent* event) override
+    {
+        QWidget::moveEvent(event);
+        FForm->FollowMove();
     }
 
     void hideEvent(QHideEvent* event) override
@@ -306,6 +315,20 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 int TForm::Left() const { return FWindow->pos().x(); }
 int TForm::Top() const { return FWindow->pos().y(); }
 
+void MoveFrameTo(QWidget* Window, QPoint Place)
+{
+    Window->move(Place);
+    // Until the window manager has framed the window Qt knows no frame and takes the place
+    // for the inside's corner; asked for as the frame's, the window manager puts the frame
+    // there. The window's size goes with it, as its showing would otherwise set both again,
+    // the place as the inside's. A window not made yet is placed when it is shown.
+    QWindow* window = Window->windowHandle();
+    if (window && window->handle() && !window->isVisible()) {
+        window->resize(Window->size());
+        window->setFramePosition(Place);
+    }
+}
+
 void FitInsideScreen(QWidget* Window)
 {
     QScreen* screen = QGuiApplication::screenAt(Window->frameGeometry().center());
@@ -328,10 +351,49 @@ void FitInsideScreen(QWidget* Window)
     const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - outer.width()));
     const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - outer.height()));
     if (QPoint(x, y) != frame.topLeft())
-        Window->move(x, y);
+        MoveFrameTo(Window, QPoint(x, y));
 }
 
-void TForm::SetPosition(int ALeft, int ATop) { FWindow->move(ALeft, ATop); }
+void TForm::SetPosition(int ALeft, int ATop) { MoveFrameTo(FWindow, QPoint(ALeft, ATop)); }
+
+namespace {
+// A window's frame's corner in the window system's pixels, once it is mapped.
+std::optional<QPoint> NativeFrameCorner(QWindow* Window)
+{
+    const QPlatformWindow* native = Window ? Window->handle() : nullptr;
+    if (!native || !Window->isVisible())
+        return std::nullopt;
+    const QMargins frame = native->frameMargins();
+    return native->geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
+} // namespace
+
+void TForm::PlaceOnScreen(int ScreenLeft, int ScreenTop)
+{
+    QWindow* window = FWindow->windowHandle();
+    const QPoint place = QHighDpi::fromNativeGlobalPosition(QPoint(ScreenLeft, ScreenTop), window);
+    SetPosition(place.x(), place.y());
+    const QPoint became = QHighDpi::toNativeGlobalPosition(place, window);
+    FPlaceGiven = TScreenPlace{ScreenLeft, ScreenTop};
+    FPlaceBecame = TScreenPlace{became.x(), became.y()};
+    FPlaceSeen = FPlaceBecame;
+}
+
+void TForm::FollowMove()
+{
+    if (const auto corner = NativeFrameCorner(FWindow->windowHandle()))
+        FPlaceSeen = TScreenPlace{corner->x(), corner->y()};
+}
+
+TForm::TScreenPlace TForm::ScreenPlace() const
+{
+    if (FPlaceSeen && FPlaceBecame && FPlaceSeen->X == FPlaceBecame->X && FPlaceSeen->Y == FPlaceBecame->Y)
+        return *FPlaceGiven;
+    if (FPlaceSeen)
+        return *FPlaceSeen;
+    const QPoint corner = QHighDpi::toNativeGlobalPosition(FWindow->pos(), FWindow->windowHandle());
+    return {corner.x(), corner.y()};
+}
 
 void TForm::PlaceNearMainForm(int DX, int DY)
 {

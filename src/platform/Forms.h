@@ -14,6 +14,8 @@
 class QApplication;
 class QObject;
 class QMenuBar;
+class QPoint;
+class QWidget;
 class TMainMenu;
 class TFormWidget;
 class TLabel;
@@ -56,7 +58,15 @@ public:
     // The window's current place on the screen.
     int Left() const;
     int Top() const;
+    // Puts the frame's outer corner at (ALeft, ATop), as a window's left and top are.
     void SetPosition(int ALeft, int ATop);
+    // The same in the screen's own pixels, whatever the display scale, for a place kept in
+    // a file: it stays the same spot on the screen when the scale changes, and a window that
+    // has not moved since reads the numbers it was given back unchanged (at a scale such as
+    // 1.5 the screen's pixel may fall between two of the window's).
+    void PlaceOnScreen(int ScreenLeft, int ScreenTop);
+    int ScreenLeft() const { return ScreenPlace().X; }
+    int ScreenTop() const { return ScreenPlace().Y; }
     // Moves the window to the application's main form's place plus (DX, DY); the dialogs
     // open beside the main window. Without a main form the window stays where it is.
     void PlaceNearMainForm(int DX, int DY);
@@ -119,6 +129,12 @@ private:
     friend class TClientResizeFilter;
     void ApplyWindowFlags();
     void KeepWithMainForm();
+    // Where the frame stands in the screen's pixels; moves keep it up to date.
+    struct TScreenPlace {
+        int X = 0, Y = 0;
+    };
+    TScreenPlace ScreenPlace() const;
+    void FollowMove();
     void CloseRequested(bool& Accept);
     void Shown();
 
@@ -132,6 +148,9 @@ private:
     TFormStyle FFormStyle = TFormStyle::fsNormal;
     bool FCloseAfterWait = false;
     bool FSizeable = false;
+    // The place given by PlaceOnScreen, and the frame's corner in the window system's
+    // pixels that it became; the frame's place as last seen there.
+    std::optional<TScreenPlace> FPlaceGiven, FPlaceBecame, FPlaceSeen;
 };
 
 // Whether the window system lets the program place its top-level windows and tells it
@@ -141,6 +160,10 @@ bool WindowSystemPlacesWindows();
 
 // Resolves references still waiting for a form that has now been created.
 void ResolveGlobalReferences();
+
+// Puts a top-level window's frame's outer corner at Place, before and after the window
+// manager has framed it.
+void MoveFrameTo(QWidget* Window, QPoint Place);
 
 // Places a top-level window inside the available area of the screen it stands on (or the
 // one nearest, when it stands on none): a window that may be resized is made no larger
