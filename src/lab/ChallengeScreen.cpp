@@ -27,12 +27,16 @@ int32_t AnswerMs(TSteadyTime Masked, TSteadyTime Pressed)
     return static_cast<int32_t>(std::max<int64_t>(us + 500, 0) / 1000);
 }
 
-// Text centred in R.
+// The strokes of Text centred in R.
 void CentreText(TCanvas& Canvas, const TRect& R, const String& Text)
 {
-    Canvas.TextOut(R.Left + (R.Width() - Canvas.TextWidth(Text)) / 2, R.Top + (R.Height() - Canvas.TextHeight(Text)) / 2,
+    const TRect ink = Canvas.TextInkRect(Text);
+    Canvas.TextOut(R.Left + (R.Width() - ink.Width()) / 2 - ink.Left, R.Top + (R.Height() - ink.Height()) / 2 - ink.Top,
                    Text);
 }
+
+// The frame around the numeral pressed wrong, for squares of a cell's size.
+int WrongFrameWidth(int CellSize) { return std::max(2, CellSize / 16); }
 }
 
 TClass TChallengeScreen::StaticClass()
@@ -218,6 +222,24 @@ void TChallengeScreen::EndTrial(bool Right)
         OnFinished();
 }
 
+int TChallengeScreen::NumeralHeight(TCanvas& Canvas)
+{
+    if (FNumeralFor != FLayout.CellSize) {
+        // The tallest digit's strokes within a square, less the frame of a wrong answer and
+        // a pixel of black on either side.
+        const TRect square = FLayout.Square(0);
+        const int room = square.Height() - 2 * (WrongFrameWidth(FLayout.CellSize) + 1);
+        FNumeralHeight = std::max(8, FLayout.CellSize);
+        for (; FNumeralHeight > 8; --FNumeralHeight) {
+            UseDesignFont(Canvas.Font(), FNumeralHeight);
+            if (Canvas.TextInkRect("0123456789").Height() <= room)
+                break;
+        }
+        FNumeralFor = FLayout.CellSize;
+    }
+    return FNumeralHeight;
+}
+
 void TChallengeScreen::Paint()
 {
     TCanvas& canvas = Board->Canvas();
@@ -254,8 +276,8 @@ void TChallengeScreen::Paint()
 
     // The numerals while they stand, and those left after a wrong answer.
     const bool numerals = FState == TState::Showing || (FState == TState::Ready && !FTrial.Right);
-    // A numeral as tall as its mask.
-    UseDesignFont(canvas.Font(), std::max(8, cell));
+    // A numeral as tall as its mask allows, inside the frame of a wrong answer.
+    UseDesignFont(canvas.Font(), NumeralHeight(canvas));
     canvas.Font().SetColor(clWhite);
     for (size_t k = 0; k < FTrial.Cells.size(); ++k) {
         const TRect square = FLayout.Square(FTrial.Cells[k]);
@@ -270,7 +292,7 @@ void TChallengeScreen::Paint()
                 canvas.Brush().SetColor(clRed);
                 canvas.FillRect(square);
                 canvas.Brush().SetColor(clBlack);
-                const int w = std::max(2, cell / 16);
+                const int w = WrongFrameWidth(cell);
                 canvas.FillRect({square.Left + w, square.Top + w, square.Right - w, square.Bottom - w});
             }
             canvas.Brush().SetStyle(TBrushStyle::bsClear);

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class TCanvas;
 class TPaintBox;
 
 class TChallengeScreen : public TForm {
@@ -50,6 +51,8 @@ protected:
 
 private:
     void Paint();
+    // The numerals' font height for the present cells (worked out once for each size).
+    int NumeralHeight(TCanvas& Canvas);
     // Asks for the parts a trial changes: its squares, the circle, the line of text, and
     // the explanation's place while it stands.
     void InvalidateTrial();
@@ -68,4 +71,5 @@ private:
     size_t FNext = 0;              // the numerals answered right, the smallest first
     TSteadyTime FMaskedAt;
     unsigned FTrialWait = 0;       // the application's count of waits at the trial's display
+    int FNumeralFor = 0, FNumeralHeight = 0;   // the cell size the numerals' height was found for
 };

@@ -177,6 +177,13 @@ int TCanvas::TextHeight(const String& Text) const
     return QFontMetrics(ToQFont(FFont)).height();
 }
 
+TRect TCanvas::TextInkRect(const String& Text) const
+{
+    const QFontMetrics metrics(ToQFont(FFont));
+    const QRect ink = metrics.tightBoundingRect(QStr(Text)).translated(0, metrics.ascent());
+    return {ink.left(), ink.top(), ink.right() + 1, ink.bottom() + 1};
+}
+
 void TCanvas::MoveTo(int X, int Y) { FPenPos = {X, Y}; }
 
 void TCanvas::PlotPenPixel(int X, int Y)

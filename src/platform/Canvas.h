@@ -49,6 +49,9 @@ public:
     void TextRect(const TRect& R, int X, int Y, const String& Text);
     int TextWidth(const String& Text) const;
     int TextHeight(const String& Text) const;
+    // Where the strokes of Text fall when TextOut draws it at (0, 0): less than its box,
+    // for a text that is to stand inside a shape.
+    TRect TextInkRect(const String& Text) const;
 
     void MoveTo(int X, int Y);
     // A line from the pen position to (X, Y), the end point itself excluded.

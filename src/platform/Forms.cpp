@@ -81,6 +81,7 @@ protected:
         QWidget::showEvent(event);
         if (!event->spontaneous()) {
             CallGuarded([this] { FForm->Shown(); });
+            FForm->KeepSizeWithinScreen();
             // Where the form's show step placed it, kept inside the screen. The main window
             // goes where its settings put it.
             if (!Application || FForm != Application->MainForm())
@@ -130,6 +131,25 @@ namespace {
 constexpr int FrameWidth = 8;
 constexpr int CaptionHeight = 27;
 constexpr int MenuHeight = 19;
+
+// The available area of the screen a window stands on (or the one nearest, when it stands
+// on none), without the desktop's panels.
+QRect AvailableArea(const QWidget* Window)
+{
+    QScreen* screen = QGuiApplication::screenAt(Window->frameGeometry().center());
+    if (!screen)
+        screen = Window->screen() ? Window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// What the frame adds to a window's size. It is known once the window manager has framed
+// the window; before, the design's frame stands in for it.
+QSize FrameAround(const QWidget* Window)
+{
+    const QRect frame = Window->frameGeometry(), inner = Window->geometry();
+    return frame != inner ? QSize(frame.width() - inner.width(), frame.height() - inner.height())
+                          : QSize(2 * FrameWidth, CaptionHeight + FrameWidth);
+}
 
 struct TPendingReference {
     const TForm* From;
@@ -295,13 +315,40 @@ void TForm::SetSizeable(int MinClientWidth, int MinClientHeight)
         FClient->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         FClient->installEventFilter(new TClientResizeFilter(this));
     }
+    FLeastClient = {MinClientWidth, MinClientHeight};
     FClient->setMinimumSize(MinClientWidth, MinClientHeight);
+}
+
+TSize TForm::ScreenRoom() const
+{
+    const QRect area = AvailableArea(FWindow);
+    const QSize border = FrameAround(FWindow);
+    const int menu = FMenuBar ? FMenuBar->sizeHint().height() : 0;
+    return {std::max(area.width() - border.width(), 1), std::max(area.height() - border.height() - menu, 1)};
+}
+
+void TForm::KeepSizeWithinScreen()
+{
+    if (!FSizeable)
+        return;
+    const TSize room = ScreenRoom();
+    const int menu = FMenuBar ? FMenuBar->sizeHint().height() : 0;
+    FClient->setMinimumSize(std::min(FLeastClient.Width, room.Width), std::min(FLeastClient.Height, room.Height));
+    FWindow->setMinimumSize(FClient->minimumSize() + QSize(0, menu));
+    // Over the whole screen (F11) it is as large as the screen.
+    if (!FullScreen())
+        FWindow->setMaximumSize(room.Width, room.Height + menu);
 }
 
 void TForm::SetFullScreen(bool Value)
 {
-    if (Value != FullScreen())
-        FWindow->setWindowState(FWindow->windowState() ^ Qt::WindowFullScreen);
+    if (Value == FullScreen())
+        return;
+    if (Value)
+        FWindow->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    FWindow->setWindowState(FWindow->windowState() ^ Qt::WindowFullScreen);
+    if (!Value)
+        KeepSizeWithinScreen();
 }
 
 bool TForm::FullScreen() const { return FWindow->windowState() & Qt::WindowFullScreen; }
@@ -331,18 +378,11 @@ void MoveFrameTo(QWidget* Window, QPoint Place)
 
 void FitInsideScreen(QWidget* Window)
 {
-    QScreen* screen = QGuiApplication::screenAt(Window->frameGeometry().center());
-    if (!screen)
-        screen = Window->screen() ? Window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    const QRect area = AvailableArea(Window);
+    if (area.isEmpty())
         return;
-    const QRect area = screen->availableGeometry();
-    // The frame is known once the window manager has framed the window; before, the
-    // design's frame stands in for it.
-    const QRect frame = Window->frameGeometry(), inner = Window->geometry();
-    const bool framed = frame != inner;
-    const QSize border = framed ? QSize(frame.width() - inner.width(), frame.height() - inner.height())
-                                : QSize(2 * FrameWidth, CaptionHeight + FrameWidth);
+    const QRect frame = Window->frameGeometry();
+    const QSize border = FrameAround(Window);
     if (Window->minimumSize() != Window->maximumSize()) {
         const QSize least = Window->minimumSize().expandedTo(Window->minimumSizeHint());
         Window->resize(Window->size().boundedTo(area.size() - border).expandedTo(least));
@@ -350,7 +390,8 @@ void FitInsideScreen(QWidget* Window)
     const QSize outer = Window->size() + border;
     const int x = std::max(area.left(), std::min(frame.left(), area.right() + 1 - outer.width()));
     const int y = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - outer.height()));
-    if (QPoint(x, y) != frame.topLeft())
+    // A window not framed yet is placed in any case, so that its frame goes where asked.
+    if (QPoint(x, y) != frame.topLeft() || !Window->windowHandle() || !Window->windowHandle()->isVisible())
         MoveFrameTo(Window, QPoint(x, y));
 }
 
@@ -374,20 +415,20 @@ void TForm::PlaceOnScreen(int ScreenLeft, int ScreenTop)
     const QPoint place = QHighDpi::fromNativeGlobalPosition(QPoint(ScreenLeft, ScreenTop), window);
     SetPosition(place.x(), place.y());
     const QPoint became = QHighDpi::toNativeGlobalPosition(place, window);
-    FPlaceGiven = TScreenPlace{ScreenLeft, ScreenTop};
-    FPlaceBecame = TScreenPlace{became.x(), became.y()};
+    FPlaceGiven = TPoint{ScreenLeft, ScreenTop};
+    FPlaceBecame = TPoint{became.x(), became.y()};
     FPlaceSeen = FPlaceBecame;
 }
 
 void TForm::FollowMove()
 {
     if (const auto corner = NativeFrameCorner(FWindow->windowHandle()))
-        FPlaceSeen = TScreenPlace{corner->x(), corner->y()};
+        FPlaceSeen = TPoint{corner->x(), corner->y()};
 }
 
-TForm::TScreenPlace TForm::ScreenPlace() const
+TPoint TForm::ScreenPlace() const
 {
-    if (FPlaceSeen && FPlaceBecame && FPlaceSeen->X == FPlaceBecame->X && FPlaceSeen->Y == FPlaceBecame->Y)
+    if (FPlaceSeen && FPlaceSeen == FPlaceBecame)
         return *FPlaceGiven;
     if (FPlaceSeen)
         return *FPlaceSeen;

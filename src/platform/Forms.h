@@ -49,6 +49,10 @@ public:
     // Lets the player resize the window, its client area no smaller than given; the client
     // area then follows the window, and OnResize tells of each new size.
     void SetSizeable(int MinClientWidth, int MinClientHeight);
+    // The largest client area that the available area of the window's screen holds with
+    // the window's frame and menu: where a window's design is larger, it shrinks to this. A
+    // sizeable window is kept within it whenever it is shown, its least size too.
+    TSize ScreenRoom() const;
     // The window over the whole screen without its frame, or back as it was.
     void SetFullScreen(bool Value);
     bool FullScreen() const;
@@ -129,11 +133,9 @@ private:
     friend class TClientResizeFilter;
     void ApplyWindowFlags();
     void KeepWithMainForm();
+    void KeepSizeWithinScreen();
     // Where the frame stands in the screen's pixels; moves keep it up to date.
-    struct TScreenPlace {
-        int X = 0, Y = 0;
-    };
-    TScreenPlace ScreenPlace() const;
+    TPoint ScreenPlace() const;
     void FollowMove();
     void CloseRequested(bool& Accept);
     void Shown();
@@ -148,9 +150,10 @@ private:
     TFormStyle FFormStyle = TFormStyle::fsNormal;
     bool FCloseAfterWait = false;
     bool FSizeable = false;
+    TSize FLeastClient;   // a sizeable window's least client size, where the screen holds it
     // The place given by PlaceOnScreen, and the frame's corner in the window system's
     // pixels that it became; the frame's place as last seen there.
-    std::optional<TScreenPlace> FPlaceGiven, FPlaceBecame, FPlaceSeen;
+    std::optional<TPoint> FPlaceGiven, FPlaceBecame, FPlaceSeen;
 };
 
 // Whether the window system lets the program place its top-level windows and tells it
