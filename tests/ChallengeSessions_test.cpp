@@ -237,7 +237,7 @@ TEST_F(ChallengeSessions, TheWindowListsTheSessionsNewestFirstAndOpensOneInTheRe
     const QPoint at(cell.Left + 4, cell.Top + 4);
     QTest::mouseClick(form->Grid->Widget(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(form->Grid->Widget(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(results->Caption(), "チャレンジの結果（2026-01-06 23:30）");
+    EXPECT_EQ(results->Caption(), "チャレンジの結果（2026-01-06 23:30　中断）");   // it was stopped
     for (int t = 0; t < 3; ++t)
         EXPECT_EQ(results->Grid->Cells(1, t + 1), KnownLines[1][static_cast<size_t>(3 + t)]) << t;
     form->Grid->SetRow(1);

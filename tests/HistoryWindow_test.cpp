@@ -626,7 +626,9 @@ TEST_F(HistoryWindow, ClearingAsksAndEmptiesTheHistoryOnly)
     Dialogs->Answers = {IDNO};
     Choose(2);
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);
-    EXPECT_EQ(Dialogs->Boxes[0].Text, "履歴を消去してもよろしいですか？");
+    EXPECT_EQ(Dialogs->Boxes[0].Text, "履歴を消去してもよろしいですか？\n"
+                                      "ゲームの履歴とチャレンジの結果が消えます。\n"
+                                      "（成績表と最短時間はそのままです。）");
     EXPECT_EQ(Dialogs->Boxes[0].Caption, "履歴を消去");
     EXPECT_EQ(Dialogs->Boxes[0].Flags, MB_YESNO | MB_ICONWARNING);
     EXPECT_EQ(Rows().size(), 1u);

@@ -492,7 +492,11 @@ TEST_F(Lab, AChallengeSessionRunsInItsOwnWindowAndLeavesTheGameAlone)
         if (trial < 2)
             EXPECT_EQ(ShownAt(Middle(Screen()->Layout().StartCircle)), clWhite);
     }
-    EXPECT_FALSE(Play->ChallengeRunning());
+    // The last trial's outcome stays in sight a moment, then the results come.
+    EXPECT_TRUE(Screen()->Finishing());
+    EXPECT_TRUE(Board()->isVisible());
+    EXPECT_FALSE(Play->ResultForm()->Widget()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Play->ChallengeRunning(); }, 5000));
     EXPECT_FALSE(Board()->isVisible());
     EXPECT_FALSE(Menu.Stop->Enabled());
     ASSERT_EQ(heard.size(), 3u);
@@ -541,6 +545,8 @@ TEST_F(Lab, ChallengeTrialsGoIntoTheHistoryApartFromTheRoundsAndTheResultHasACha
         AnswerTrial(trial != 1);
         rightAt[Play->Session()->Trials().back().DisplayMs] = trial != 1;
     }
+    // Space goes on to the results without waiting for them.
+    QTest::keyClick(Board(), Qt::Key_Space);
     ASSERT_FALSE(Play->ChallengeRunning());
 
     const std::vector<THistoryRow> rows = InstalledHistory()->Store().Rows();
@@ -693,6 +699,7 @@ TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
         QTest::qWait(3 * trial);   // answers a few milliseconds apart from trial to trial
         AnswerTrial(trial % 3 != 1);
     }
+    QTest::keyClick(Board(), Qt::Key_Space);   // on to the results
     ASSERT_FALSE(Play->ChallengeRunning());
     TChallengeResultForm* result = Play->ResultForm();
     ASSERT_TRUE(result->Widget()->isVisible());

@@ -141,7 +141,7 @@ public:
 class TProgressWindow : public QWidget {
     Q_OBJECT
 public:
-    TProgressWindow(TProgressSource* Source, QWidget* Parent) : QWidget(Parent, Qt::Dialog), FSource(Source)
+    TProgressWindow(TProgressSource* Source, QWidget* Parent) : QWidget(Parent, Qt::Window), FSource(Source)
     {
         setObjectName("ProgressWindow");
         setWindowTitle("記録のグラフ");

@@ -119,6 +119,12 @@ std::unique_ptr<TInstalled>& Installed()
     return installed;
 }
 
+std::function<std::optional<int64_t>()>& RunningSession()
+{
+    static std::function<std::optional<int64_t>()> running;
+    return running;
+}
+
 std::function<String(const String&)>& SaveFileAsk()
 {
     static std::function<String(const String&)> ask;
@@ -184,14 +190,15 @@ void ShowProgressWindow()
             MessageBox("グラフを表示できません（" + error + "）", "Kivora", MB_OK | MB_ICONERROR);
             return;
         }
-        h.Window = make(&h.Source, mainform->Widget());
+        // A window of its own, which the main window may stand in front of.
+        h.Window = make(&h.Source, nullptr);
         // Where the player left it last time, else beside the main window.
         const THistoryView view = ReadHistoryView();
         if (view.HasPlace) {
             h.Window->resize(view.Width, view.Height);
-            h.Window->move(view.Left, view.Top);
+            MoveFrameTo(h.Window, QPoint(view.Left, view.Top));
         } else {
-            h.Window->move(mainform->Left() + 20, mainform->Top() + 60);
+            MoveFrameTo(h.Window, QPoint(mainform->Left() + 20, mainform->Top() + 60));
         }
         if (QTabWidget* tabs = ChartTabs(h.Window))
             tabs->setCurrentIndex(view.Tab);
@@ -214,6 +221,8 @@ String AskSaveFile(const String& Suggested)
                        "CSV ファイル (*.csv)");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("csv");   // so that the dialog asks before replacing the name the file gets
+    KeepInsideScreen(&dialog);
+    TBoxTime time;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return String();
     return dialog.selectedFiles().front().toStdString();
@@ -269,10 +278,17 @@ void ExportCsv()
 
 void EraseHistory()
 {
-    if (MessageBox("履歴を消去してもよろしいですか？", "履歴を消去", MB_YESNO | MB_ICONWARNING) != IDYES)
+    const bool running = RunningSession() && RunningSession()();
+    if (MessageBox(String("履歴を消去してもよろしいですか？\n"
+                          "ゲームの履歴とチャレンジの結果が消えます。\n"
+                          "（成績表と最短時間はそのままです。）") +
+                       (running ? "\n実施中のチャレンジは残ります。" : ""),
+                   "履歴を消去", MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
+    // The session under way now, after the question: it keeps its row and trials.
+    const std::optional<int64_t> keep = RunningSession() ? RunningSession()() : std::nullopt;
     TInstalled& h = *Installed();
-    if (h.History.Use([](THistoryStore& store) { store.Clear(); }) && h.Window)
+    if (h.History.Use([keep](THistoryStore& store) { store.Clear(keep); }) && h.Window)
         QMetaObject::invokeMethod(h.Window, "Refresh");
 }
 
@@ -318,6 +334,8 @@ void InstallHistory()
 void RemoveHistory()
 {
     if (auto& installed = Installed()) {
+        if (installed->Window)
+            installed->Window->hide();   // its place and chart kept, as when the player closes it
         delete installed->Window.data();
         installed.reset();
     }
@@ -333,6 +351,8 @@ TChartsEntry ChartsModuleEntry(const char* Symbol, String& Error)
 }
 
 THistory* InstalledHistory() { return Installed() ? &Installed()->History : nullptr; }
+
+void SetRunningSession(std::function<std::optional<int64_t>()> Running) { RunningSession() = std::move(Running); }
 
 void SetSaveFileAskForTesting(std::function<String(const String&)> Ask) { SaveFileAsk() = std::move(Ask); }
 

@@ -4,7 +4,9 @@
 // window, the CSV export and the clearing. Nothing of it is opened before it is used.
 #include "platform/SysUtils.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class THistory;
@@ -15,6 +17,10 @@ void InstallHistory();
 void RemoveHistory();
 // The installed history; nullptr before InstallHistory.
 THistory* InstalledHistory();
+
+// The challenge's session under way, whose row and trials a clearing of the history keeps
+// (nothing when none runs or none of its trials is stored yet); the lab tells it.
+void SetRunningSession(std::function<std::optional<int64_t>()> Running);
 
 // An entry of the charts module (kvrcharts.so), which is loaded on the first call and
 // holds the charts library; nullptr, with Error saying why, when it cannot be loaded.

@@ -632,13 +632,23 @@ int64_t THistoryStore::Count()
     return sqlite3_column_int64(count, 0);
 }
 
-void THistoryStore::Clear()
+void THistoryStore::Clear(std::optional<int64_t> KeepSession)
 {
     Open();
-    if (const int code = sqlite3_exec(FDb, "BEGIN; DELETE FROM trials; DELETE FROM sessions; DELETE FROM rounds; COMMIT",
-                                      nullptr, nullptr, nullptr);
-        code != SQLITE_OK)
-        Fail("消去できません", code);
+    // A failed step closes the connection, which rolls the transaction back.
+    Exec("BEGIN IMMEDIATE", "消去できません");
+    // Every round but the trials of the session kept, then the other sessions' trials and rows.
+    for (const char* sql : {"DELETE FROM rounds WHERE id NOT IN (SELECT round FROM trials WHERE session = ?1)",
+                            "DELETE FROM trials WHERE session IS NOT ?1", "DELETE FROM sessions WHERE id IS NOT ?1"}) {
+        TStatement remove(FDb, sql);
+        if (remove.Code() != SQLITE_OK)
+            Fail("消去できません", remove.Code());
+        if (KeepSession)
+            sqlite3_bind_int64(remove, 1, *KeepSession);
+        if (const int code = sqlite3_step(remove); code != SQLITE_DONE)
+            Fail("消去できません", code);
+    }
+    Exec("COMMIT", "消去できません");
     // The freed pages go back to the disk; the old rows leave the file.
     sqlite3_exec(FDb, "VACUUM", nullptr, nullptr, nullptr);
     sqlite3_exec(FDb, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include "platform/SysUtils.h"
 
 #include <functional>
+#include <optional>
 
 struct sqlite3;
 
@@ -74,8 +75,8 @@ public:
     int64_t BeginSession(const THistorySession& Session);
     void FinishSession(int64_t Id);
     std::vector<THistorySession> Sessions();
-    // Empties the history.
-    void Clear();
+    // Empties the history; a session KeepSession (one under way) keeps its row and trials.
+    void Clear(std::optional<int64_t> KeepSession = std::nullopt);
 
 private:
     void Exec(const char* Sql, const char* Doing = "開けません");

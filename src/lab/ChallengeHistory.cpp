@@ -1,6 +1,7 @@
 #include "lab/ChallengeHistory.h"
 
 #include "history/History.h"
+#include "history/HistoryMenu.h"
 #include "history/HistoryRecorder.h"
 #include "lab/LabPlay.h"
 
@@ -46,6 +47,12 @@ void KeepChallengeTrials(TLabPlay* Play, std::function<THistory*()> History)
         int64_t Id = 0;
     };
     auto kept = std::make_shared<TKeptSession>();
+    // A clearing of the history while the session runs keeps what it has of it.
+    SetRunningSession([Play, kept]() -> std::optional<int64_t> {
+        if (Play->ChallengeRunning() && kept->Id != 0 && kept->Serial == Play->Session()->Serial())
+            return kept->Id;
+        return std::nullopt;
+    });
     Play->OnChallengeTrial = [History = std::move(History), kept](const TChallengeTrial& Trial) {
         THistory* history = History();
         if (!history)

@@ -7,11 +7,17 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
-const std::vector<String> Heading{"表示時間", "あなた", "最初の答え", "大学生", "チンパンジー"};
+const std::vector<String> Heading{"表示時間", "あなた", FirstAnswerHeading, "大学生", "チンパンジー"};
 constexpr int Columns = 5;
 const char* const Title = "チャレンジの結果";
-constexpr int ChartTop = 108, ChartHeight = 210;
+constexpr int GridTop = 8, RowHeight = 22;
+// The chart as designed, and the least it shrinks to on a screen too small for the design.
+constexpr int DesignChartHeight = 210, LeastChartHeight = 120;
+// Below the chart: the note on the study and the button.
+constexpr int BelowChart = 96;
 
 String Percent(int Part, int Whole)
 {
@@ -51,36 +57,56 @@ void TChallengeResultForm::ReadDescription()
     SetCaption(Title);
     SetBorderStyle(TBorderStyle::bsDialog);
     SetFormStyle(TFormStyle::fsStayOnTop);
-    SetClientSize(396, ChartTop + ChartHeight + 96);
     UseDesignFont(Font(), 12);
 
     Grid = Make<TStringGrid>("Grid", this);
-    Grid->SetBounds(8, 8, 380, 94);
     Grid->SetColCount(Columns);
     Grid->SetRowCount(1 + static_cast<int>(ChallengeDurations.size()));
     Grid->SetFixedCols(1);
     Grid->SetFixedRows(1);
-    Grid->SetDefaultRowHeight(22);
+    Grid->SetDefaultRowHeight(RowHeight);
     for (int c = 0; c < Columns; ++c) {
         Grid->SetColWidths(c, c == 1 ? 90 : 70);
         Grid->SetCells(c, 0, Heading[static_cast<size_t>(c)]);
     }
+    const int headingHeight = TwoLineHeadingHeight(Grid);
+    Grid->SetRowHeights(0, headingHeight);
+    Grid->SetBounds(8, GridTop, 380, 94 + headingHeight - RowHeight);
 
     // The chart comes from the charts module when the first result is shown; this line
     // stands in its place when the module cannot be loaded.
     ChartNote = Make<TLabel>("ChartNote", this);
-    ChartNote->SetBounds(8, 110, 380, 20);
     ChartNote->SetVisible(false);
 
     Note = Make<TLabel>("Note", this);
-    Note->SetBounds(8, ChartTop + ChartHeight + 6, 380, 54);
     Note->SetCaption("大学生とチンパンジーは Inoue & Matsuzawa (2007) の結果。\n"
                      "練習を重ねた人はチンパンジーと同じくらいできた\n(Silberberg & Kearns, 2009)。");
 
     CloseButton = Make<TButton>("CloseButton", this);
-    CloseButton->SetBounds(160, ChartTop + ChartHeight + 64, 75, 25);
     CloseButton->SetCaption("閉じる(&C)");
     CloseButton->OnClick = [this](TObject*) { Hide(); };
+    LayOut(DesignChartHeight);
+
+    OnKeyPreview = [this](TObject*, uint16_t Key, TShiftState, TKeyPosition, bool& Handled) {
+        if (Key == VK_ESCAPE) {
+            Hide();
+            Handled = true;
+        }
+    };
+}
+
+int TChallengeResultForm::ChartTop() const { return Grid->Top() + Grid->Height() + 6; }
+
+void TChallengeResultForm::LayOut(int ChartHeight)
+{
+    FChartHeight = ChartHeight;
+    const int below = ChartTop() + ChartHeight;
+    ChartNote->SetBounds(8, ChartTop() + 2, 380, 20);
+    Note->SetBounds(8, below + 6, 380, 54);
+    CloseButton->SetBounds(160, below + 64, 75, 25);
+    if (Chart)
+        Chart->setGeometry(8, ChartTop(), 380, ChartHeight);
+    SetClientSize(396, below + BelowChart);
 }
 
 void TChallengeResultForm::ShowResults(const std::vector<TChallengeSummary>& Lines, const String& When)
@@ -91,6 +117,9 @@ void TChallengeResultForm::ShowResults(const std::vector<TChallengeSummary>& Lin
         for (int c = 0; c < Columns; ++c)
             Grid->SetCells(c, static_cast<int>(r) + 1, row[static_cast<size_t>(c)]);
     }
+    // A screen too small for the design takes the difference from the chart.
+    const int excess = ChartTop() + DesignChartHeight + BelowChart - ScreenRoom().Height;
+    LayOut(std::clamp(DesignChartHeight - excess, LeastChartHeight, DesignChartHeight));
     ShowChart(Lines);
     PlaceNearMainForm(20, 60);
     Show();
@@ -128,6 +157,13 @@ void TChallengeResultForm::ShowChart(const std::vector<TChallengeSummary>& Lines
     ChartNote->SetVisible(false);
     const std::vector<TChallengeChartPoint> points = ChallengeChartPoints(Lines);
     Chart = make(points.data(), static_cast<int>(points.size()), ClientWidget());
-    Chart->setGeometry(8, ChartTop, 380, ChartHeight);
+    Chart->setGeometry(8, ChartTop(), 380, FChartHeight);
     Chart->show();
+}
+
+int TwoLineHeadingHeight(TStringGrid* Grid)
+{
+    TCanvas& canvas = *Grid->Canvas();
+    canvas.Font().Assign(Grid->Font());
+    return 2 * canvas.TextHeight("あ") + 4;
 }

@@ -32,7 +32,17 @@ protected:
 
 private:
     void ShowChart(const std::vector<TChallengeSummary>& Lines);
+    int ChartTop() const;
+    // Places the chart at ChartHeight and what stands below it, and sizes the window.
+    void LayOut(int ChartHeight);
+
+    int FChartHeight = 0;
 };
+
+// The heading of the median time to the first answer, in two lines.
+inline const char* const FirstAnswerHeading = "最初の答え\n（中央値）";
+// A grid's heading row tall enough for two lines of its font.
+int TwoLineHeadingHeight(TStringGrid* Grid);
 
 // A line's rate right as the table shows it: "67% (2/3)", a dash without trials.
 String ChallengeRateText(const TChallengeSummary& Line);

@@ -6,11 +6,16 @@
 #include "history/HistoryRecorder.h"
 #include "platform/SysUtils.h"
 
+#include <QTimer>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace {
 // Asked for when the window first comes up; the window is kept inside the screen.
 constexpr int FirstWidth = 960, FirstHeight = 720;
+// How long the last trial's outcome stands before the results come.
+constexpr int FinishPauseMs = 1500;
 
 const char* const Explanation[] = {
     "白い丸を押すと、1から9までの数字が5つ、ほんの一瞬だけ表示されます。",
@@ -74,9 +79,13 @@ void TChallengeScreen::ReadDescription()
                 OnStopped();
             return;
         }
-        // The window's close button stops the session as Esc does, after asking; stopping
-        // hides the window.
+        // The window's close button stops the session as Esc does, after asking (or, after
+        // its last trial, goes on to the results); stopping hides the window.
         Action = FSession ? TCloseAction::caNone : TCloseAction::caHide;
+        if (FFinishing) {
+            Finish();
+            return;
+        }
         if (FSession && AskToStop() && OnStopped)
             OnStopped();
     };
@@ -86,6 +95,7 @@ void TChallengeScreen::ReadDescription()
 void TChallengeScreen::Play(TChallengeSession* Session)
 {
     FSession = Session;
+    FFinishing = false;
     FState = TState::Ready;
     FTrial = {};
     FNext = 0;
@@ -96,6 +106,7 @@ void TChallengeScreen::Play(TChallengeSession* Session)
 void TChallengeScreen::Stop()
 {
     FSession = nullptr;
+    FFinishing = false;
     FState = TState::Ready;
     SetFullScreen(false);
     Hide();
@@ -103,6 +114,11 @@ void TChallengeScreen::Stop()
 
 void TChallengeScreen::KeyPreview(uint16_t Key, bool& Handled)
 {
+    if (FFinishing && (Key == VK_SPACE || Key == VK_F2 || Key == VK_RETURN || Key == VK_ESCAPE)) {
+        Finish();
+        Handled = true;
+        return;
+    }
     switch (Key) {
     case VK_SPACE:
     case VK_F2:
@@ -121,12 +137,11 @@ void TChallengeScreen::KeyPreview(uint16_t Key, bool& Handled)
     Handled = true;
 }
 
-bool TChallengeScreen::AskToStop()
+bool TChallengeScreen::AskToStop(const String& Question)
 {
-    if (!FSession)
+    if (!FSession || FSession->Finished())
         return true;
-    return MessageBox("チャレンジを中止しますか？\nここまでの結果は記録に残ります。", "チャレンジ",
-                      MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return MessageBox(Question + "\nここまでの結果は記録に残ります。", "チャレンジ", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void TChallengeScreen::InvalidateTrial()
@@ -169,13 +184,16 @@ void TChallengeScreen::StartTrial()
     }
     Board->FillOnScreen(squares, clWhite);
     FMaskedAt = std::chrono::steady_clock::now();
+    FBoxesAtMask = TimeInBoxes();
     FTrial.ShownUs = static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(FMaskedAt - Application->LastWaitShown()).count());
 }
 
 void TChallengeScreen::Press(int X, int Y)
 {
-    if (FState == TState::Ready && FLayout.InStartCircle(X, Y))
+    if (FFinishing)
+        Finish();
+    else if (FState == TState::Ready && FLayout.InStartCircle(X, Y))
         StartTrial();
     else if (FState == TState::Answering)
         Answer(FLayout.CellAt(X, Y));
@@ -194,7 +212,9 @@ void TChallengeScreen::Answer(int Cell)
     if (pressed + std::chrono::milliseconds(1) <= FMaskedAt)
         return;
     FTrial.AnswerCells.push_back(Cell);
-    FTrial.AnswerMs.push_back(AnswerMs(FMaskedAt, pressed));
+    // A box that stood meanwhile (Esc's question, a box of the main window's) kept the
+    // player from answering: its time is not the player's.
+    FTrial.AnswerMs.push_back(AnswerMs(FMaskedAt + (TimeInBoxes() - FBoxesAtMask), pressed));
     if (static_cast<size_t>(found - FTrial.Cells.begin()) != FNext) {
         EndTrial(false);
     } else if (++FNext == FTrial.Cells.size()) {
@@ -218,7 +238,23 @@ void TChallengeScreen::EndTrial(bool Right)
     InvalidateTrial();
     if (OnTrial)
         OnTrial(FTrial);
-    if (FSession && FSession->Finished() && OnFinished)
+    // The last trial's outcome stays in sight a moment before the results come (or until a
+    // key or a press asks for them).
+    if (FSession && FSession->Finished()) {
+        FFinishing = true;
+        QTimer::singleShot(FinishPauseMs, Widget(), [this, serial = FSession->Serial()] {
+            if (FSession && FSession->Serial() == serial)
+                Finish();
+        });
+    }
+}
+
+void TChallengeScreen::Finish()
+{
+    if (!FFinishing)
+        return;
+    FFinishing = false;
+    if (OnFinished)
         OnFinished();
 }
 

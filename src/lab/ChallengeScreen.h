@@ -32,6 +32,12 @@ public:
 
     // Starts the next trial, as the start circle does; nothing unless Ready.
     void StartTrial();
+    // Asks the player whether to stop the session under way (Question, and that the trials
+    // so far stay kept); true when there is none to stop or the player said yes.
+    bool AskToStop(const String& Question = "チャレンジを中止しますか？");
+    // After the session's last trial, while its outcome stands: goes on to the results now.
+    void Finish();
+    bool Finishing() const { return FFinishing; }
 
     TState State() const { return FState; }
     const TChallengeLayout& Layout() const { return FLayout; }
@@ -40,7 +46,8 @@ public:
     // The cell pressed wrong in the trial just ended, -1 when none: a lost trial's last answer.
     int WrongCell() const { return TrialEnded() && !FTrial.Right ? FTrial.AnswerCells.back() : -1; }
 
-    // Each trial as it ends; then, after the session's last, OnFinished.
+    // Each trial as it ends; then, a moment after the session's last (or at a key or a
+    // press), OnFinished.
     std::function<void(const TChallengeTrial&)> OnTrial;
     std::function<void()> OnFinished;
     // The player asked to stop (Esc, the window's close) and said yes.
@@ -62,7 +69,6 @@ private:
     void KeyPreview(uint16_t Key, bool& Handled);
     // A trial has been played to its end and is still what the screen shows.
     bool TrialEnded() const { return FState == TState::Ready && !FTrial.AnswerCells.empty(); }
-    bool AskToStop();
 
     TChallengeSession* FSession = nullptr;
     TChallengeLayout FLayout;
@@ -70,6 +76,8 @@ private:
     TChallengeTrial FTrial;
     size_t FNext = 0;              // the numerals answered right, the smallest first
     TSteadyTime FMaskedAt;
+    std::chrono::steady_clock::duration FBoxesAtMask{};   // the boxes' time when the mask came
+    bool FFinishing = false;       // the last trial's outcome stands before the results
     unsigned FTrialWait = 0;       // the application's count of waits at the trial's display
     int FNumeralFor = 0, FNumeralHeight = 0;   // the cell size the numerals' height was found for
 };

@@ -3,6 +3,7 @@
 #include "game/DesignFont.h"
 #include "history/HistoryMenu.h"
 #include "lab/ChallengeResultForm.h"
+#include "platform/Canvas.h"
 #include "platform/Grids.h"
 #include "platform/StdCtrls.h"
 
@@ -15,15 +16,23 @@
 #include <algorithm>
 
 namespace {
-const std::vector<String> Heading{"回", "日時", "状態", "650 ms", "430 ms", "210 ms", "最初の答え"};
+const std::vector<String> Heading{"回", "日時", "状態", "650 ms", "430 ms", "210 ms", FirstAnswerHeading};
 const std::vector<int> ColumnWidths{32, 112, 40, 84, 84, 84, 78};
-constexpr int GridWidth = 524, ScrollWidth = 16;
-constexpr int FormWidth = 8 + GridWidth + ScrollWidth + 8;
-constexpr int RowsInSight = 6;
-constexpr int GridTop = 8, GridHeight = 4 + (1 + RowsInSight) * 23;   // the frame, a heading and the sessions
-constexpr int LegendTop = GridTop + GridHeight + 4;
-constexpr int ChartTop = LegendTop + 22, ChartHeight = 200;
-constexpr int ButtonTop = ChartTop + ChartHeight + 8;
+constexpr int ScrollWidth = 16, GridTop = 8, RowHeight = 22;
+// The design's list and chart, and the least they shrink to on a screen too small for it.
+constexpr int DesignRows = 6, LeastRows = 3;
+constexpr int DesignChartHeight = 200, LeastChartHeight = 100;
+
+// The list's width for columns of these widths: their lines and its frame.
+int GridWidthFor(const std::vector<int>& Columns)
+{
+    int width = 10;
+    for (int column : Columns)
+        width += column;
+    return width;
+}
+
+int FormWidthFor(const std::vector<int>& Columns) { return 8 + GridWidthFor(Columns) + ScrollWidth + 8; }
 
 void WrapWords(TLabel* Label)
 {
@@ -68,16 +77,14 @@ void TChallengeSessionsForm::ReadDescription()
     SetName("ChallengeSessionsForm");
     SetCaption("これまでの結果");
     SetBorderStyle(TBorderStyle::bsDialog);
-    SetClientSize(FormWidth, ButtonTop + 33);
     UseDesignFont(Font(), 12);
 
     Grid = Make<TStringGrid>("Grid", this);
-    Grid->SetBounds(8, GridTop, GridWidth, GridHeight);
     Grid->SetColCount(static_cast<int>(Heading.size()));
     Grid->SetRowCount(2);
     Grid->SetFixedCols(0);
     Grid->SetFixedRows(1);
-    Grid->SetDefaultRowHeight(22);
+    Grid->SetDefaultRowHeight(RowHeight);
     Grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect);
     for (size_t c = 0; c < Heading.size(); ++c) {
         Grid->SetColWidths(static_cast<int>(c), ColumnWidths[c]);
@@ -96,7 +103,6 @@ void TChallengeSessionsForm::ReadDescription()
 
     ScrollBar = new QScrollBar(Qt::Vertical, ClientWidget());
     ScrollBar->setObjectName("ScrollBar");
-    ScrollBar->setGeometry(8 + GridWidth, GridTop, ScrollWidth, GridHeight);
     ScrollBar->setFocusPolicy(Qt::NoFocus);   // the list takes the keys
     ScrollBar->hide();
     QObject::connect(ScrollBar, &QScrollBar::valueChanged, ScrollBar, [this](int Value) {
@@ -107,29 +113,26 @@ void TChallengeSessionsForm::ReadDescription()
 
     Note = Make<TLabel>("Note", this);
     Note->SetAutoSize(false);
-    Note->SetBounds(16, GridTop + 30, FormWidth - 32, GridHeight - 40);
     WrapWords(Note);
     Note->SetVisible(false);
 
     Legend = Make<TLabel>("Legend", this);
-    Legend->SetBounds(8, LegendTop, FormWidth - 16, 18);
     Legend->SetCaption("各表示時間の正解率（正解/回数）と、最初の答えまでの時間の中央値。");
 
     // The chart comes from the charts module; this line stands in its place when the
     // module cannot be loaded.
     ChartNote = Make<TLabel>("ChartNote", this);
-    ChartNote->SetBounds(8, ChartTop + 2, FormWidth - 16, 20);
     ChartNote->SetVisible(false);
 
     OpenButton = Make<TButton>("OpenButton", this);
-    OpenButton->SetBounds(FormWidth / 2 - 120, ButtonTop, 120, 25);
     OpenButton->SetCaption("結果を見る(&O)");
     OpenButton->OnClick = [this](TObject*) { OpenSelected(); };
 
     CloseButton = Make<TButton>("CloseButton", this);
-    CloseButton->SetBounds(FormWidth / 2 + 8, ButtonTop, 100, 25);
     CloseButton->SetCaption("閉じる(&C)");
     CloseButton->OnClick = [this](TObject*) { Hide(); };
+    Grid->SetRowHeights(0, TwoLineHeadingHeight(Grid));
+    LayOut(ColumnWidths, DesignRows, DesignChartHeight);
 
     OnKeyPreview = [this](TObject*, uint16_t Key, TShiftState, TKeyPosition, bool& Handled) {
         if (Key == VK_ESCAPE) {
@@ -159,9 +162,10 @@ void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> S
     }
     Grid->SetRow(1);
     Grid->SetTopRow(1);
-    const int hidden = std::max(static_cast<int>(FListed.size()) - RowsInSight, 0);
+    FitScreen();
+    const int hidden = std::max(static_cast<int>(FListed.size()) - FRowsInSight, 0);
     ScrollBar->setRange(0, hidden);
-    ScrollBar->setPageStep(RowsInSight);
+    ScrollBar->setPageStep(FRowsInSight);
     ScrollBar->setValue(0);
     ScrollBar->setVisible(hidden > 0);
 
@@ -182,6 +186,67 @@ void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> S
         CloseButton->SetFocus();
 }
 
+int TChallengeSessionsForm::GridHeightFor(int RowsInSight) const
+{
+    return 4 + Grid->RowHeights(0) + 1 + RowsInSight * (RowHeight + 1);   // the frame, the heading and the lines
+}
+
+int TChallengeSessionsForm::HeightFor(int RowsInSight, int ChartHeight) const
+{
+    return GridTop + GridHeightFor(RowsInSight) + 4 + 22 + ChartHeight + 8 + 33;
+}
+
+void TChallengeSessionsForm::LayOut(const std::vector<int>& Columns, int RowsInSight, int ChartHeight)
+{
+    FRowsInSight = RowsInSight;
+    const int width = FormWidthFor(Columns), gridWidth = GridWidthFor(Columns);
+    const int gridHeight = GridHeightFor(RowsInSight);
+    for (size_t c = 0; c < Columns.size(); ++c)
+        Grid->SetColWidths(static_cast<int>(c), Columns[c]);
+    Grid->SetBounds(8, GridTop, gridWidth, gridHeight);
+    ScrollBar->setGeometry(8 + gridWidth, GridTop, ScrollWidth, gridHeight);
+    Note->SetBounds(16, GridTop + 30, width - 32, gridHeight - 40);
+    const int legendTop = GridTop + gridHeight + 4, chartTop = legendTop + 22, buttonTop = chartTop + ChartHeight + 8;
+    Legend->SetBounds(8, legendTop, width - 16, 18);
+    ChartNote->SetBounds(8, chartTop + 2, width - 16, 20);
+    FChartPlace = QRect(8, chartTop, width - 16, ChartHeight);
+    if (Chart)
+        Chart->setGeometry(FChartPlace);
+    OpenButton->SetBounds(width / 2 - 120, buttonTop, 120, 25);
+    CloseButton->SetBounds(width / 2 + 8, buttonTop, 100, 25);
+    SetClientSize(width, buttonTop + 33);
+}
+
+void TChallengeSessionsForm::FitScreen()
+{
+    const TSize room = ScreenRoom();
+    // Too narrow for the design: each column as wide as its texts need.
+    std::vector<int> columns = ColumnWidths;
+    if (FormWidthFor(columns) > room.Width) {
+        TCanvas& canvas = *Grid->Canvas();
+        canvas.Font().Assign(Grid->Font());
+        for (int c = 0; c < Grid->ColCount(); ++c) {
+            int widest = 0;
+            for (int r = 0; r < Grid->RowCount(); ++r) {
+                const String text = Grid->Cells(c, r);
+                for (size_t from = 0; from <= text.size();) {
+                    const size_t end = std::min(text.find('\n', from), text.size());
+                    widest = std::max(widest, canvas.TextWidth(text.substr(from, end - from)));
+                    from = end + 1;
+                }
+            }
+            columns[static_cast<size_t>(c)] = std::min(columns[static_cast<size_t>(c)], widest + 8);
+        }
+    }
+    // Too low: the chart gives up height first, then the list its lines, then the chart again.
+    const int excess = HeightFor(DesignRows, DesignChartHeight) - room.Height;
+    int chart = std::clamp(DesignChartHeight - excess, 140, DesignChartHeight);
+    const int left = HeightFor(DesignRows, chart) - room.Height;
+    const int rows = std::clamp(DesignRows - (std::max(left, 0) + RowHeight) / (RowHeight + 1), LeastRows, DesignRows);
+    chart = std::clamp(chart - std::max(HeightFor(rows, chart) - room.Height, 0), LeastChartHeight, chart);
+    LayOut(columns, rows, chart);
+}
+
 void TChallengeSessionsForm::FollowList() { ScrollBar->setValue(Grid->TopRow() - 1); }
 
 void TChallengeSessionsForm::OpenSelected()
@@ -190,7 +255,9 @@ void TChallengeSessionsForm::OpenSelected()
     if (row < 0 || row >= static_cast<int>(FListed.size()))
         return;
     const TStoredChallengeSession& session = FListed[static_cast<size_t>(row)];
-    FResults->ShowResults(SummariseChallenge(session.Trials), ChallengeSessionRow(session)[1]);
+    // Its date and time, and whether it was stopped (or is still being played).
+    const std::vector<String> line = ChallengeSessionRow(session);
+    FResults->ShowResults(SummariseChallenge(session.Trials), line[2].empty() ? line[1] : line[1] + "　" + line[2]);
 }
 
 void TChallengeSessionsForm::ShowChart(const std::vector<TStoredChallengeSession>& Sessions)
@@ -211,6 +278,6 @@ void TChallengeSessionsForm::ShowChart(const std::vector<TStoredChallengeSession
     const std::vector<TChallengeChartPoint> study = StudyChartPoints();
     Chart = make(points.data(), static_cast<int>(points.size()), static_cast<int>(Sessions.size()), study.data(),
                  static_cast<int>(study.size()), ClientWidget());
-    Chart->setGeometry(8, ChartTop, FormWidth - 16, ChartHeight);
+    Chart->setGeometry(FChartPlace);
     Chart->show();
 }

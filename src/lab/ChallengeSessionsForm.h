@@ -5,6 +5,8 @@
 #include "lab/ChallengeSessions.h"
 #include "platform/Forms.h"
 
+#include <QRect>
+
 #include <vector>
 
 class QScrollBar;
@@ -45,7 +47,16 @@ private:
     void ShowChart(const std::vector<TStoredChallengeSession>& Sessions);
     // The scroll bar follows the list's first line in sight.
     void FollowList();
+    // The window for columns of these widths, so many lines of the list in sight and a chart
+    // of that height; and its height for them.
+    void LayOut(const std::vector<int>& Columns, int RowsInSight, int ChartHeight);
+    int HeightFor(int RowsInSight, int ChartHeight) const;
+    int GridHeightFor(int RowsInSight) const;
+    // Lays the window out as designed, or smaller where its screen has less room.
+    void FitScreen();
 
     TChallengeResultForm* FResults;
     std::vector<TStoredChallengeSession> FListed;
+    int FRowsInSight = 0;
+    QRect FChartPlace;
 };

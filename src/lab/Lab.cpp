@@ -74,6 +74,14 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
         menu.Masking->SetChecked(play->MaskingVariant());
     };
     play->OnStateChange();
+    // 終了 and the window's close box ask before they stop a session under way, as Esc does;
+    // a desktop's logout does not wait for an answer.
+    Form->OnClose = [play, previous = Form->OnClose](TObject* Sender, TCloseAction& Action) {
+        if (previous)
+            previous(Sender, Action);
+        if (Action != TCloseAction::caNone && !Application->SessionEnding() && !play->MayEndChallenge())
+            Action = TCloseAction::caNone;
+    };
     if (Menu)
         *Menu = menu;
     return play;

@@ -143,11 +143,17 @@ void TLabPlay::MaskingClick(TObject* Sender, int Index)
 
 void TLabPlay::BeginChallenge()
 {
+    if (FSession && !FScreen->AskToStop("実施中のチャレンジを中止して、はじめからやり直しますか？"))
+        return;
+    if (FSession)
+        EndChallenge();
     FSession = std::make_unique<TChallengeSession>(FSettings.ChallengeTrials);
     FResultForm->Hide();
     FScreen->Play(FSession.get());
     Changed();
 }
+
+bool TLabPlay::MayEndChallenge() { return !FSession || FScreen->AskToStop(); }
 
 void TLabPlay::EndChallenge()
 {

@@ -26,8 +26,10 @@ public:
     void SetMaskingVariant(bool On);
 
     // A challenge session from its first trial, in the challenge's window; a session under
-    // way starts over.
+    // way stops first, once the player has said yes to it.
     void BeginChallenge();
+    // Asks the player before a session under way is stopped; true when none runs or yes.
+    bool MayEndChallenge();
     // Ends the session under way where it stands; its window goes.
     void EndChallenge();
     bool ChallengeRunning() const { return FSession != nullptr; }

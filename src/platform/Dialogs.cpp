@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 // The window a box belongs to: the active one. Where the compositor places the windows
@@ -18,6 +22,23 @@ QWidget* BoxParent()
         Application->MainForm()->Widget()->isVisible())
         parent = Application->MainForm()->Widget();
     return parent;
+}
+
+// Keeps each line of a box's text whole where its screen is wide enough: Qt's box breaks
+// lines at half the screen's width, inside a word where Japanese has no spaces to break at.
+void KeepLinesWhole(QMessageBox& Box)
+{
+    auto* label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QScreen* screen = Box.screen();
+    if (!label || !screen)
+        return;
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : Box.text().split('\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // The box's icon and margins take the rest of the screen's width.
+    const int room = screen->availableGeometry().width() - 160;
+    label->setMinimumWidth(std::min(widest + 2, room));
 }
 
 class TQtDialogs : public TDialogProvider {
@@ -33,6 +54,7 @@ public:
         case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
         default: break;
         }
+        KeepLinesWhole(box);
         if ((Flags & 0x0F) == MB_YESNO) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::Yes);
@@ -62,15 +84,29 @@ std::unique_ptr<TDialogProvider>& Provider()
     static std::unique_ptr<TDialogProvider> provider = std::make_unique<TQtDialogs>();
     return provider;
 }
+
+std::chrono::steady_clock::duration& BoxesTime()
+{
+    static std::chrono::steady_clock::duration total{};
+    return total;
 }
+}
+
+TBoxTime::TBoxTime() : FStarted(std::chrono::steady_clock::now()) {}
+
+TBoxTime::~TBoxTime() { BoxesTime() += std::chrono::steady_clock::now() - FStarted; }
+
+std::chrono::steady_clock::duration TimeInBoxes() { return BoxesTime(); }
 
 int MessageBox(const String& Text, const String& Caption, int Flags)
 {
+    TBoxTime time;
     return Provider()->MessageBox(Text, Caption, Flags);
 }
 
 String InputBox(const String& Caption, const String& Prompt, const String& Default)
 {
+    TBoxTime time;
     String value = Default;
     return Provider()->InputQuery(Caption, Prompt, value) ? value : Default;
 }

@@ -2,6 +2,7 @@
 // Modal message and input boxes. Tests put a scripted provider in place of the real boxes.
 #include "platform/SysUtils.h"
 
+#include <chrono>
 #include <memory>
 
 enum : int { MB_OK = 0x0, MB_YESNO = 0x4, MB_ICONERROR = 0x10, MB_ICONQUESTION = 0x20, MB_ICONEXCLAMATION = 0x30,
@@ -20,6 +21,23 @@ public:
 int MessageBox(const String& Text, const String& Caption, int Flags);
 // The edited text when confirmed; Default when cancelled.
 String InputBox(const String& Caption, const String& Prompt, const String& Default);
+
+// How long the boxes have stood in all so far (message and input boxes, and dialogs counted
+// by a TBoxTime): the program waits on the player's answer meanwhile, so a time that a box
+// fell within can leave it out.
+std::chrono::steady_clock::duration TimeInBoxes();
+
+// Counts the time of a dialog run as a box (a file dialog) while it lives.
+class TBoxTime {
+public:
+    TBoxTime();
+    ~TBoxTime();
+    TBoxTime(const TBoxTime&) = delete;
+    TBoxTime& operator=(const TBoxTime&) = delete;
+
+private:
+    std::chrono::steady_clock::time_point FStarted;
+};
 
 // Replaces the provider; gives back the previous one. Passing nullptr restores the real boxes.
 std::unique_ptr<TDialogProvider> SetDialogProvider(std::unique_ptr<TDialogProvider> Provider);

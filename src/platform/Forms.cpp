@@ -395,6 +395,24 @@ void FitInsideScreen(QWidget* Window)
         MoveFrameTo(Window, QPoint(x, y));
 }
 
+namespace {
+class TInsideScreenKeeper : public QObject {
+public:
+    explicit TInsideScreenKeeper(QWidget* Window) : QObject(Window), FWindow(Window) {}
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == FWindow && Event->type() == QEvent::Show && !Event->spontaneous())
+            FitInsideScreen(FWindow);
+        return false;
+    }
+
+private:
+    QWidget* FWindow;
+};
+} // namespace
+
+void KeepInsideScreen(QWidget* Window) { Window->installEventFilter(new TInsideScreenKeeper(Window)); }
+
 void TForm::SetPosition(int ALeft, int ATop) { MoveFrameTo(FWindow, QPoint(ALeft, ATop)); }
 
 namespace {
@@ -849,6 +867,7 @@ void TApplication::SessionEnded()
     }
     // As 終了 does: the main form closes and its close ends the run; a wait without input
     // holds the close back until it ends, as it does the player's.
+    FSessionEnding = true;
     if (FMainForm && FMainForm->FWindow->isVisible())
         FMainForm->Close();
     else

@@ -172,6 +172,9 @@ void MoveFrameTo(QWidget* Window, QPoint Place);
 // one nearest, when it stands on none): a window that may be resized is made no larger
 // than that area, within its least size; one too large still shows its top left corner.
 void FitInsideScreen(QWidget* Window);
+// Fits a window of Qt's own (a file dialog) inside its screen each time it is shown, as the
+// forms are.
+void KeepInsideScreen(QWidget* Window);
 
 class TApplication : public TComponent {
     KVR_CLASS_INFO
@@ -211,6 +214,9 @@ public:
     void CloseOnSessionEnd();
     void Terminate();
     bool Terminated() const { return FTerminated; }
+    // The desktop's session is ending (SIGTERM, SIGHUP): the main form is being closed for
+    // it, and nothing may stop that to ask the player.
+    bool SessionEnding() const { return FSessionEnding; }
     void ProcessMessages();
 
     // The default error report: a message box with the error's message.
@@ -271,6 +277,7 @@ private:
     String FTitle;
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
+    bool FSessionEnding = false;
     bool FWaiting = false;
     std::vector<std::function<void()>> FExitSteps;
     // How long the pictures after the last few waits took to reach the screen.

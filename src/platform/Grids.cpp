@@ -844,8 +844,20 @@ void TStringGrid::Paint()
 
 void TStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState)
 {
-    if (FDefaultDrawing)
-        FCanvas.TextRect(ARect, ARect.Left + 2, ARect.Top + 2, Cells(ACol, ARow));
+    if (FDefaultDrawing) {
+        // A line break in a cell's text starts a line of its own, under the one before.
+        const String text = Cells(ACol, ARow);
+        int top = ARect.Top + 2;
+        for (size_t from = 0;;) {
+            const size_t end = text.find('\n', from);
+            FCanvas.TextRect(ARect, ARect.Left + 2, top, text.substr(from, end == String::npos ? String::npos : end - from));
+            if (end == String::npos)
+                break;
+            from = end + 1;
+            top += FCanvas.TextHeight(text);
+            FCanvas.Brush().SetStyle(TBrushStyle::bsClear);   // the lines above stay
+        }
+    }
     if (OnDrawCell)
         OnDrawCell(this, ACol, ARow, ARect, AState);
 }
