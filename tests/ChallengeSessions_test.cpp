@@ -245,8 +245,11 @@ TEST_F(ChallengeSessions, TheWindowListsTheSessionsNewestFirstAndOpensOneInTheRe
     for (int t = 0; t < 3; ++t)
         EXPECT_EQ(results->Grid->Cells(1, t + 1), KnownLines[2][static_cast<size_t>(3 + t)]) << t;
     EXPECT_TRUE(Dialogs->Boxes.empty());
+    EXPECT_EQ(results->Caption(), "チャレンジの結果（2026-01-08 08:50）");   // a whole one
 
-    // Esc closes the list.
+    // Esc closes the result window, then the list.
+    QTest::keyClick(results->CloseButton->Widget(), Qt::Key_Escape);
+    EXPECT_FALSE(results->Widget()->isVisible());
     QTest::keyClick(form->Grid->Widget(), Qt::Key_Escape);
     EXPECT_FALSE(form->Widget()->isVisible());
 

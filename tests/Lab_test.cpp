@@ -481,6 +481,16 @@ TEST_F(Lab, AChallengeSessionRunsInItsOwnWindowAndLeavesTheGameAlone)
             EXPECT_EQ(Screen()->WrongCell(), Cells[2]);
             const TRect wrong = Screen()->Layout().Square(Cells[2]);
             EXPECT_EQ(ShownAt({wrong.Left + 1, wrong.Top + 1}), clRed);
+            // Its numeral stands inside the frame: every pixel of the frame's ring is red.
+            const int ring = std::max(2, Screen()->Layout().CellSize / 16);
+            int touched = 0;
+            for (int y = wrong.Top; y < wrong.Bottom; ++y)
+                for (int x = wrong.Left; x < wrong.Right; ++x) {
+                    const bool onRing = x < wrong.Left + ring || x >= wrong.Right - ring || y < wrong.Top + ring ||
+                                        y >= wrong.Bottom - ring;
+                    touched += onRing && Screen()->Board->Canvas().Pixels(x, y) != clRed ? 1 : 0;
+                }
+            EXPECT_EQ(touched, 0) << "the numeral " << Numerals[2] << " passes its frame";
             EXPECT_EQ(ShownAt(Middle(Screen()->Layout().Square(Cells[0]))), clBlack);
             for (size_t k = 1; k < 5; ++k) {
                 const double white = WhiteShare(Screen()->Layout().Square(Cells[k]));
@@ -835,4 +845,131 @@ TEST_F(Lab, EscAndCloseAskBeforeStoppingAndTheBoardStaysTheRounds)
     EXPECT_FALSE(Play->ChallengeRunning());
     EXPECT_FALSE(Board()->isVisible());
     EXPECT_EQ(Dialogs->Boxes.size(), 4u);
+}
+
+// Every way out of a session under way asks first, as Esc does: a new session, 終了 and the
+// main window's close box. No leaves the session as it stands; yes to a new one stops the
+// old one, kept unfinished.
+TEST_F(Lab, EveryWayOutOfASessionUnderWayAsksFirst)
+{
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));
+    Install();
+    InstallHistory();
+    NoteNumeralsAtTheEndOfEachWait();
+    const struct {
+        const char* Name;
+        std::function<void()> Ask;
+        String Question;
+    } ways[] = {
+        {"チャレンジ開始", [this] { Menu.Begin->Click(); }, "実施中のチャレンジを中止して、はじめからやり直しますか？"},
+        {"終了", [] { mainform->Exit1->Click(); }, "チャレンジを中止しますか？"},
+        {"the close box", [] { mainform->Close(); }, "チャレンジを中止しますか？"},
+    };
+    Menu.Begin->Click();
+    AnswerTrial(true);
+    const int serial = Play->Session()->Serial();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        TDialogScript dialogs;
+        dialogs->Answers = {IDNO};
+        way.Ask();
+        ASSERT_EQ(dialogs->Boxes.size(), 1u);
+        EXPECT_EQ(dialogs->Boxes[0].Text, way.Question + "\nここまでの結果は記録に残ります。");
+        EXPECT_EQ(dialogs->Boxes[0].Flags, MB_YESNO | MB_ICONQUESTION);
+        EXPECT_TRUE(Play->ChallengeRunning());
+        EXPECT_EQ(Play->Session()->Serial(), serial);
+        EXPECT_EQ(Play->Session()->Done(), 1);
+        EXPECT_TRUE(Board()->isVisible());
+        EXPECT_TRUE(mainform->Widget()->isVisible());
+    }
+    TDialogScript dialogs;
+    dialogs->Answers = {IDYES};
+    Menu.Begin->Click();
+    ASSERT_EQ(dialogs->Boxes.size(), 1u);
+    EXPECT_TRUE(Play->ChallengeRunning());
+    EXPECT_NE(Play->Session()->Serial(), serial);
+    EXPECT_EQ(Play->Session()->Done(), 0);
+    const std::vector<THistorySession> sessions = InstalledHistory()->Store().Sessions();
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_FALSE(sessions[0].Finished);
+}
+
+// Clearing the history while a session runs keeps that session: its row and the trials it
+// had stay, and those played after the clear join them; the game's rounds go. The question
+// says what goes and what stays.
+TEST_F(Lab, ClearingTheHistoryKeepsTheSessionUnderWay)
+{
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 2));
+    Install();
+    InstallHistory();
+    NoteNumeralsAtTheEndOfEachWait();
+    Menu.Begin->Click();
+    AnswerTrial(true);
+    AnswerTrial(false);
+    THistoryRow round;
+    round.StartedUtcMs = UtcNowMs();
+    round.CardCount = 4;
+    round.Outcome = THistoryOutcome::Won;
+    InstalledHistory()->Store().Append(round);
+
+    Dialogs->Answers = {IDYES};
+    static_cast<TMenuItem*>(mainform->FindComponent("Erase1"))->Click();
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, "履歴を消去してもよろしいですか？\n"
+                                      "ゲームの履歴とチャレンジの結果が消えます。\n"
+                                      "（成績表と最短時間はそのままです。）\n"
+                                      "実施中のチャレンジは残ります。");
+    AnswerTrial(true);
+    AnswerTrial(true);
+    Dialogs->Answers = {IDYES};
+    QTest::keyClick(Board()->window(), Qt::Key_Escape);
+    ASSERT_FALSE(Play->ChallengeRunning());
+
+    Menu.Sessions->Click();
+    auto* list = static_cast<TChallengeSessionsForm*>(mainform->FindComponent("ChallengeSessionsForm"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Listed().size(), 1u);
+    EXPECT_EQ(list->Listed()[0].Trials.size(), 4u);
+    RemoveHistory();
+
+    // The tables as SQLite itself reads them.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Folder.Path("History.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const auto all = [db](const char* Sql) {
+        std::vector<std::string> rows;
+        sqlite3_stmt* q = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, Sql, -1, &q, nullptr), SQLITE_OK) << Sql;
+        while (sqlite3_step(q) == SQLITE_ROW)
+            rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+        sqlite3_finalize(q);
+        return rows;
+    };
+    const std::vector<std::string> sessions = all("SELECT id || ' ' || finished FROM sessions");
+    ASSERT_EQ(sessions.size(), 1u);
+    const std::string id = sessions[0].substr(0, sessions[0].find(' '));
+    EXPECT_EQ(sessions[0], id + " 0");
+    EXPECT_EQ(all("SELECT session || ' ' || place FROM trials ORDER BY place"),
+              (std::vector<std::string>{id + " 1", id + " 2", id + " 3", id + " 4"}));
+    EXPECT_EQ(all("SELECT count(*) || ' ' || sum(kind = 1) FROM rounds"), std::vector<std::string>{"4 4"});
+    sqlite3_close(db);
+}
+
+// A question that stands while the squares wait for their answers stops the answer's
+// clock: the time under it is not the player's.
+TEST_F(Lab, TheTimeAQuestionStandsIsNotInTheAnswerTime)
+{
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 1));
+    Install();
+    NoteNumeralsAtTheEndOfEachWait();
+    Menu.Begin->Click();
+    PressStart();
+    ASSERT_EQ(Screen()->State(), TChallengeScreen::TState::Answering);
+    Dialogs->Answers = {IDNO};
+    Dialogs->OnBox = [](const TScriptedDialogs::TBox&) { QTest::qSleep(400); };
+    QTest::keyClick(Board()->window(), Qt::Key_Escape);
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    for (int cell : Cells)
+        PressCell(cell);
+    ASSERT_EQ(Play->Session()->Done(), 1);
+    EXPECT_LT(Play->Session()->Trials().back().FirstAnswerMs(), 200);
 }

@@ -71,6 +71,22 @@ TEST_F(StatisticsSheet, OpensBesideTheMainWindowAndOkHidesIt)
     EXPECT_FALSE(Resultform->Widget()->isVisible());
 }
 
+// Return presses the focused button, as Space does: OK closes the sheet, CLEAR asks.
+TEST_F(StatisticsSheet, ReturnPressesTheFocusedButton)
+{
+    ShowMain();
+    OpenSheet();
+    TDialogScript dialogs;
+    dialogs->Answers = {IDNO};
+    Resultform->Button2->SetFocus();
+    QTest::keyClick(Resultform->Button2->Widget(), Qt::Key_Return);
+    EXPECT_EQ(dialogs->Boxes.size(), 1u);
+    EXPECT_TRUE(Resultform->Widget()->isVisible());
+    Resultform->Button1->SetFocus();
+    QTest::keyClick(Resultform->Button1->Widget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(Resultform->Widget()->isVisible());
+}
+
 TEST_F(StatisticsSheet, NewFilesShowHeadingsWithoutRatesAndZeros)
 {
     ShowMain();

@@ -3,6 +3,7 @@
 #include "QtBridge.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,21 @@ std::vector<TEventPropInfo> WinControlEvents(bool withDblClick)
         events.push_back(e);
     return events;
 }
+
+// A push button that Return presses too while it has the focus, as Space does: on the
+// desktop the windows were designed for, the focused button is the one Return presses.
+class TPushButton : public QPushButton {
+protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && !Event->isAutoRepeat() &&
+            (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(Event);
+    }
+};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -57,7 +73,7 @@ TClass TButton::StaticClass()
 
 TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner)
 {
-    auto* button = new QPushButton;
+    auto* button = new TPushButton;
     button->setAutoDefault(false);
     SetWidget(button);
     SetBounds(0, 0, 75, 25);
