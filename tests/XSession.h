@@ -11,7 +11,8 @@
 
 class TXSession {
 public:
-    explicit TXSession(bool WithWindowManager)
+    // Screen: the X server's screen, as Xvfb takes it.
+    explicit TXSession(bool WithWindowManager, const QString& Screen = "1024x768x24")
     {
         for (const char* tool : {"Xvfb", "xdotool", "xprop"})
             if (QStandardPaths::findExecutable(tool).isEmpty())
@@ -21,7 +22,7 @@ public:
         if (!FProblem.isEmpty())
             return;
         // -displayfd 1: the server writes its display number to our standard output.
-        FServer.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        FServer.start("Xvfb", {"-displayfd", "1", "-screen", "0", Screen, "-nolisten", "tcp"});
         if (!FServer.waitForStarted(5000) || !FServer.waitForReadyRead(10000)) {
             FProblem = "Xvfb did not start";
             return;
@@ -101,8 +102,16 @@ public:
                 return false;
             QTest::qWait(50);
         }
-        Xdotool({"key", ItemKey});
-        return true;
+        // A menu is mapped a moment before it takes the keys: the item's key is given again
+        // while the menu stays open.
+        for (int tries = 0; tries < 5; ++tries) {
+            QTest::qWait(200);
+            Xdotool({"key", ItemKey});
+            for (clock.restart(); clock.elapsed() < 1000; QTest::qWait(50))
+                if (!MenuOpen(Pid))
+                    return true;
+        }
+        return false;
     }
 
 private:
@@ -110,8 +119,10 @@ private:
     {
         const QStringList windows =
             Xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(Pid), "--name", ".*"}).split('\n', Qt::SkipEmptyParts);
+        // A menu's window is one the window manager leaves alone (its type is not always
+        // said: a menu made again may be shown as a plain window).
         for (const QString& window : windows)
-            if (Run("xprop", {"-id", window, "_NET_WM_WINDOW_TYPE"}).contains("_NET_WM_WINDOW_TYPE_POPUP_MENU"))
+            if (Run("xwininfo", {"-id", window}).contains("Override Redirect State: yes"))
                 return true;
         return false;
     }
