@@ -223,7 +223,7 @@ TEST_F(HistoryWindow, ChartsShowTheHistory)
     EXPECT_EQ(rates->barSets()[1]->label(), "最近7日");
     EXPECT_EQ(Values(rates->barSets()[1]), (std::vector<double>{75.0, 200.0 / 3}));
     auto* categories = qobject_cast<QBarCategoryAxis*>(Chart("RateChart")->axes(Qt::Horizontal)[0]);
-    EXPECT_EQ(categories->categories(), (QStringList{"3枚\n8 / 4", "5枚\n3 / 3"}));
+    EXPECT_EQ(categories->categories(), (QStringList{"3枚<br>8 / 4", "5枚<br>3 / 3"}));
 
     // Fixed time, three cards: the rate per display time.
     EXPECT_EQ(Find<QComboBox>("ShowTimeCount")->currentData().toInt(), 3);
@@ -282,7 +282,7 @@ TEST_F(HistoryWindow, TheAxesReadAtAGlance)
     ASSERT_NE(rate, nullptr);
     EXPECT_EQ(TickTexts(rate), (QStringList{"0", "20", "40", "60", "80", "100"}));
     auto* categories = Axis<QBarCategoryAxis>("RateChart", Qt::Horizontal);
-    EXPECT_EQ(categories->categories(), (QStringList{"3枚\n1 / なし", "4枚\n2 / 2", "5枚\n4 / 4"}));
+    EXPECT_EQ(categories->categories(), (QStringList{"3枚<br>1 / なし", "4枚<br>2 / 2", "5枚<br>4 / 4"}));
     auto* rates = Series<QBarSeries>("RateChart", 0);
     emit rates->hovered(true, 0, rates->barSets()[1]);
     EXPECT_EQ(Find<QLabel>("HoverValue")->text(), "最近7日 3枚：ラウンドなし");
@@ -449,7 +449,7 @@ TEST_F(HistoryWindow, ARoundThatEndsWhileItIsOpenAppears)
     ASSERT_NE(OpenCharts(), nullptr);
     PlayWin();
     auto* categories = qobject_cast<QBarCategoryAxis*>(Chart("RateChart")->axes(Qt::Horizontal)[0]);
-    EXPECT_EQ(categories->categories(), (QStringList{"3枚\n9 / 5", "5枚\n3 / 3"}));
+    EXPECT_EQ(categories->categories(), (QStringList{"3枚<br>9 / 5", "5枚<br>3 / 3"}));
     auto* byTime = Series<QLineSeries>("ShowTimeChart", 0);
     ASSERT_NE(byTime, nullptr);
     EXPECT_EQ(byTime->points().front(), QPointF(0.0, 100.0));
@@ -468,15 +468,15 @@ TEST_F(HistoryWindow, RoundsThatEndWhileItIsOpenAreAddedWithoutReadingTheHistory
     const auto rateCategories = [this] {
         return qobject_cast<QBarCategoryAxis*>(Chart("RateChart")->axes(Qt::Horizontal)[0])->categories();
     };
-    ASSERT_EQ(rateCategories(), (QStringList{"3枚\n8 / 4", "5枚\n3 / 3"}));
+    ASSERT_EQ(rateCategories(), (QStringList{"3枚<br>8 / 4", "5枚<br>3 / 3"}));
     Store().Append(Round(HourMs, 0, 7, THistoryOutcome::Won, 1000));   // behind the game's back
     THistoryRow trial = Round(0, 0, 5, THistoryOutcome::Won, 650);
     trial.Kind = THistoryKind::Challenge;
     ASSERT_TRUE(InstalledHistory()->Append(trial));
-    EXPECT_EQ(rateCategories(), (QStringList{"3枚\n8 / 4", "5枚\n3 / 3"})) << "a challenge trial reached the charts";
+    EXPECT_EQ(rateCategories(), (QStringList{"3枚<br>8 / 4", "5枚<br>3 / 3"})) << "a challenge trial reached the charts";
 
     PlayWin();
-    EXPECT_EQ(rateCategories(), (QStringList{"3枚\n9 / 5", "5枚\n3 / 3"}));
+    EXPECT_EQ(rateCategories(), (QStringList{"3枚<br>9 / 5", "5枚<br>3 / 3"}));
     // The daily chart, drawn when its tab is chosen, counts the round added too.
     auto* won = Series<QStackedBarSeries>("DailyChart", 0);
     ASSERT_NE(won, nullptr);
@@ -492,7 +492,7 @@ TEST_F(HistoryWindow, RoundsThatEndWhileItIsOpenAreAddedWithoutReadingTheHistory
 
     window->close();
     Choose(0);   // opened again: the whole history, the rows behind the game's back with it
-    EXPECT_EQ(rateCategories(), (QStringList{"3枚\n9 / 5", "5枚\n3 / 3", "7枚\n1 / 1"}));
+    EXPECT_EQ(rateCategories(), (QStringList{"3枚<br>9 / 5", "5枚<br>3 / 3", "7枚<br>1 / 1"}));
 }
 
 TEST_F(HistoryWindow, TheKeyboardMovesBetweenChartsAndClosesTheWindow)
