@@ -3,6 +3,7 @@
 #include <QAbstractAxis>
 #include <QChart>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QGraphicsLayout>
 #include <QLegend>
 #include <QValueAxis>
@@ -36,6 +37,8 @@ void FitTitles(QChart* Chart, const QFont& Title, const QFont& AxisTitle)
 }
 
 } // namespace
+
+double LeastShare() { return std::max(0.6, 0.75 / qGuiApp->devicePixelRatio()); }
 
 void Compact(QChart* Chart, const QFont& Base)
 {
@@ -72,12 +75,12 @@ QFont Fitting(QFont Font, const QString& Text, double Room)
 {
     const double full = Font.pointSizeF();
     // Down in quarter points: fine enough that the text uses the room it has.
-    for (double size = full; size >= full * LeastShare; size -= 0.25) {
+    for (double size = full; size >= full * LeastShare(); size -= 0.25) {
         Font.setPointSizeF(size);
         if (QFontMetricsF(Font).horizontalAdvance(Text) + 2 * TextMargin + Rounding <= Room)
             return Font;
     }
-    Font.setPointSizeF(full * LeastShare);
+    Font.setPointSizeF(full * LeastShare());
     return Font;
 }
 

@@ -15,8 +15,10 @@ class QValueAxis;
 
 namespace ChartFit {
 
-// A font shrinks to no less than this share of the size it starts from.
-constexpr double LeastShare = 0.75;
+// The least share of its size a font shrinks to: three quarters on a screen at scale 1, and
+// as many of the screen's own pixels at a larger scale, whose pixels are finer (but never
+// less than 0.6).
+double LeastShare();
 
 // Tight margins, a plain background and the texts in Base, the title in bold. Called once the chart has its axes; from then on the chart's
 // title keeps to its width and each axis title to the plot's extent along its axis.
@@ -27,7 +29,7 @@ void Compact(QChart* Chart, const QFont& Base);
 double LabelHeight(const QFont& Font);
 double LabelWidth(const QFont& Font, const QString& Text);
 
-// Font, or a smaller one down to LeastShare of its size, in which Text is no wider than Room.
+// Font, or a smaller one down to LeastShare() of its size, in which Text is no wider than Room.
 QFont Fitting(QFont Font, const QString& Text, double Room);
 
 // How a value axis may be ticked: on whole multiples of one of Steps (ascending, the

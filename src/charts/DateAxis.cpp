@@ -49,8 +49,9 @@ TDateTicks Daily(qint64 First, qint64 Last, int Days)
 TDateTicks DateTicks(qint64 First, qint64 Last, int Most)
 {
     Most = std::max(Most, 2);
+    // Within two days the hours are told, even when the room leaves a tick a day only.
     if (Last - First < 2 * DayMs)
-        for (const int hours : {1, 2, 3, 4, 6, 12})
+        for (const int hours : {1, 2, 3, 4, 6, 12, 24})
             if (TDateTicks ticks = Hourly(First, Last, hours); ticks.Ticks <= Most)
                 return ticks;
     for (const int days : {1, 2, 3, 7, 14})

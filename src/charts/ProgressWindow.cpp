@@ -120,7 +120,7 @@ void FitRateCategories(QChart* Chart, QBarCategoryAxis* Axis, const QStringList&
     const QStringList labels = RateCategories(Names, Played, true);
     QFont font = Font;
     bool fits = false;
-    for (double size = Font.pointSizeF(); size >= Font.pointSizeF() * ChartFit::LeastShare && !fits; size -= 0.25) {
+    for (double size = Font.pointSizeF(); size >= Font.pointSizeF() * ChartFit::LeastShare() && !fits; size -= 0.25) {
         font.setPointSizeF(size);
         fits = std::all_of(labels.begin(), labels.end(),
                            [&](const QString& l) { return ChartFit::LabelWidth(font, l) <= room; });
