@@ -2,7 +2,7 @@
 // A chart read as its view draws it, from the chart's scene rather than from pixels: the
 // texts that stand whole and in sight (the title, the axes' titles and labels, the legend's
 // names) against what each part of the chart means to show, and the marker drawn on top at
-// a point.
+// a point; and the captions of the tabs that hold charts.
 #include <QAbstractGraphicsShapeItem>
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -15,7 +15,12 @@
 #include <QLineF>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QStyle>
+#include <QStyleOptionTab>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QValueAxis>
 #include <QXYSeries>
 
@@ -170,6 +175,30 @@ inline double MarkerSize(const QAbstractGraphicsShapeItem* Marker)
 {
     const QRectF outline = Marker->boundingRect();
     return std::max(outline.width(), outline.height()) - Marker->pen().widthF();
+}
+
+// The tabs of a window of charts: each caption whole in the room its tab's style gives it
+// for the caption, every tab inside the bar and the bar inside its widget, and no scroll
+// arrows.
+inline void ExpectCaptionsWhole(QTabWidget* Tabs)
+{
+    QTabBar* bar = Tabs->tabBar();
+    EXPECT_TRUE(Tabs->rect().contains(bar->geometry())) << bar->geometry().width() << " in " << Tabs->width();
+    for (int i = 0; i < bar->count(); ++i) {
+        QStyleOptionTab option;
+        option.initFrom(bar);
+        option.shape = bar->shape();
+        option.rect = bar->tabRect(i);
+        option.text = bar->tabText(i);
+        if (i == bar->currentIndex())
+            option.state |= QStyle::State_Selected;
+        const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+        const QString caption = option.text;
+        EXPECT_TRUE(bar->rect().contains(option.rect)) << caption.toStdString() << " ends at " << option.rect.right();
+        EXPECT_LE(bar->fontMetrics().size(Qt::TextShowMnemonic, caption).width(), room.width()) << caption.toStdString();
+    }
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+        EXPECT_FALSE(arrow->isVisible());
 }
 
 } // namespace ChartTexts

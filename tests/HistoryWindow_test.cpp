@@ -371,6 +371,7 @@ TEST_F(HistoryWindow, OneRoundGivesCountTicksZeroAndOne)
 struct TWindowSize {
     const char* Name;
     QSize Size;
+    std::vector<int> Counts;   // the card counts played in the fixed-time mode
 };
 
 void PrintTo(const TWindowSize& s, std::ostream* out) { *out << s.Name; }
@@ -379,7 +380,7 @@ class HistoryWindowAtSize : public HistoryWindow, public ::testing::WithParamInt
 
 TEST_P(HistoryWindowAtSize, EveryTextOfEveryChartIsWholeAndInSight)
 {
-    Store().AppendAll(WideHistory(FNow));
+    Store().AppendAll(WideHistory(FNow, GetParam().Counts));
     TShortestData shortest;
     shortest.TimeAt(0, 5) = 2400;
     WriteShortestData(shortest);
@@ -388,17 +389,8 @@ TEST_P(HistoryWindowAtSize, EveryTextOfEveryChartIsWholeAndInSight)
     ResizeWindow(GetParam().Size);
 
     auto* tabs = Find<QTabWidget>("ChartTabs");
-    QTabBar* bar = tabs->tabBar();
     ASSERT_EQ(tabs->count(), 4);
-    EXPECT_TRUE(tabs->rect().contains(bar->geometry())) << bar->geometry().width() << " in " << tabs->width();
-    for (int i = 0; i < tabs->count(); ++i) {
-        const QString caption = tabs->tabText(i).remove('&');
-        const QRect place = bar->tabRect(i);
-        EXPECT_TRUE(bar->rect().contains(place)) << caption.toStdString() << " ends at " << place.right();
-        EXPECT_LE(bar->fontMetrics().horizontalAdvance(caption), place.width()) << caption.toStdString();
-    }
-    for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
-        EXPECT_FALSE(arrow->isVisible());
+    ChartTexts::ExpectCaptionsWhole(tabs);
 
     for (int tab = 0; tab < tabs->count(); ++tab) {
         QChartView* view = ShownChart(tab);
@@ -416,8 +408,11 @@ TEST_P(HistoryWindowAtSize, EveryTextOfEveryChartIsWholeAndInSight)
 }
 
 INSTANTIATE_TEST_SUITE_P(, HistoryWindowAtSize,
-                         ::testing::Values(TWindowSize{"OwnSize", QSize(640, 460)},
-                                           TWindowSize{"Screen1024x768AtScale2", QSize(496, 349)}),
+                         ::testing::Values(TWindowSize{"OwnSize", QSize(640, 460), {3, 4, 5, 6, 8, 10, 12}},
+                                           TWindowSize{"Screen1024x768AtScale2", QSize(496, 349), {3, 4, 5, 6, 8, 10, 12}},
+                                           // Every count from 2 to 16: the bars too narrow for their labels across.
+                                           TWindowSize{"EveryCountOnScreen1024x768AtScale2", QSize(496, 349),
+                                                       {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}),
                          [](const ::testing::TestParamInfo<TWindowSize>& info) { return std::string(info.param.Name); });
 
 // The memorising time's date axis, for rounds over spans from an hour to five weeks: with

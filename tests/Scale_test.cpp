@@ -339,15 +339,8 @@ TEST_F(Scaled, TheProgressWindowShowsEveryTextOfItsChartsWhole)
 
     auto* tabs = window->findChild<QTabWidget*>("ChartTabs");
     ASSERT_NE(tabs, nullptr);
-    QTabBar* bar = tabs->tabBar();
-    for (int i = 0; i < tabs->count(); ++i) {
-        const QString caption = tabs->tabText(i).remove('&');
-        EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << caption.toStdString();
-        EXPECT_LE(bar->fontMetrics().horizontalAdvance(caption), bar->tabRect(i).width()) << caption.toStdString();
-    }
-    EXPECT_TRUE(tabs->rect().contains(bar->geometry()));
-    for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
-        EXPECT_FALSE(arrow->isVisible());
+    ASSERT_EQ(tabs->count(), 4);
+    ChartTexts::ExpectCaptionsWhole(tabs);
 
     for (int tab = 0; tab < tabs->count(); ++tab) {
         tabs->setCurrentIndex(tab);

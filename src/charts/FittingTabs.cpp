@@ -3,32 +3,37 @@
 #include "ChartFit.h"
 
 #include <QFontMetricsF>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 QString Shown(QString Caption) { return Caption.remove('&'); }
-
-// The room a tab leaves on each side of its caption, at the least.
-constexpr int LeastPadding = 6;
 
 // A tab bar whose tabs may give up some of the room the style leaves around their captions.
 class TFittingTabBar : public QTabBar {
 public:
     using QTabBar::QTabBar;
 
-    // How much of its padding each tab gives up, at most.
+    // How much of its width each tab gives up, at most: what its style's room for the
+    // caption holds beyond the caption itself (the padding the style keeps around that room
+    // stays).
     int MostTrim() const
     {
-        int most = 0;
+        int most = std::numeric_limits<int>::max();
         for (int i = 0; i < count(); ++i) {
-            const int padding = QTabBar::tabSizeHint(i).width() - fontMetrics().horizontalAdvance(Shown(tabText(i)));
-            most = i == 0 ? padding : std::min(most, padding);
+            QStyleOptionTab option;
+            initStyleOption(&option, i);
+            option.rect = QRect(QPoint(), QTabBar::tabSizeHint(i));
+            const QRect room = style()->subElementRect(QStyle::SE_TabBarTabText, &option, this);
+            most = std::min(most, room.width() - option.fontMetrics.size(Qt::TextShowMnemonic, option.text).width());
         }
-        return std::max(0, most - 2 * LeastPadding);
+        return std::max(0, most);
     }
 
     void SetTrim(int Trim)

@@ -33,6 +33,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -111,26 +112,38 @@ QStringList RateCategories(const QStringList& Names, const std::vector<std::pair
 }
 
 // The labels under the rate bars in a font that leaves each its bar's width; when even the
-// least font does not, turned upright in one line, each as wide as a line is high.
+// least font does not, turned upright in one line, each as wide as a line is high, in the
+// largest font whose line that width holds.
 void FitRateCategories(QChart* Chart, QBarCategoryAxis* Axis, const QStringList& Names,
                        const std::vector<std::pair<QString, QString>>& Played, const QFont& Font)
 {
     // The chart cuts a label at its share of the axis's length, one more than the bars.
     const double room = ChartFit::PlotPixels(Chart, Qt::Horizontal) / (Names.size() + 1);
     const QStringList labels = RateCategories(Names, Played, true);
-    QFont font = Font;
-    bool fits = false;
-    for (double size = Font.pointSizeF(); size >= Font.pointSizeF() * ChartFit::LeastShare() && !fits; size -= 0.25) {
-        font.setPointSizeF(size);
-        fits = std::all_of(labels.begin(), labels.end(),
-                           [&](const QString& l) { return ChartFit::LabelWidth(font, l) <= room; });
+    const double least = Font.pointSizeF() * ChartFit::LeastShare();
+    const auto largest = [&](const std::function<bool(const QFont&)>& Fits) {
+        QFont font = Font;
+        for (double size = Font.pointSizeF(); size >= least; size -= 0.25) {
+            font.setPointSizeF(size);
+            if (Fits(font))
+                return std::optional<QFont>(font);
+        }
+        return std::optional<QFont>();
+    };
+    std::optional<QFont> font = largest([&](const QFont& f) {
+        return std::all_of(labels.begin(), labels.end(), [&](const QString& l) { return ChartFit::LabelWidth(f, l) <= room; });
+    });
+    const bool across = font.has_value();
+    if (!across) {
+        QFont smallest = Font;
+        smallest.setPointSizeF(least);
+        font = largest([&](const QFont& f) { return ChartFit::LabelHeight(f) <= room; }).value_or(smallest);
     }
-    const QStringList shown = fits ? labels : RateCategories(Names, Played, false);
-    if (Axis->labelsFont() != font)
-        Axis->setLabelsFont(font);
-    if (Axis->labelsAngle() != (fits ? 0 : -90))
-        Axis->setLabelsAngle(fits ? 0 : -90);
-    if (Axis->categories() != shown)
+    if (Axis->labelsFont() != *font)
+        Axis->setLabelsFont(*font);
+    if (Axis->labelsAngle() != (across ? 0 : -90))
+        Axis->setLabelsAngle(across ? 0 : -90);
+    if (const QStringList shown = across ? labels : RateCategories(Names, Played, false); Axis->categories() != shown)
         Axis->setCategories(shown);
 }
 
