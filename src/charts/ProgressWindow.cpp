@@ -7,7 +7,6 @@
 #include "FittingTabs.h"
 
 #include <QBarCategoryAxis>
-#include <QFrame>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QBrush>
@@ -17,6 +16,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
