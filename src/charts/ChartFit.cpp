@@ -3,8 +3,8 @@
 #include <QAbstractAxis>
 #include <QChart>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QGraphicsLayout>
+#include <QGuiApplication>
 #include <QLegend>
 #include <QValueAxis>
 
@@ -26,7 +26,7 @@ constexpr int Margin = 4;
 // along its axis (a vertical axis's title stands turned along the plot's height).
 void FitTitles(QChart* Chart, const QFont& Title, const QFont& AxisTitle)
 {
-    const QFont title = Fitting(Title, Chart->title(), Chart->size().width() - 2 * Margin);
+    const QFont title = Fitting(Title, Chart->title(), Chart->size().width() - Chart->margins().left() - Chart->margins().right());
     if (title != Chart->titleFont())
         Chart->setTitleFont(title);
     for (QAbstractAxis* axis : Chart->axes()) {

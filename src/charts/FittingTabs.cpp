@@ -13,7 +13,11 @@
 
 namespace {
 
-QString Shown(QString Caption) { return Caption.remove('&'); }
+// A caption's width as the tab bar shows it ("(&1)" as "(1)", underlined).
+double CaptionWidth(const QFont& Font, const QString& Caption)
+{
+    return QFontMetricsF(Font).size(Qt::TextShowMnemonic, Caption).width();
+}
 
 // A tab bar whose tabs may give up some of the room the style leaves around their captions.
 class TFittingTabBar : public QTabBar {
@@ -31,7 +35,7 @@ public:
             initStyleOption(&option, i);
             option.rect = QRect(QPoint(), QTabBar::tabSizeHint(i));
             const QRect room = style()->subElementRect(QStyle::SE_TabBarTabText, &option, this);
-            most = std::min(most, room.width() - option.fontMetrics.size(Qt::TextShowMnemonic, option.text).width());
+            most = std::min(most, room.width() - static_cast<int>(std::ceil(CaptionWidth(font(), option.text))));
         }
         return std::max(0, most);
     }
@@ -50,11 +54,11 @@ public:
     {
         QFont least = font();
         least.setPointSizeF(parentWidget()->font().pointSizeF() * ChartFit::LeastShare());
-        const QFontMetricsF now(font()), small(least);
+        const int trim = MostTrim();
         double width = 0;
         for (int i = 0; i < count(); ++i)
-            width += tabSizeHint(i).width() + FTrim - MostTrim() - now.horizontalAdvance(Shown(tabText(i))) +
-                     small.horizontalAdvance(Shown(tabText(i)));
+            width += QTabBar::tabSizeHint(i).width() - trim - CaptionWidth(font(), tabText(i)) +
+                     CaptionWidth(least, tabText(i));
         return {static_cast<int>(std::ceil(width)), QTabBar::minimumSizeHint().height()};
     }
 
