@@ -1,6 +1,7 @@
 // The challenge's past sessions: read back from the history with their figures, listed in a
 // window of their own beside a chart, and opened again in the result window.
 #include "GameFixture.h"
+#include "PlayerMarks.h"
 #include "history/History.h"
 #include "history/HistoryMenu.h"
 #include "lab/ChallengeResultForm.h"
@@ -167,6 +168,36 @@ TEST_F(ChallengeSessions, EachSessionsFiguresAreComputedFromItsStoredTrials)
     EXPECT_EQ(seen, (std::vector<std::tuple<int, int, double>>{
                         {1, 650, 100}, {1, 430, 50}, {1, 210, 0}, {2, 650, 0}, {2, 210, 100},
                         {3, 650, 100}, {3, 430, 100}, {3, 210, 100}}));
+}
+
+// The player's rates in the chart are markers, one shape and colour per display time, over
+// the study's marks and larger: the third session's 100 % at all three times stands as three
+// markers side by side, each in sight; the legend says which is which.
+TEST_F(ChallengeSessions, ThePlayersRatesAreMarkersOfEachTimeInSightOverTheStudys)
+{
+    WriteKnownSessions(Store());
+    TChallengeSessionsForm* form = OpenSessions();
+    ASSERT_NE(form, nullptr);
+    auto* view = qobject_cast<QChartView*>(form->Chart);
+    ASSERT_NE(view, nullptr);
+    ChartTexts::Settle();
+    PlayerMarks::ExpectReadable(view, {650, 430, 210});
+    // A marker on each point of its time's line, and the line's own legend entry left out.
+    for (const int ms : {650, 430, 210}) {
+        QXYSeries* line = PlayerMarks::Named(view->chart(), QString("Rate%1").arg(ms));
+        QXYSeries* marks = PlayerMarks::Named(view->chart(), QString("Player%1").arg(ms));
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(marks, nullptr);
+        EXPECT_EQ(marks->points(), line->points()) << ms;
+        EXPECT_FALSE(view->chart()->legend()->markers(line).value(0)->isVisible()) << ms;
+    }
+    // Equal values of one session apart by more than half a marker.
+    std::vector<double> across;
+    for (const int ms : {650, 430, 210}) {
+        auto* marks = qobject_cast<QScatterSeries*>(PlayerMarks::Named(view->chart(), QString("Player%1").arg(ms)));
+        across.push_back(ChartTexts::Place(marks, QPointF(3, 100)).x());
+        EXPECT_GT(across.size() > 1 ? across.back() - across[across.size() - 2] : marks->markerSize(), marks->markerSize() / 2);
+    }
 }
 
 TEST_F(ChallengeSessions, TheWindowListsTheSessionsNewestFirstAndOpensOneInTheResultWindow)

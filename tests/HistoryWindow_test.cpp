@@ -2,6 +2,7 @@
 // values (not pixels) from a known history, rounds that end while it is open, the friendly
 // text of an empty history, the keyboard; the CSV export read by a CSV reader that is not
 // ours; the clearing, and the record files' own CLEARs that leave the history alone.
+#include "ChartTexts.h"
 #include "CsvReader.h"
 #include "HistoryFixture.h"
 #include "platform/Menus.h"
@@ -25,7 +26,9 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <chrono>
 #include <cmath>
@@ -98,22 +101,7 @@ protected:
         return series.size() > Index ? qobject_cast<T*>(series[Index]) : nullptr;
     }
 
-    // The labels of an axis whose ticks stand at whole multiples of its interval from its
-    // anchor, as the chart draws them: each tick's value in the axis's label format.
-    static QStringList TickTexts(const QValueAxis* Axis)
-    {
-        QStringList texts;
-        EXPECT_EQ(Axis->tickType(), QValueAxis::TicksDynamic);
-        const double step = Axis->tickInterval();
-        const QByteArray format = Axis->labelFormat().toLatin1();
-        for (double k = std::ceil((Axis->min() - Axis->tickAnchor()) / step - 1e-9);
-             Axis->tickAnchor() + k * step <= Axis->max() + 1e-9; ++k) {
-            const double value = Axis->tickAnchor() + k * step;
-            texts << (format.contains('d') ? QString::asprintf(format.constData(), static_cast<int>(std::lround(value)))
-                                           : QString::asprintf(format.constData(), value));
-        }
-        return texts;
-    }
+    static QStringList TickTexts(const QValueAxis* Axis) { return ChartTexts::TickTexts(Axis); }
 
     template <class T>
     T* Axis(const char* ChartName, Qt::Orientation Orientation)
@@ -162,6 +150,27 @@ protected:
         rows.push_back(Round(HourMs, 1, 5, O::Lost, 2500));
         rows.push_back(Round(HourMs, 1, 5, O::Abandoned, 1200));
         return rows;
+    }
+
+    // The window at a size of its own, laid out and its chart in sight fitted to it.
+    void ResizeWindow(QSize Size)
+    {
+        QWidget* window = ProgressWindowForTesting();
+        window->resize(Size);
+        ChartTexts::Settle();
+        ASSERT_EQ(window->size(), Size);
+    }
+
+    // The chart of the tab in sight, fitted to the room it has.
+    QChartView* ShownChart(int Tab)
+    {
+        Find<QTabWidget>("ChartTabs")->setCurrentIndex(Tab);
+        ChartTexts::Settle();
+        for (QChartView* view : ProgressWindowForTesting()->findChildren<QChartView*>())
+            if (view->isVisible())
+                return view;
+        ADD_FAILURE() << "no chart in sight on tab " << Tab;
+        return nullptr;
     }
 
     int64_t FNow = 0;
@@ -223,7 +232,7 @@ TEST_F(HistoryWindow, ChartsShowTheHistory)
     EXPECT_EQ(rates->barSets()[1]->label(), "最近7日");
     EXPECT_EQ(Values(rates->barSets()[1]), (std::vector<double>{75.0, 200.0 / 3}));
     auto* categories = qobject_cast<QBarCategoryAxis*>(Chart("RateChart")->axes(Qt::Horizontal)[0]);
-    EXPECT_EQ(categories->categories(), (QStringList{"3枚\n8 / 4", "5枚\n3 / 3"}));
+    EXPECT_EQ(categories->categories(), (QStringList{"3枚<br>8 / 4", "5枚<br>3 / 3"}));
 
     // Fixed time, three cards: the rate per display time.
     EXPECT_EQ(Find<QComboBox>("ShowTimeCount")->currentData().toInt(), 3);
@@ -282,7 +291,7 @@ TEST_F(HistoryWindow, TheAxesReadAtAGlance)
     ASSERT_NE(rate, nullptr);
     EXPECT_EQ(TickTexts(rate), (QStringList{"0", "20", "40", "60", "80", "100"}));
     auto* categories = Axis<QBarCategoryAxis>("RateChart", Qt::Horizontal);
-    EXPECT_EQ(categories->categories(), (QStringList{"3枚\n1 / なし", "4枚\n2 / 2", "5枚\n4 / 4"}));
+    EXPECT_EQ(categories->categories(), (QStringList{"3枚<br>1 / なし", "4枚<br>2 / 2", "5枚<br>4 / 4"}));
     auto* rates = Series<QBarSeries>("RateChart", 0);
     emit rates->hovered(true, 0, rates->barSets()[1]);
     EXPECT_EQ(Find<QLabel>("HoverValue")->text(), "最近7日 3枚：ラウンドなし");
@@ -352,6 +361,119 @@ TEST_F(HistoryWindow, OneRoundGivesCountTicksZeroAndOne)
     ASSERT_NE(OpenCharts(), nullptr);
     EXPECT_EQ(TickTexts(Axis<QValueAxis>("DailyChart", Qt::Vertical)), (QStringList{"0", "1"}));
 }
+
+// The window at its own size, and at the size openbox gives it when it is shrunk to a
+// 1024 × 768 screen at display scale 2 (in the window's own pixels, which that scale makes
+// twice as large while the fonts keep their size in them; here at scale 1, where the fonts
+// may shrink the least). Every chart shows every text whole: its title, each axis's title and each label of
+// its ticks, the legend's names; the tabs' captions stand side by side whole, with no scroll
+// arrows; the rate axes end on their 100.
+struct TWindowSize {
+    const char* Name;
+    QSize Size;
+    std::vector<int> Counts;   // the card counts played in the fixed-time mode
+};
+
+void PrintTo(const TWindowSize& s, std::ostream* out) { *out << s.Name; }
+
+class HistoryWindowAtSize : public HistoryWindow, public ::testing::WithParamInterface<TWindowSize> {};
+
+TEST_P(HistoryWindowAtSize, EveryTextOfEveryChartIsWholeAndInSight)
+{
+    Store().AppendAll(WideHistory(FNow, GetParam().Counts));
+    TShortestData shortest;
+    shortest.TimeAt(0, 5) = 2400;
+    WriteShortestData(shortest);
+    ShowMain();
+    ASSERT_NE(OpenCharts(), nullptr);
+    ResizeWindow(GetParam().Size);
+
+    auto* tabs = Find<QTabWidget>("ChartTabs");
+    ASSERT_EQ(tabs->count(), 4);
+    ChartTexts::ExpectCaptionsWhole(tabs);
+
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        QChartView* view = ShownChart(tab);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(ChartTexts::MissingTexts(view), "") << "tab " << tab;
+        for (QAbstractAxis* axis : view->chart()->axes()) {
+            EXPECT_FALSE(axis->labelsTruncated()) << "tab " << tab << " " << axis->titleText().toStdString();
+            const QStringList labels = ChartTexts::AxisLabels(axis);
+            EXPECT_GE(labels.size(), 2) << "tab " << tab << " " << axis->titleText().toStdString();
+            if (axis->titleText().startsWith("成功率")) {
+                EXPECT_EQ(labels.back(), "100") << "tab " << tab << ": " << labels.join(' ').toStdString();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, HistoryWindowAtSize,
+                         ::testing::Values(TWindowSize{"OwnSize", QSize(640, 460), {3, 4, 5, 6, 8, 10, 12}},
+                                           TWindowSize{"Screen1024x768AtScale2", QSize(496, 349), {3, 4, 5, 6, 8, 10, 12}},
+                                           // Every count from 2 to 16: the bars too narrow for their labels across.
+                                           TWindowSize{"EveryCountOnScreen1024x768AtScale2", QSize(496, 349),
+                                                       {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}),
+                         [](const ::testing::TestParamInfo<TWindowSize>& info) { return std::string(info.param.Name); });
+
+// The memorising time's date axis, for rounds over spans from an hour to five weeks: with
+// the hour when they all lie within two days, its ticks then on whole hours; else dates
+// alone, on whole days; each tick's label its own; room before the first point and after
+// the last, so that neither sits on the axis's ends, at the window's own size and shrunk.
+struct TSpanCase {
+    const char* Name;
+    std::vector<int64_t> AgoMs;   // the rounds, the earliest first
+    bool Hours;
+};
+
+void PrintTo(const TSpanCase& c, std::ostream* out) { *out << c.Name; }
+
+class MemorisingDates : public HistoryWindow, public ::testing::WithParamInterface<TSpanCase> {};
+
+TEST_P(MemorisingDates, TicksOnWholeDaysOrHoursWithRoomAtBothEnds)
+{
+    std::vector<THistoryRow> rows;
+    for (const int64_t ago : GetParam().AgoMs)
+        rows.push_back(Round(ago, 1, 5, THistoryOutcome::Won, 3000));
+    Store().AppendAll(rows);
+    ShowMain();
+    ASSERT_NE(OpenCharts(), nullptr);
+    for (const QSize size : {QSize(640, 460), QSize(496, 349)}) {
+        ResizeWindow(size);
+        QChartView* view = ShownChart(2);
+        ASSERT_NE(view, nullptr);
+        auto* when = qobject_cast<QDateTimeAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(when, nullptr);
+        const std::vector<QDateTime> ticks = ChartTexts::DateTicks(when);
+        ASSERT_GE(ticks.size(), 2u);
+        EXPECT_EQ(when->format().contains('H'), GetParam().Hours) << when->format().toStdString();
+        for (const QDateTime& tick : ticks) {
+            const QTime time = tick.time();
+            EXPECT_TRUE(GetParam().Hours ? time.minute() == 0 && time.second() == 0 && time.msec() == 0
+                                         : time == QTime(0, 0))
+                << tick.toString("yyyy-MM-dd HH:mm:ss.zzz").toStdString();
+        }
+        QStringList labels = ChartTexts::AxisLabels(when);
+        EXPECT_EQ(labels.removeDuplicates(), 0) << labels.join(' ').toStdString();
+        EXPECT_EQ(ChartTexts::MissingTexts(view), "") << size.width();
+
+        auto* times = qobject_cast<QScatterSeries*>(view->chart()->series().value(0));
+        ASSERT_NE(times, nullptr);
+        const QRectF plot = view->chart()->plotArea();
+        const double clear = times->markerSize() / 2 + 1;   // a marker whole inside the plot, apart from its ends
+        EXPECT_GE(ChartTexts::Place(times, times->points().front()).x() - plot.left(), clear);
+        EXPECT_GE(plot.right() - ChartTexts::Place(times, times->points().back()).x(), clear);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , MemorisingDates,
+    ::testing::Values(TSpanCase{"OneRound", {2 * HourMs}, true},
+                      TSpanCase{"WithinAnHour", {50 * 60000, 20 * 60000}, true},
+                      TSpanCase{"WithinADay", {20 * HourMs, 5 * HourMs, HourMs}, true},
+                      TSpanCase{"WithinTwoDays", {47 * HourMs, 30 * HourMs, HourMs}, true},
+                      TSpanCase{"ThreeDays", {3 * DayMs, 2 * DayMs, HourMs}, false},
+                      TSpanCase{"FiveWeeks", {35 * DayMs, 26 * DayMs, 14 * DayMs, 3 * DayMs, HourMs}, false}),
+    [](const ::testing::TestParamInfo<TSpanCase>& info) { return std::string(info.param.Name); });
 
 // A round played just after midnight at +9 h counts on that day of the player's clock,
 // not on the UTC day before; one just before midnight on the day before.
@@ -449,7 +571,7 @@ TEST_F(HistoryWindow, ARoundThatEndsWhileItIsOpenAppears)
     ASSERT_NE(OpenCharts(), nullptr);
     PlayWin();
     auto* categories = qobject_cast<QBarCategoryAxis*>(Chart("RateChart")->axes(Qt::Horizontal)[0]);
-    EXPECT_EQ(categories->categories(), (QStringList{"3枚\n9 / 5", "5枚\n3 / 3"}));
+    EXPECT_EQ(categories->categories(), (QStringList{"3枚<br>9 / 5", "5枚<br>3 / 3"}));
     auto* byTime = Series<QLineSeries>("ShowTimeChart", 0);
     ASSERT_NE(byTime, nullptr);
     EXPECT_EQ(byTime->points().front(), QPointF(0.0, 100.0));
@@ -468,15 +590,15 @@ TEST_F(HistoryWindow, RoundsThatEndWhileItIsOpenAreAddedWithoutReadingTheHistory
     const auto rateCategories = [this] {
         return qobject_cast<QBarCategoryAxis*>(Chart("RateChart")->axes(Qt::Horizontal)[0])->categories();
     };
-    ASSERT_EQ(rateCategories(), (QStringList{"3枚\n8 / 4", "5枚\n3 / 3"}));
+    ASSERT_EQ(rateCategories(), (QStringList{"3枚<br>8 / 4", "5枚<br>3 / 3"}));
     Store().Append(Round(HourMs, 0, 7, THistoryOutcome::Won, 1000));   // behind the game's back
     THistoryRow trial = Round(0, 0, 5, THistoryOutcome::Won, 650);
     trial.Kind = THistoryKind::Challenge;
     ASSERT_TRUE(InstalledHistory()->Append(trial));
-    EXPECT_EQ(rateCategories(), (QStringList{"3枚\n8 / 4", "5枚\n3 / 3"})) << "a challenge trial reached the charts";
+    EXPECT_EQ(rateCategories(), (QStringList{"3枚<br>8 / 4", "5枚<br>3 / 3"})) << "a challenge trial reached the charts";
 
     PlayWin();
-    EXPECT_EQ(rateCategories(), (QStringList{"3枚\n9 / 5", "5枚\n3 / 3"}));
+    EXPECT_EQ(rateCategories(), (QStringList{"3枚<br>9 / 5", "5枚<br>3 / 3"}));
     // The daily chart, drawn when its tab is chosen, counts the round added too.
     auto* won = Series<QStackedBarSeries>("DailyChart", 0);
     ASSERT_NE(won, nullptr);
@@ -492,7 +614,7 @@ TEST_F(HistoryWindow, RoundsThatEndWhileItIsOpenAreAddedWithoutReadingTheHistory
 
     window->close();
     Choose(0);   // opened again: the whole history, the rows behind the game's back with it
-    EXPECT_EQ(rateCategories(), (QStringList{"3枚\n9 / 5", "5枚\n3 / 3", "7枚\n1 / 1"}));
+    EXPECT_EQ(rateCategories(), (QStringList{"3枚<br>9 / 5", "5枚<br>3 / 3", "7枚<br>1 / 1"}));
 }
 
 TEST_F(HistoryWindow, TheKeyboardMovesBetweenChartsAndClosesTheWindow)

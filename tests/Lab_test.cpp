@@ -1,10 +1,12 @@
 // The laboratory's additions on the real main window: their settings file, the challenge
 // menu, the masking variant and a challenge session; and the session's arithmetic.
 #include "GameFixture.h"
+#include "PlayerMarks.h"
 #include "history/History.h"
 #include "history/HistoryMenu.h"
 #include "history/HistoryRecorder.h"
 #include "lab/Challenge.h"
+#include "lab/ChallengeChart.h"
 #include "lab/ChallengeLayout.h"
 #include "lab/ChallengeResultForm.h"
 #include "lab/ChallengeScreen.h"
@@ -641,6 +643,29 @@ TEST_F(Lab, ChallengeTrialsGoIntoTheHistoryApartFromTheRoundsAndTheResultHasACha
     EXPECT_EQ(lines["Students"], (QList<QPointF>{{210, 40}, {650, 80}}));
     EXPECT_EQ(lines["Chimpanzee"], (QList<QPointF>{{210, 79}, {430, 80}, {650, 80}}));
     EXPECT_TRUE(Dialogs->Boxes.empty());
+}
+
+// The result's chart where the player's rates equal the study's figures (80 % at 650 ms, as
+// the students and the chimpanzee; 80 % at 430 ms, as the chimpanzee; 40 % at 210 ms, as the
+// students): the player's markers larger than the study's marks and stacked over them, and
+// every marker in sight, the study's just beside the player's; the legend names each time.
+TEST_F(Lab, TheResultChartShowsThePlayersPointsOverTheStudysMarksEachInSight)
+{
+    SetChartsModuleForTesting(KVR_CHARTS_MODULE);
+    String error;
+    const auto make = reinterpret_cast<TMakeChallengeChart>(ChartsModuleEntry(MakeChallengeChartSymbol, error));
+    ASSERT_NE(make, nullptr) << error;
+    const TChallengeChartPoint points[] = {{650, 80, 80, 80}, {430, 80, -1, 80}, {210, 40, 40, 79}};
+    QWidget window;
+    window.resize(396, 330);
+    auto* view = qobject_cast<QChartView*>(make(points, 3, &window));
+    ASSERT_NE(view, nullptr);
+    view->setGeometry(8, 108, 380, 210);   // where and how large the result window shows it
+    window.show();
+    ChartTexts::Settle();
+    PlayerMarks::ExpectReadable(view, {650, 430, 210});
+    // The study's figures stay at their display times' values; only drawn beside them.
+    EXPECT_EQ(PlayerMarks::Named(view->chart(), "Students")->points(), (QList<QPointF>{{210, 40}, {650, 80}}));
 }
 
 // Presses made while the numerals stand are held back by the display; delivered after the

@@ -3,7 +3,9 @@
 // whole; the shortest-time grid paints at device pixels, each line on whole device pixels,
 // its texts as sharp as Qt draws texts in its own widgets, and its picture reaches the
 // screen unscaled.
+#include "ChartTexts.h"
 #include "GameFixture.h"
+#include "HistoryFixture.h"
 #include "PaintProbe.h"
 #include "grid/StrCGrid.h"
 #include "history/HistoryMenu.h"
@@ -20,6 +22,11 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <chrono>
 
 #include <cmath>
 
@@ -309,3 +316,49 @@ INSTANTIATE_TEST_SUITE_P(, DialogAtScale,
                                                            return form;
                                                        }}),
                          [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.Name); });
+
+// The progress window opened as the program opens it, on the test's screen of 800 × 600
+// (at scale 2, 400 × 300 of the window's own pixels, where the fonts keep their size):
+// inside the screen's area, its four tabs' captions whole side by side with no scroll
+// arrows, and every text of every chart whole and in sight, the rate axes ending on 100.
+TEST_F(Scaled, TheProgressWindowShowsEveryTextOfItsChartsWhole)
+{
+    using namespace std::chrono;
+    InstallHistory();
+    SetChartsModuleForTesting(KVR_CHARTS_MODULE);
+    InstalledHistory()->Store().AppendAll(
+        WideHistory(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()));
+    static_cast<TMenuItem*>(mainform->FindComponent("Charts1"))->Click();
+    QWidget* window = ProgressWindowForTesting();
+    ASSERT_NE(window, nullptr);
+    ChartTexts::Settle();
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " in " << area.width() << "x"
+        << area.height();
+
+    auto* tabs = window->findChild<QTabWidget*>("ChartTabs");
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 4);
+    ChartTexts::ExpectCaptionsWhole(tabs);
+
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        ChartTexts::Settle();
+        QChartView* view = nullptr;
+        for (QChartView* shown : window->findChildren<QChartView*>())
+            if (shown->isVisible())
+                view = shown;
+        ASSERT_NE(view, nullptr) << tab;
+        EXPECT_EQ(ChartTexts::MissingTexts(view), "") << "tab " << tab;
+        for (QAbstractAxis* axis : view->chart()->axes()) {
+            const QStringList labels = ChartTexts::AxisLabels(axis);
+            EXPECT_GE(labels.size(), 2) << "tab " << tab << " " << axis->titleText().toStdString();
+            if (axis->titleText().startsWith("成功率")) {
+                EXPECT_EQ(labels.back(), "100") << "tab " << tab;
+            }
+        }
+    }
+    window->close();
+    RemoveHistory();
+}

@@ -1,40 +1,46 @@
 // The challenge result's chart: rate right against display time, the player's line beside
 // the study's students and chimpanzee as marks at the times the paper gives a figure for
-// (a line between them would show figures it does not give).
+// (a line between them would show figures it does not give). The player's points are
+// markers in each time's colour and shape, larger than the study's marks and drawn over
+// them; the study's marks stand just beside the time, the students left, the chimpanzee
+// right, so that a figure equal to the player's stays in sight.
 #include "lab/ChallengeChart.h"
+#include "ChallengeMarks.h"
+#include "ChartFit.h"
 #include "RateAxis.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
 
 namespace {
 
-template <class TSeries>
-TSeries* Series(const QString& Name, const QString& ObjectName, const TChallengeChartPoint* Points, int Count,
-                double TChallengeChartPoint::*Rate)
+// The study's marks clear of the player's marker at the same time and value.
+constexpr double StudyAside = (ChallengeMarks::PlayerSize + ChallengeMarks::StudySize) / 2 + 1;
+
+// Shortest display time first; times without a figure are left out.
+template <class TAdd>
+void EachFigure(const TChallengeChartPoint* Points, int Count, double TChallengeChartPoint::*Rate, TAdd Add)
 {
-    auto* series = new TSeries;
-    series->setName(Name);
-    series->setObjectName(ObjectName);
-    series->setPointsVisible(true);
-    // Shortest display time first; times without a figure are left out.
     for (int i = Count - 1; i >= 0; --i)
         if (Points[i].*Rate >= 0)
-            series->append(Points[i].DisplayMs, Points[i].*Rate);
-    return series;
+            Add(i, Points[i].DisplayMs, Points[i].*Rate);
 }
 
-// The study's figures as marks; the students' larger square stays visible around the
-// chimpanzee's dot where both are the same figure (80 % at 650 ms).
-QScatterSeries* Marks(const QString& Name, const QString& ObjectName, const TChallengeChartPoint* Points, int Count,
-                      double TChallengeChartPoint::*Rate, QScatterSeries::MarkerShape Shape, double Size)
+QScatterSeries* StudyMarks(const QString& Name, const QString& ObjectName, const TChallengeChartPoint* Points, int Count,
+                           double TChallengeChartPoint::*Rate, QScatterSeries::MarkerShape Shape)
 {
-    auto* series = Series<QScatterSeries>(Name, ObjectName, Points, Count, Rate);
-    series->setMarkerShape(Shape);
-    series->setMarkerSize(Size);
+    QScatterSeries* series = ChallengeMarks::StudyMarks(Name, ObjectName, Shape);
+    EachFigure(Points, Count, Rate, [series](int Index, int Ms, double Value) {
+        series->append(Ms, Value);
+        series->setPointConfiguration(series->count() - 1,
+                                      {{QXYSeries::PointConfiguration::Color, ChallengeMarks::TimeColour(Index)}});
+    });
     return series;
 }
 
@@ -45,30 +51,46 @@ extern "C" QWidget* KvrMakeChallengeChart(const TChallengeChartPoint* Points, in
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignRight);
-    chart->setMargins(QMargins(2, 2, 2, 2));
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
     auto* time = new QValueAxis;
-    // Room on both sides of the shortest and longest display times, ticks every 100 ms.
-    time->setRange(150, 700);
-    time->setTickType(QValueAxis::TicksDynamic);
-    time->setTickAnchor(200);
-    time->setTickInterval(100);
-    time->setLabelFormat("%d");
     time->setTitleText("表示時間（ms）");
-    QValueAxis* rate = MakeRateAxis();
     chart->addAxis(time, Qt::AlignBottom);
-    chart->addAxis(rate, Qt::AlignLeft);
+    // Room on both sides of the shortest and longest display times, ticks every 100 ms.
+    ChartFit::KeepTicksFitting(chart, time,
+                               {{100, 200}, [](double) { return ChartFit::TRange{150, 700}; }, [](double) { return "%d"; }});
+    QValueAxis* rate = MakeRateAxis(chart);
 
-    for (QXYSeries* series :
-         {static_cast<QXYSeries*>(Series<QLineSeries>("あなた", "Player", Points, Count, &TChallengeChartPoint::Player)),
-          static_cast<QXYSeries*>(Marks("大学生", "Students", Points, Count, &TChallengeChartPoint::Students,
-                                        QScatterSeries::MarkerShapeRectangle, 15)),
-          static_cast<QXYSeries*>(Marks("チンパンジー", "Chimpanzee", Points, Count, &TChallengeChartPoint::Chimpanzee,
-                                        QScatterSeries::MarkerShapeCircle, 8))}) {
-        chart->addSeries(series);
-        series->attachAxis(time);
-        series->attachAxis(rate);
+    // The study's marks first, then the player's line, then the player's markers: each drawn
+    // over the ones before.
+    auto* line = new QLineSeries;
+    line->setName("あなた");
+    line->setObjectName("Player");
+    line->setColor(Qt::darkGray);
+    EachFigure(Points, Count, &TChallengeChartPoint::Player, [line](int, int Ms, double Value) { line->append(Ms, Value); });
+    std::vector<std::pair<QXYSeries*, QValueAxis*>> series{
+        {StudyMarks("大学生", "Students", Points, Count, &TChallengeChartPoint::Students, QScatterSeries::MarkerShapeRectangle),
+         ChallengeMarks::Beside(chart, time, -StudyAside)},
+        {StudyMarks("チンパンジー", "Chimpanzee", Points, Count, &TChallengeChartPoint::Chimpanzee,
+                    QScatterSeries::MarkerShapeCircle),
+         ChallengeMarks::Beside(chart, time, StudyAside)},
+        {line, time}};
+    // In the legend in the study's order, as in the sessions' chart.
+    for (int i = 0; i < Count; ++i)
+        if (Points[i].Player >= 0) {
+            QScatterSeries* marks = ChallengeMarks::PlayerMarks(Points[i].DisplayMs, i);
+            marks->append(Points[i].DisplayMs, Points[i].Player);
+            series.emplace_back(marks, time);
+        }
+    for (const auto& [one, x] : series) {
+        chart->addSeries(one);
+        one->attachAxis(x);
+        one->attachAxis(rate);
     }
+    // The markers say which time is which; the line's own entry would only repeat "あなた".
+    for (QLegendMarker* marker : chart->legend()->markers(line))
+        marker->setVisible(false);
+    ChartFit::Compact(chart, Parent ? Parent->font() : QApplication::font());
 
     auto* view = new QChartView(chart, Parent);
     view->setObjectName("ChallengeChart");

@@ -3,12 +3,16 @@
 // time the paper gives a figure for, in that time's colour (no line: the study has no
 // sessions of ours, and a line through 430 ms would show a figure it does not give).
 #include "lab/ChallengeChart.h"
+#include "ChallengeMarks.h"
+#include "ChartFit.h"
 #include "RateAxis.h"
 
+#include <QApplication>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -16,12 +20,6 @@
 #include <algorithm>
 
 namespace {
-
-// One colour per display time, in the order of the study's figures; the study's marks take
-// the colour of their time.
-const QColor TimeColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0x2c, 0xa0, 0x2c), QColor(0xd6, 0x27, 0x28)};
-
-QColor TimeColour(int Index) { return TimeColours[static_cast<size_t>(Index) % std::size(TimeColours)]; }
 
 // Beside the sessions, a column of the study's marks: a fixed share of the chart's width
 // however many sessions there are, the students on its left, the chimpanzee on its right.
@@ -51,23 +49,22 @@ QCategoryAxis* SessionAxis(int Sessions, const TStudyColumn& Study)
 
 QScatterSeries* StudyMarks(const QString& Name, const QString& ObjectName, const TChallengeChartPoint* Study,
                            int StudyCount, double TChallengeChartPoint::*Rate, const TStudyColumn& Column,
-                           double Share, QScatterSeries::MarkerShape Shape, double Size)
+                           double Share, QScatterSeries::MarkerShape Shape)
 {
-    auto* series = new QScatterSeries;
-    series->setName(Name);
-    series->setObjectName(ObjectName);
-    series->setMarkerShape(Shape);
-    series->setMarkerSize(Size);
-    series->setColor(Qt::gray);   // in the legend; each mark has its time's colour
-    series->setBorderColor(Qt::black);
+    QScatterSeries* series = ChallengeMarks::StudyMarks(Name, ObjectName, Shape);
     // The times side by side, the longest first as in the legend.
     for (int i = 0; i < StudyCount; ++i)
         if (Study[i].*Rate >= 0) {
             series->append(Column.At(Share, i, StudyCount), Study[i].*Rate);
-            series->setPointConfiguration(series->count() - 1, {{QXYSeries::PointConfiguration::Color, TimeColour(i)}});
+            series->setPointConfiguration(series->count() - 1,
+                                          {{QXYSeries::PointConfiguration::Color, ChallengeMarks::TimeColour(i)}});
         }
     return series;
 }
+
+// The sideways distance between the markers of neighbouring display times of one session:
+// enough that a marker's middle stays clear of its neighbour's however equal their values.
+constexpr double Apart = 0.7 * ChallengeMarks::PlayerSize;
 
 } // namespace
 
@@ -78,36 +75,54 @@ extern "C" QWidget* KvrMakeSessionsChart(const TSessionsChartPoint* Points, int 
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
-    chart->setMargins(QMargins(2, 2, 2, 2));
 
     Sessions = std::max(Sessions, 1);
     const TStudyColumn column{Sessions + 0.5, std::max(1.5, Sessions * 0.2)};
     QCategoryAxis* sessions = SessionAxis(Sessions, column);
-    QValueAxis* rate = MakeRateAxis();
     chart->addAxis(sessions, Qt::AlignBottom);
-    chart->addAxis(rate, Qt::AlignLeft);
+    QValueAxis* rate = MakeRateAxis(chart);
 
-    std::vector<QXYSeries*> all;
+    std::vector<QXYSeries*> series{
+        StudyMarks("大学生", "Students", Study, StudyCount, &TChallengeChartPoint::Students, column, 0.25,
+                   QScatterSeries::MarkerShapeRectangle),
+        StudyMarks("チンパンジー", "Chimpanzee", Study, StudyCount, &TChallengeChartPoint::Chimpanzee, column, 0.7,
+                   QScatterSeries::MarkerShapeCircle)};
+    for (QXYSeries* study : series) {
+        chart->addSeries(study);
+        study->attachAxis(sessions);
+        study->attachAxis(rate);
+    }
+    // Each display time's line and markers, side by side within a session, the longest time
+    // on the left; all lines before all markers, and the study's marks before both, so that
+    // the player's markers are drawn over everything else.
+    std::vector<QLineSeries*> lines;
+    std::vector<QScatterSeries*> marks;
+    std::vector<QValueAxis*> beside;
     for (int i = 0; i < StudyCount; ++i) {
         auto* line = new QLineSeries;
         line->setName(QString::number(Study[i].DisplayMs) + " ms");
         line->setObjectName("Rate" + QString::number(Study[i].DisplayMs));
-        line->setColor(TimeColour(i));
-        line->setPointsVisible(true);
+        line->setColor(ChallengeMarks::TimeColour(i));
+        lines.push_back(line);
+        marks.push_back(ChallengeMarks::PlayerMarks(Study[i].DisplayMs, i));
         for (int p = 0; p < Count; ++p)
-            if (Points[p].DisplayMs == Study[i].DisplayMs)
+            if (Points[p].DisplayMs == Study[i].DisplayMs) {
                 line->append(Points[p].Session, Points[p].Rate);
-        all.push_back(line);
+                marks.back()->append(Points[p].Session, Points[p].Rate);
+            }
+        beside.push_back(ChallengeMarks::Beside(chart, sessions, Apart * (i - (StudyCount - 1) / 2.0)));
     }
-    all.push_back(StudyMarks("大学生", "Students", Study, StudyCount, &TChallengeChartPoint::Students, column, 0.25,
-                             QScatterSeries::MarkerShapeRectangle, 10));
-    all.push_back(StudyMarks("チンパンジー", "Chimpanzee", Study, StudyCount, &TChallengeChartPoint::Chimpanzee, column,
-                             0.7, QScatterSeries::MarkerShapeCircle, 10));
-    for (QXYSeries* series : all) {
-        chart->addSeries(series);
-        series->attachAxis(sessions);
-        series->attachAxis(rate);
-    }
+    for (const auto& group : {std::vector<QXYSeries*>(lines.begin(), lines.end()), std::vector<QXYSeries*>(marks.begin(), marks.end())})
+        for (size_t i = 0; i < group.size(); ++i) {
+            chart->addSeries(group[i]);
+            group[i]->attachAxis(beside[i]);
+            group[i]->attachAxis(rate);
+        }
+    // The markers say which time is which; the lines' own entries would say it twice.
+    for (QLineSeries* line : lines)
+        for (QLegendMarker* marker : chart->legend()->markers(line))
+            marker->setVisible(false);
+    ChartFit::Compact(chart, Parent ? Parent->font() : QApplication::font());
 
     auto* view = new QChartView(chart, Parent);
     view->setObjectName("SessionsChart");

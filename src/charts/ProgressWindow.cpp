@@ -2,6 +2,10 @@
 // loads when the player first opens the window (the charts library costs nothing before).
 #include "history/ProgressSource.h"
 
+#include "ChartFit.h"
+#include "DateAxis.h"
+#include "FittingTabs.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -12,6 +16,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -21,14 +26,15 @@
 #include <QShortcut>
 #include <QStackedBarSeries>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -68,48 +74,78 @@ QChart* NewChart(QChartView* View, const QString& Title)
     return chart;
 }
 
-// Ticks at whole multiples of Step from 0, so that each label is the value at its tick
-// (a label "0.8" stands where 0.8 is); the range runs from Low to High.
-void TicksEvery(QValueAxis* Axis, double Low, double High, double Step, const char* Format)
-{
-    Axis->setRange(Low, High);
-    Axis->setTickType(QValueAxis::TicksDynamic);
-    Axis->setTickAnchor(0);
-    Axis->setTickInterval(Step);
-    Axis->setLabelFormat(Format);
-    Axis->setMinorTickCount(0);
-}
-
-// The smallest of 1, 2, 5 times a power of ten, from Least up, that cuts Span into at
-// most Most steps.
-double NiceStep(double Span, double Least, int Most)
-{
-    for (double power = Least;; power *= 10)
-        for (const double factor : {1.0, 2.0, 5.0})
-            if (Span / (factor * power) <= Most)
-                return factor * power;
-}
-
-// The success rate from 0 to 100 %, a tick every 20 %. Lines and points keep a margin
-// above 100 and below 0, so that a point at either end is drawn whole.
+// The success rate from 0 to 100 %, a tick every 20 % where there is room (else every 25 or
+// 50 %: 100 always has its tick). Lines and points keep a margin above 100 and below 0, so
+// that a point at either end is drawn whole.
 QValueAxis* RateAxis(QChart* Chart, bool Margin)
 {
     auto* axis = new QValueAxis;
-    TicksEvery(axis, Margin ? -6 : 0, Margin ? 106 : 100, 20, "%d");
     axis->setTitleText("成功率（%）");
     Chart->addAxis(axis, Qt::AlignLeft);
+    const ChartFit::TRange range = Margin ? ChartFit::TRange{-6, 106} : ChartFit::TRange{0, 100};
+    ChartFit::KeepTicksFitting(Chart, axis, {{20, 25, 50, 100}, [range](double) { return range; }, [](double) { return "%d"; }});
     return axis;
 }
 
-// A count from 0: whole numbers only, each once, up to at least Most.
+// A count from 0: whole numbers only, each once, up to at least Most, in at most five steps.
 QValueAxis* CountAxis(QChart* Chart, int Most, const QString& Title)
 {
     auto* axis = new QValueAxis;
-    const double step = NiceStep(std::max(Most, 1), 1, 5);
-    TicksEvery(axis, 0, std::ceil(std::max(Most, 1) / step) * step, step, "%d");
     axis->setTitleText(Title);
     Chart->addAxis(axis, Qt::AlignLeft);
+    const int most = std::max(Most, 1);
+    ChartFit::KeepTicksFitting(Chart, axis,
+                               {ChartFit::NiceSteps(1, most, 5),
+                                [most](double Step) { return ChartFit::TRange{0, std::ceil(most / Step) * Step}; },
+                                [](double) { return "%d"; }});
     return axis;
+}
+
+// The labels under the rate bars: the count and, below it (or after it, in one line), the
+// rounds behind its bars, all time / last 7 days. Labels are HTML: <br> breaks the line.
+QStringList RateCategories(const QStringList& Names, const std::vector<std::pair<QString, QString>>& Played, bool TwoLines)
+{
+    QStringList labels;
+    for (qsizetype i = 0; i < Names.size(); ++i)
+        labels << Names[i] + (TwoLines ? "<br>" : " ") + Played[static_cast<size_t>(i)].first + " / " +
+                      Played[static_cast<size_t>(i)].second;
+    return labels;
+}
+
+// The labels under the rate bars in a font that leaves each its bar's width; when even the
+// least font does not, turned upright in one line, each as wide as a line is high, in the
+// largest font whose line that width holds.
+void FitRateCategories(QChart* Chart, QBarCategoryAxis* Axis, const QStringList& Names,
+                       const std::vector<std::pair<QString, QString>>& Played, const QFont& Font)
+{
+    // The chart cuts a label at its share of the axis's length, one more than the bars.
+    const double room = ChartFit::PlotPixels(Chart, Qt::Horizontal) / (Names.size() + 1);
+    const QStringList labels = RateCategories(Names, Played, true);
+    const double least = Font.pointSizeF() * ChartFit::LeastShare();
+    const auto largest = [&](const std::function<bool(const QFont&)>& Fits) {
+        QFont font = Font;
+        for (double size = Font.pointSizeF(); size >= least; size -= 0.25) {
+            font.setPointSizeF(size);
+            if (Fits(font))
+                return std::optional<QFont>(font);
+        }
+        return std::optional<QFont>();
+    };
+    std::optional<QFont> font = largest([&](const QFont& f) {
+        return std::all_of(labels.begin(), labels.end(), [&](const QString& l) { return ChartFit::LabelWidth(f, l) <= room; });
+    });
+    const bool across = font.has_value();
+    if (!across) {
+        QFont smallest = Font;
+        smallest.setPointSizeF(least);
+        font = largest([&](const QFont& f) { return ChartFit::LabelHeight(f) <= room; }).value_or(smallest);
+    }
+    if (Axis->labelsFont() != *font)
+        Axis->setLabelsFont(*font);
+    if (Axis->labelsAngle() != (across ? 0 : -90))
+        Axis->setLabelsAngle(across ? 0 : -90);
+    if (const QStringList shown = across ? labels : RateCategories(Names, Played, false); Axis->categories() != shown)
+        Axis->setCategories(shown);
 }
 
 QString Percent(double Rate) { return QString::number(Rate, 'f', 1) + " %"; }
@@ -122,6 +158,7 @@ public:
         View = new QChartView(this);
         View->setObjectName(Name);
         View->setRenderHint(QPainter::Antialiasing);
+        View->setFrameShape(QFrame::NoFrame);   // the chart's own background is frame enough
         Note = new QLabel(this);
         Note->setAlignment(Qt::AlignCenter);
         Note->setWordWrap(true);
@@ -152,7 +189,7 @@ public:
         FEmpty->setObjectName("EmptyHistory");
         FEmpty->setAlignment(Qt::AlignCenter);
         FEmpty->setWordWrap(true);
-        FTabs = new QTabWidget(FPages);
+        FTabs = new TFittingTabs(FPages);
         FTabs->setObjectName("ChartTabs");
         FFailed = new QLabel(FPages);
         FFailed->setObjectName("ReadFailed");
@@ -183,6 +220,9 @@ public:
         buttons->addWidget(FHover, 1);
         buttons->addWidget(close);
         auto* layout = new QVBoxLayout(this);
+        // Tight, so that a window shrunk to a small screen leaves its charts the room.
+        layout->setContentsMargins(6, 6, 6, 6);
+        layout->setSpacing(4);
         layout->addWidget(FPages);
         layout->addLayout(buttons);
 
@@ -264,10 +304,13 @@ private:
         auto* label = new QLabel("枚数(&N)：", page);
         label->setBuddy(Choice);
         auto* row = new QHBoxLayout;
+        row->setContentsMargins(4, 0, 0, 0);
         row->addWidget(label);
         row->addWidget(Choice);
         row->addStretch();
         auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 4, 0, 0);
+        layout->setSpacing(2);
         layout->addLayout(row);
         Page->setParent(page);
         layout->addWidget(Page);
@@ -314,16 +357,16 @@ private:
             return FRate->ShowNote("まだ成功・失敗で終わったラウンドがありません。");
         auto* all = new QBarSet("全期間");
         auto* recent = new QBarSet("最近7日");
-        QStringList categories;
+        QStringList names;   // "3枚"
+        std::vector<std::pair<QString, QString>> played;   // the rounds behind each bar: all time, last 7 days
         std::vector<std::pair<TTally, TTally>> tallies;
         for (const auto& [count, tally] : byCount) {
             all->append(tally.first.Rate());
             recent->append(tally.second.Rate());
+            names << QString("%1枚").arg(count);
             // No round in the last 7 days is no bar, said under it: not a rate of 0 %.
-            categories << QString("%1枚\n%2 / %3")
-                              .arg(count)
-                              .arg(tally.first.Played)
-                              .arg(tally.second.Played ? QString::number(tally.second.Played) : QString("なし"));
+            played.emplace_back(QString::number(tally.first.Played),
+                                tally.second.Played ? QString::number(tally.second.Played) : QString("なし"));
             tallies.push_back(tally);
         }
         auto* series = new QBarSeries;
@@ -331,15 +374,19 @@ private:
         series->append(recent);
         chart->addSeries(series);
         auto* axisX = new QBarCategoryAxis;
-        axisX->append(categories);
+        axisX->append(RateCategories(names, played, true));
         chart->addAxis(axisX, Qt::AlignBottom);
         series->attachAxis(axisX);
         series->attachAxis(RateAxis(chart, false));
-        connect(series, &QBarSeries::hovered, this, [this, all, categories, tallies](bool on, int index, QBarSet* set) {
+        ChartFit::Compact(chart, FRate->View->font());
+        ChartFit::OnPlotArea(chart, [chart, axisX, names, played, font = axisX->labelsFont()] {
+            FitRateCategories(chart, axisX, names, played, font);
+        });
+        connect(series, &QBarSeries::hovered, this, [this, all, names, tallies](bool on, int index, QBarSet* set) {
             if (!on || index < 0 || index >= static_cast<int>(tallies.size()))
                 return ShowHover(QString());
             const TTally& t = set == all ? tallies[static_cast<size_t>(index)].first : tallies[static_cast<size_t>(index)].second;
-            const QString count = categories[index].section('\n', 0, 0);
+            const QString& count = names[index];
             ShowHover(t.Played ? QString("%1 %2：%3（%4回中%5回成功）").arg(set->label(), count, Percent(t.Rate())).arg(t.Played).arg(t.Won)
                                : QString("%1 %2：ラウンドなし").arg(set->label(), count));
         });
@@ -364,16 +411,23 @@ private:
         chart->addSeries(series);
         // Whole tenths of a second: each tick's label is the time at that tick.
         auto* axisX = new QValueAxis;
-        const int lowTenths = std::max(0, static_cast<int>(byTime.begin()->first / 100) - 1);
-        const int highTenths = static_cast<int>((byTime.rbegin()->first + 99) / 100) + 1;
-        const double step = NiceStep((highTenths - lowTenths) / 10.0, 0.1, 8);
-        const int stepTenths = static_cast<int>(std::lround(step * 10));
-        const int from = lowTenths / stepTenths * stepTenths, to = (highTenths + stepTenths - 1) / stepTenths * stepTenths;
-        TicksEvery(axisX, from / 10.0, to / 10.0, step, "%.1f");
         axisX->setTitleText("表示時間（秒）");
         chart->addAxis(axisX, Qt::AlignBottom);
+        const int lowTenths = std::max(0, static_cast<int>(byTime.begin()->first / 100) - 1);
+        const int highTenths = static_cast<int>((byTime.rbegin()->first + 99) / 100) + 1;
+        ChartFit::KeepTicksFitting(chart, axisX,
+                                   {ChartFit::NiceSteps(0.1, (highTenths - lowTenths) / 10.0, 8),
+                                    [lowTenths, highTenths](double Step) {
+                                        const int tenths = static_cast<int>(std::lround(Step * 10));
+                                        return ChartFit::TRange{lowTenths / tenths * tenths / 10.0,
+                                                                (highTenths + tenths - 1) / tenths * tenths / 10.0};
+                                    },
+                                    [](double) { return "%.1f"; }});
         series->attachAxis(axisX);
         series->attachAxis(RateAxis(chart, true));
+        // One line, named by the rate axis's title: its legend would say nothing more.
+        chart->legend()->hide();
+        ChartFit::Compact(chart, FShow->View->font());
         connect(series, &QLineSeries::hovered, this, [this, byTime](const QPointF& point, bool on) {
             const auto found = byTime.find(static_cast<int32_t>(std::lround(point.x() * 1000)));
             if (!on || found == byTime.end())
@@ -405,32 +459,53 @@ private:
         times->setMarkerSize(7);
         times->replace(points);   // all at once: one signal, not one per point
         chart->addSeries(times);
-        const qint64 first = static_cast<qint64>(points.front().x()), last = static_cast<qint64>(points.back().x());
+        const auto [earliest, latest] =
+            std::minmax_element(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
+        const qint64 first = static_cast<qint64>(earliest->x()), last = static_cast<qint64>(latest->x());
         auto* axisX = new QDateTimeAxis;
-        const auto [from, to, ticks, format] = DateRange(first, last);
-        axisX->setFormat(format);
-        axisX->setTickCount(ticks);
-        axisX->setTitleText(format.contains("H") ? "日時" : "日付");
-        axisX->setRange(from, to);
-        if (const int32_t record = FSource->ShortestTime(count); record > 0) {
-            auto* line = new QLineSeries;
+        chart->addAxis(axisX, Qt::AlignBottom);
+        QLineSeries* line = nullptr;
+        const int32_t record = FSource->ShortestTime(count);
+        if (record > 0) {
+            line = new QLineSeries;
             line->setName(QString("最短記録 %1 秒").arg(record / 1000.0, 0, 'f', 1));
-            line->append(from.toMSecsSinceEpoch(), record / 1000.0);
-            line->append(to.toMSecsSinceEpoch(), record / 1000.0);
             chart->addSeries(line);
             longest = std::max(longest, record / 1000.0);
         }
-        chart->addAxis(axisX, Qt::AlignBottom);
         auto* axisY = new QValueAxis;
-        const double step = NiceStep(longest * 1.05, 0.1, 6);
-        // A margin above the longest time, so that its point is drawn whole.
-        TicksEvery(axisY, 0, (std::floor(longest * 1.05 / step) + 1) * step, step, step < 1 ? "%.1f" : "%.0f");
         axisY->setTitleText("記憶時間（秒）");
         chart->addAxis(axisY, Qt::AlignLeft);
         for (QAbstractSeries* series : chart->series()) {
             series->attachAxis(axisX);
             series->attachAxis(axisY);
         }
+        // A margin above the longest time, so that its point is drawn whole.
+        const double top = longest * 1.05;
+        ChartFit::KeepTicksFitting(
+            chart, axisY,
+            {ChartFit::NiceSteps(0.1, top, 6), [top](double Step) { return ChartFit::TRange{0, (std::floor(top / Step) + 1) * Step}; },
+             [](double Step) { return Step < 1 ? "%.1f" : "%.0f"; }});
+        ChartFit::Compact(chart, FMemo->View->font());
+        const auto fitDates = [chart, axisX, line, record, first, last] {
+            const TDateTicks ticks =
+                FittingDateTicks(first, last, axisX->labelsFont(), ChartFit::PlotPixels(chart, Qt::Horizontal));
+            // Each change lays the chart out again: only what differs.
+            if (axisX->format() != ticks.Format)
+                axisX->setFormat(ticks.Format);
+            if (axisX->tickCount() != ticks.Ticks)
+                axisX->setTickCount(ticks.Ticks);
+            if (const QString title = ticks.Format.contains("H") ? "日時" : "日付"; axisX->titleText() != title)
+                axisX->setTitleText(title);
+            if (axisX->min() != ticks.From || axisX->max() != ticks.To)
+                axisX->setRange(ticks.From, ticks.To);
+            // The record's line runs across the whole axis.
+            const QList<QPointF> across{{static_cast<qreal>(ticks.From.toMSecsSinceEpoch()), record / 1000.0},
+                                        {static_cast<qreal>(ticks.To.toMSecsSinceEpoch()), record / 1000.0}};
+            if (line && line->points() != across)
+                line->replace(across);
+        };
+        fitDates();
+        ChartFit::OnPlotArea(chart, fitDates);
         connect(times, &QScatterSeries::hovered, this, [this](const QPointF& point, bool on) {
             if (!on)
                 return ShowHover(QString());
@@ -481,6 +556,13 @@ private:
         chart->addAxis(axisX, Qt::AlignBottom);
         series->attachAxis(axisX);
         series->attachAxis(CountAxis(chart, most, "ラウンド数"));
+        ChartFit::Compact(chart, FDaily->View->font());
+        // Today's date stands under the last bar, half a bar from the axis's end: the chart's
+        // margin holds the rest of it.
+        const int half = static_cast<int>(std::ceil(ChartFit::LabelWidth(axisX->labelsFont(), axisX->categoriesLabels().last()) / 2));
+        QMargins margins = chart->margins();
+        margins.setRight(std::max(margins.right(), half));
+        chart->setMargins(margins);
         connect(series, &QStackedBarSeries::hovered, this, [this, dates, won, lost](bool on, int index) {
             if (!on || index < 0 || index >= DailyDays)
                 return ShowHover(QString());
@@ -494,30 +576,6 @@ private:
         FDaily->ShowChart();
     }
 
-    // A date axis from First to Last (milliseconds) whose ticks fall on whole days, or on
-    // whole hours when the points lie within two days, each labelled once.
-    struct TDateRange {
-        QDateTime From, To;
-        int Ticks;
-        QString Format;
-    };
-    static TDateRange DateRange(qint64 First, qint64 Last)
-    {
-        const QDateTime first = QDateTime::fromMSecsSinceEpoch(First), last = QDateTime::fromMSecsSinceEpoch(Last);
-        if (first.daysTo(last) < 2) {
-            QDateTime from(first.date(), QTime(first.time().hour(), 0));
-            int hours = static_cast<int>((Last - from.toMSecsSinceEpoch()) / 3600000) + 1;
-            const int step = std::max(1, (hours + 5) / 6);
-            hours = (hours + step - 1) / step * step;
-            return {from, from.addSecs(hours * 3600LL), hours / step + 1, "M/d H:mm"};
-        }
-        const QDateTime from(first.date().startOfDay());
-        int days = static_cast<int>(first.date().daysTo(last.date())) + 1;
-        const int step = std::max(1, (days + 5) / 6);
-        days = (days + step - 1) / step * step;
-        return {from, from.addDays(days), days / step + 1, "M/d"};
-    }
-
     TProgressSource* FSource;
     std::vector<TChartRound> FRounds;
     std::array<bool, 4> FFilled{};
@@ -527,7 +585,7 @@ private:
     QLabel* FEmpty;
     QLabel* FFailed;
     QLabel* FHover;
-    QTabWidget* FTabs;
+    TFittingTabs* FTabs;
     TChartPage *FRate, *FShow, *FMemo, *FDaily;
     QComboBox *FShowCount = nullptr, *FMemoCount = nullptr;
 };

@@ -1,17 +1,19 @@
 #pragma once
 // The rate-right axis of the challenge's charts.
+#include "ChartFit.h"
+
+#include <QChart>
 #include <QValueAxis>
 
-inline QValueAxis* MakeRateAxis()
+inline QValueAxis* MakeRateAxis(QChart* Chart)
 {
     auto* rate = new QValueAxis;
-    // A little room beyond 0 and 100 %, so that a series there is not half hidden on the
-    // chart's edge; the ticks stay at every 20 %.
-    rate->setRange(-5, 105);
-    rate->setTickType(QValueAxis::TicksDynamic);
-    rate->setTickAnchor(0);
-    rate->setTickInterval(20);
-    rate->setLabelFormat("%d");
     rate->setTitleText("正解率（%）");
+    Chart->addAxis(rate, Qt::AlignLeft);
+    // A little room beyond 0 and 100 %, so that a series there is not half hidden on the
+    // chart's edge; the ticks at every 20 % where there is room (else every 25 or 50 %).
+    ChartFit::KeepTicksFitting(Chart, rate,
+                               {{20, 25, 50, 100}, [](double) { return ChartFit::TRange{-5, 105}; },
+                                [](double) { return "%d"; }});
     return rate;
 }
