@@ -8,6 +8,7 @@ SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 DEB_PACKAGES := cmake g++ make pkg-config \
 	qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev \
 	qt6-charts-dev libqt6opengl6-dev libsqlite3-dev sqlite3 qt6-translations-l10n \
+	qt6-tools-dev qt6-l10n-tools \
 	libgtest-dev libgmock-dev \
 	clang libclang-rt-14-dev \
 	fonts-ipafont-gothic \

@@ -148,8 +148,8 @@ int main(int argc, char** argv)
     // The export's closing box ("saved to ...") answered at once: the box is the player's
     // time, not the export's.
     struct TAnswerAtOnce : TDialogProvider {
-        int MessageBox(const String&, const String&, int) override { return IDOK; }
-        bool InputQuery(const String&, const String&, String&) override { return false; }
+        int MessageBox(const TPhrase&, const TPhrase&, int) override { return IDOK; }
+        bool InputQuery(const TPhrase&, const TPhrase&, String&) override { return false; }
     };
     SetDialogProvider(std::make_unique<TAnswerAtOnce>());
     for (int i = 0; i < samples; ++i) {

@@ -45,7 +45,7 @@ void Say(const String& Line)
 
 class TPrintedBoxes : public TDialogProvider {
 public:
-    int MessageBox(const String& Text, const String&, int) override
+    int MessageBox(const TPhrase& Text, const TPhrase&, int) override
     {
         String line = Text;
         for (size_t at; (at = line.find('\n')) != String::npos;)
@@ -53,7 +53,7 @@ public:
         Say("box " + line);
         return IDOK;
     }
-    bool InputQuery(const String&, const String&, String&) override { return false; }
+    bool InputQuery(const TPhrase&, const TPhrase&, String&) override { return false; }
 };
 
 class THelperDialog : public TForm {

@@ -81,7 +81,7 @@ String TTestFolder::Folder() const { return FDir.path().toStdString() + "/"; }
 
 String TTestFolder::Path(const String& Name) const { return Folder() + Name; }
 
-int TScriptedDialogs::MessageBox(const String& Text, const String& Caption, int Flags)
+int TScriptedDialogs::MessageBox(const TPhrase& Text, const TPhrase& Caption, int Flags)
 {
     Boxes.push_back({Text, Caption, Flags});
     if (OnBox)
@@ -95,7 +95,7 @@ int TScriptedDialogs::MessageBox(const String& Text, const String& Caption, int 
     return answer;
 }
 
-bool TScriptedDialogs::InputQuery(const String& Caption, const String& Prompt, String& Value)
+bool TScriptedDialogs::InputQuery(const TPhrase& Caption, const TPhrase& Prompt, String& Value)
 {
     Queries.push_back({Caption, Prompt, Value});
     if (Inputs.empty())

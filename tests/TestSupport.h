@@ -48,8 +48,8 @@ public:
         String Caption, Prompt, Default;
     };
 
-    int MessageBox(const String& Text, const String& Caption, int Flags) override;
-    bool InputQuery(const String& Caption, const String& Prompt, String& Value) override;
+    int MessageBox(const TPhrase& Text, const TPhrase& Caption, int Flags) override;
+    bool InputQuery(const TPhrase& Caption, const TPhrase& Prompt, String& Value) override;
 
     std::vector<TBox> Boxes;
     std::vector<TQuery> Queries;

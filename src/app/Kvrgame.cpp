@@ -2,6 +2,7 @@
 // message loop.
 #include "game/About.h"
 #include "history/HistoryMenu.h"
+#include "lang/LanguageChoice.h"
 #include "platform/Forms.h"
 #include "game/Main.h"
 #include "lab/Lab.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     InitResources();
     application.SetIcon(ProgramIconPath);
     application.SetDesktopFileName("io.github.kivora.Kivora");
+    // The windows are made in the language chosen (Japanese unless the player chose another).
+    UseStartLanguage(std::vector<String>(argv + 1, argv + argc));
     application.CreateForm(mainform);
     application.CreateForm(AboutBox);
     application.CreateForm(SetForm);
@@ -26,6 +29,7 @@ int main(int argc, char** argv)
     application.CreateForm(ShTimeForm);
     InstallLab(mainform);
     InstallHistory();
+    InstallLanguageChoice(mainform);
     // A desktop's logout ends the game as 終了 does: settings and history written, closed.
     application.CloseOnSessionEnd();
     application.Run();

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Forms.h"
+#include "platform/Texts.h"
 
 #include <QCoreApplication>
 
@@ -215,12 +216,12 @@ TControl* TArCntrl::CreateCntrl(int Number, TComponent* AOwner)
 {
     (void)Number;
     if (!FCntrlClass->Create)
-        throw EInvalidOperation(FCntrlClass->Name + " のコントロールは作れません");
+        throw EInvalidOperation(FCntrlClass->Name + Texts::Ja(" のコントロールは作れません"));
     TComponent* made = FCntrlClass->Create(AOwner);
     auto* control = dynamic_cast<TControl*>(made);
     if (!control) {
         made->Free();
-        throw EInvalidOperation(FCntrlClass->Name + " はコントロールではありません");
+        throw EInvalidOperation(FCntrlClass->Name + Texts::Ja(" はコントロールではありません"));
     }
     return control;
 }
@@ -235,7 +236,7 @@ bool TArCntrl::SetEvents(TControl* Control)
         if (dispatcher.has_value())
             prop->Set(Control, dispatcher);
         else if (IsDesigning())
-            ShowMessage("オブジェクト " + Control->Name() + " のイベント " + prop->Name + " に対するハンドラはありません");
+            ShowMessage(Texts::Ja("オブジェクト ") + Control->Name() + Texts::Ja(" のイベント ") + prop->Name + Texts::Ja(" に対するハンドラはありません"));
     }
     return true;
 }
@@ -254,7 +255,7 @@ int TArCntrl::AddCntrl(TControl* Control)
     if (!Control)
         return -1;
     if (!CanAccept(Control))
-        throw EInvalidOperation(Control->ClassName() + " オブジェクトは受け入れられません");
+        throw EInvalidOperation(Control->ClassName() + Texts::Ja(" オブジェクトは受け入れられません"));
     SetEvents(Control);
     FCollection->Add()->SetCntrl(Control);
     if (!IsLoading())

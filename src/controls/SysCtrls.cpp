@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
+#include "platform/Texts.h"
 
 #include <cstdlib>
 
@@ -59,7 +60,7 @@ TClass TSingleInstance::StaticClass()
     return &info;
 }
 
-TSingleInstance::TSingleInstance(TComponent* AOwner) : TComponent(AOwner), FErrorMessage("すでに起動されています")
+TSingleInstance::TSingleInstance(TComponent* AOwner) : TComponent(AOwner), FErrorMessage(Texts::Ja("すでに起動されています"))
 {
     ++InstanceCount;
     if (InstanceCount > 1) {
@@ -119,7 +120,7 @@ void FinalizeSysCtrls()
     if (FirstInstanceWindow.RequestActivation(deadline, token ? token : "") != TActivationAnswer::aaNoAnswer || !Application)
         return;
     // A first copy that is stopped or hung: without a word, the start would seem to do nothing.
-    MessageBox(DuplicateMessage() + "\n起動中のプログラム（プロセス ID " + IntToStr(pid) +
-                   "）が応答しません。必要なら終了させてください。",
+    MessageBox(DuplicateMessage() + Texts::Ja("\n起動中のプログラム（プロセス ID ") + IntToStr(pid) +
+                   Texts::Ja("）が応答しません。必要なら終了させてください。"),
                Application->Title(), MB_OK | MB_ICONWARNING);
 }

@@ -1,6 +1,7 @@
 #include "game/About.h"
 
 #include "platform/ExtCtrls.h"
+#include "platform/Texts.h"
 
 TAboutBox* AboutBox = nullptr;
 const char* const ProgramIconPath = ":/kivora/kivora.svg";
@@ -16,7 +17,7 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner) {}
 void TAboutBox::ReadDescription()
 {
     SetName("AboutBox");
-    SetCaption("バージョン情報");
+    SetCaption(Texts::Ja("バージョン情報"));
     SetBorderStyle(TBorderStyle::bsDialog);
     SetPosition(146, 74);
     SetClientSize(234, 159);
@@ -42,7 +43,7 @@ void TAboutBox::ReadDescription()
 
     Copyright = Make<TLabel>("Copyright", Panel1);
     Copyright->SetBounds(64, 64, 120, 13);
-    Copyright->SetCaption("開発者　Kivora チーム");
+    Copyright->SetCaption(Texts::Ja("開発者　Kivora チーム"));
 
     OKButton = Make<TBitBtn>("OKButton", this);
     OKButton->SetBounds(71, 114, 90, 31);

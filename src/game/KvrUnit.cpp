@@ -8,6 +8,7 @@
 #include "game/RoundTexts.h"
 #include "controls/StdArr.h"
 #include "platform/StdCtrls.h"
+#include "platform/Texts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,7 +38,7 @@ void SetBoardCaption(int Index, const String& Caption)
 }
 
 // The status line's start: "枚数：7枚".
-String CardCountText() { return "枚数：" + IntToStr(Settings.CardCount) + "枚"; }
+String CardCountText() { return Texts::Ja("枚数：") + IntToStr(Settings.CardCount) + Texts::Ja("枚"); }
 }
 
 String CardText(int32_t Number) { return IntToStr(Number).substr(0, 2); }
@@ -45,10 +46,10 @@ String CardText(int32_t Number) { return IntToStr(Number).substr(0, 2); }
 String DealProblem()
 {
     if (Settings.CardCount < 1 || Settings.CardCount > BoardSize)
-        return "設定の枚数が1から16までになっていません！";
+        return Texts::Ja("設定の枚数が1から16までになっていません！");
     const int32_t range = int32_t(Settings.NumberHigh) - Settings.NumberLow + 1;
     if (!Settings.Sequential() && range < Settings.CardCount)
-        return "設定の数字の範囲が枚数より狭くなっています！";
+        return Texts::Ja("設定の数字の範囲が枚数より狭くなっています！");
     return {};
 }
 
@@ -111,10 +112,10 @@ void ShowStatus()
 {
     String status = CardCountText();
     if (Settings.DisplayMode == 0) {
-        status += "  時間：" + FormatOneDecimal(Settings.ShowTime, 10) + " 秒";
-        mainform->Label2->SetCaption("時間一定モード");
+        status += Texts::Ja("  時間：") + FormatOneDecimal(Settings.ShowTime, 10) + Texts::Ja(" 秒");
+        mainform->Label2->SetCaption(Texts::Ja("時間一定モード"));
     } else {
-        mainform->Label2->SetCaption("時間計測モード");
+        mainform->Label2->SetCaption(Texts::Ja("時間計測モード"));
     }
     mainform->Label1->SetCaption(status);
 }
@@ -142,7 +143,7 @@ void StartCommand()
     if (deals) {
         // A settings file edited by hand can ask for a deal the board cannot hold.
         if (const String problem = DealProblem(); !problem.empty()) {
-            MessageBox(problem, "警告", MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(problem, Texts::Ja("警告"), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         AnnounceDeal();
@@ -164,7 +165,7 @@ void StartCommand()
     } else {
         HideCards();
         MemorizeTime = ElapsedMs(MemorizeTime, now);
-        mainform->Label1->SetCaption(CardCountText() + " 時間：" + FormatOneDecimal(MemorizeTime, 1000) + " 秒");
+        mainform->Label1->SetCaption(CardCountText() + Texts::Ja(" 時間：") + FormatOneDecimal(MemorizeTime, 1000) + Texts::Ja(" 秒"));
         mainform->Button1->SetCaption(StartCaption);
         NotifyRoundHidden();
     }

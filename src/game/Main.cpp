@@ -22,6 +22,7 @@
 #include "controls/StdArr.h"
 #include "platform/StdCtrls.h"
 #include "controls/SysCtrls.h"
+#include "platform/Texts.h"
 
 #include <optional>
 
@@ -69,15 +70,15 @@ void Tmainform::ReadDescription()
     UseDesignFont(Font(), 12);
 
     MainMenu1 = Make<TMainMenu>("MainMenu1");
-    G1 = MenuItem(MainMenu1->Items(), Make<TMenuItem>("G1"), "ゲーム(&G)");
-    S1 = MenuItem(G1, Make<TMenuItem>("S1"), "スタート(&S)");
-    T1 = MenuItem(G1, Make<TMenuItem>("T1"), "成績表(&T)...");
-    B1 = MenuItem(G1, Make<TMenuItem>("B1"), "最短時間(&B)...");
-    O1 = MenuItem(G1, Make<TMenuItem>("O1"), "オプション(&O)...");
-    Exit1 = MenuItem(G1, Make<TMenuItem>("Exit1"), "終了(&X)");
-    Help1 = MenuItem(MainMenu1->Items(), Make<TMenuItem>("Help1"), "ヘルプ(&H)");
-    H1 = MenuItem(Help1, Make<TMenuItem>("H1"), "ヘルプ(&H)");
-    About1 = MenuItem(Help1, Make<TMenuItem>("About1"), "バージョン情報(&A)...");
+    G1 = MenuItem(MainMenu1->Items(), Make<TMenuItem>("G1"), Texts::Ja("ゲーム(&G)"));
+    S1 = MenuItem(G1, Make<TMenuItem>("S1"), Texts::Ja("スタート(&S)"));
+    T1 = MenuItem(G1, Make<TMenuItem>("T1"), Texts::Ja("成績表(&T)..."));
+    B1 = MenuItem(G1, Make<TMenuItem>("B1"), Texts::Ja("最短時間(&B)..."));
+    O1 = MenuItem(G1, Make<TMenuItem>("O1"), Texts::Ja("オプション(&O)..."));
+    Exit1 = MenuItem(G1, Make<TMenuItem>("Exit1"), Texts::Ja("終了(&X)"));
+    Help1 = MenuItem(MainMenu1->Items(), Make<TMenuItem>("Help1"), Texts::Ja("ヘルプ(&H)"));
+    H1 = MenuItem(Help1, Make<TMenuItem>("H1"), Texts::Ja("ヘルプ(&H)"));
+    About1 = MenuItem(Help1, Make<TMenuItem>("About1"), Texts::Ja("バージョン情報(&A)..."));
     SetMenu(MainMenu1);
     // The window cannot be resized: its least and largest size are both the design size.
     SetBounds(MainDesignLeft, MainDesignTop, MainWidth, MainHeight);
@@ -120,7 +121,7 @@ void Tmainform::ReadDescription()
 
     SingleInstance1 = Make<TSingleInstance>("SingleInstance1");
     SingleInstance1->SetDupInstAction(diActivateFirst);
-    SingleInstance1->SetErrorMessage("すでに起動されています");
+    SingleInstance1->SetErrorMessage(Texts::Ja("すでに起動されています"));
     SingleInstance1->SetUniqueName("Ident5796");
 
     S1->OnClick = [this](TObject* s) { S1Click(s); };
@@ -222,7 +223,7 @@ void Tmainform::H1Click(TObject*)
 {
     const String page = InstalledFilesFolder() + HelpFileName;
     const auto tell = [page] {
-        MessageBox("ヘルプを表示するプログラムが見つかりませんでした。\nヘルプのページ：" + page, "Kivora",
+        MessageBox(Texts::Ja("ヘルプを表示するプログラムが見つかりませんでした。\nヘルプのページ：") + page, "Kivora",
                    MB_OK | MB_ICONWARNING);
     };
     // xdg-open's exit code when it found no program to open the page with.

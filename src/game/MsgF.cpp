@@ -6,6 +6,7 @@
 #include "game/KvrUnit.h"
 #include "game/Settings.h"
 #include "platform/StdCtrls.h"
+#include "platform/Texts.h"
 
 TMsgForm* MsgForm = nullptr;
 
@@ -30,12 +31,12 @@ void TMsgForm::ReadDescription()
     Label1 = Make<TLabel>("Label1", this);
     Label1->SetBounds(8, 8, 42, 21);
     Label1->Font().SetHeight(21);
-    Label1->SetCaption("結果");
+    Label1->SetCaption(Texts::Ja("結果"));
 
     struct { TButton** Field; const char* Name; int Left; const char* Caption; void (TMsgForm::*Click)(TObject*); } buttons[] = {
         {&Button1, "Button1", 24, "&OK", &TMsgForm::Button1Click},
-        {&Button2, "Button2", 112, "もう一度", &TMsgForm::Button2Click},
-        {&Button3, "Button3", 200, "枚数変更", &TMsgForm::Button3Click},
+        {&Button2, "Button2", 112, Texts::Ja("もう一度"), &TMsgForm::Button2Click},
+        {&Button3, "Button3", 200, Texts::Ja("枚数変更"), &TMsgForm::Button3Click},
     };
     int tabOrder = 0;
     for (const auto& b : buttons) {
@@ -63,10 +64,10 @@ TCountCheck CheckCountText(const String& Text)
     TCountCheck check;
     const TIntegerParse count = ParseInteger(Text);
     if (!count.Ok)
-        check.Warnings.push_back("枚数は整数で入力して下さい！");
+        check.Warnings.push_back(Texts::Ja("枚数は整数で入力して下さい！"));
     // A text that is no integer gives 0 and so brings this warning too.
     if (count.Value < 2 || count.Value > 16)
-        check.Warnings.push_back("枚数は2から16まで入力して下さい！");
+        check.Warnings.push_back(Texts::Ja("枚数は2から16まで入力して下さい！"));
     if (check.Warnings.empty())
         check.Count = static_cast<int16_t>(count.Value);
     return check;
@@ -75,10 +76,10 @@ TCountCheck CheckCountText(const String& Text)
 void TMsgForm::Button3Click(TObject*)
 {
     for (;;) {
-        const String text = InputBox("枚数の変更", "枚数を入力して下さい。", IntToStr(Settings.CardCount));
+        const String text = InputBox(Texts::Ja("枚数の変更"), Texts::Ja("枚数を入力して下さい。"), IntToStr(Settings.CardCount));
         const TCountCheck check = CheckCountText(text);
         for (const String& warning : check.Warnings)
-            MessageBox(warning, "警告", MB_OK | MB_ICONEXCLAMATION);
+            MessageBox(warning, Texts::Ja("警告"), MB_OK | MB_ICONEXCLAMATION);
         if (check.Warnings.empty()) {
             Settings.CardCount = check.Count;
             break;

@@ -3,6 +3,7 @@
 // board's and the start button's captions, which hold the round's state, and the
 // outcome dialog's messages. Each is defined here only.
 #include "platform/SysUtils.h"
+#include "platform/Texts.h"
 
 #include <cstdint>
 
@@ -11,13 +12,13 @@ inline const String HiddenCaption = "○";
 // Put before the label of each card still hidden when a round is lost ("×12").
 inline const String MissedMark = "×";
 // The start button deals; in the timed mode, while the numbers show, it hides them.
-inline const String StartCaption = "スタート";
-inline const String HideCaption = "かくす";
+inline const String StartCaption = Texts::Ja("スタート");
+inline const String HideCaption = Texts::Ja("かくす");
 
-inline const String WinText = "成功";
-inline const String LoseText = "失敗";
+inline const String WinText = Texts::Ja("成功");
+inline const String LoseText = Texts::Ja("失敗");
 // A won round that set a new shortest memorising time: "成功　新記録(2.3 秒)".
 inline String NewRecordText(int32_t Milliseconds)
 {
-    return WinText + "　新記録(" + FormatOneDecimal(Milliseconds, 1000) + " 秒)";
+    return WinText + Texts::Ja("　新記録(") + FormatOneDecimal(Milliseconds, 1000) + Texts::Ja(" 秒)");
 }

@@ -10,6 +10,7 @@
 #include "controls/RetEdit.h"
 #include "game/Settings.h"
 #include "platform/StdCtrls.h"
+#include "platform/Texts.h"
 
 #include <array>
 #include <cfloat>
@@ -27,11 +28,11 @@ struct TInputErrorText {
 
 // The message of each refusal is its field's name, the middle piece, and a fixed ending.
 const std::array<TInputErrorText, 5> InputErrorTexts{{
-    {false, "整数"},          // ieCountNotInteger
-    {false, "2から16まで"},   // ieCountOutOfRange
-    {true, "数字"},           // ieTimeNotNumber
-    {true, "0以上"},          // ieTimeNegative
-    {true, "3276.7以下"},     // ieTimeTooLong
+    {false, Texts::Ja("整数")},          // ieCountNotInteger
+    {false, Texts::Ja("2から16まで")},   // ieCountOutOfRange
+    {true, Texts::Ja("数字")},           // ieTimeNotNumber
+    {true, Texts::Ja("0以上")},          // ieTimeNegative
+    {true, Texts::Ja("3276.7以下")},     // ieTimeTooLong
 }};
 }
 
@@ -63,7 +64,7 @@ TSetForm::TSetForm(TComponent* AOwner) : TForm(AOwner) {}
 void TSetForm::ReadDescription()
 {
     SetName("SetForm");
-    SetCaption("設定");
+    SetCaption(Texts::Ja("設定"));
     SetBorderStyle(TBorderStyle::bsDialog);
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetPosition(202, 106);
@@ -77,24 +78,24 @@ void TSetForm::ReadDescription()
         return e;
     };
 
-    Label1 = MakeLabel("Label1", this, 8, 16, "枚数：");
+    Label1 = MakeLabel("Label1", this, 8, 16, Texts::Ja("枚数："));
     RetEdit1 = edit("RetEdit1", 8, 2);
-    Label3 = MakeLabel("Label3", this, 128, 16, "枚");
-    Label2 = MakeLabel("Label2", this, 8, 40, "表示時間：");
+    Label3 = MakeLabel("Label3", this, 128, 16, Texts::Ja("枚"));
+    Label2 = MakeLabel("Label2", this, 8, 40, Texts::Ja("表示時間："));
     RetEdit2 = edit("RetEdit2", 32, 3);
-    Label4 = MakeLabel("Label4", this, 128, 40, "秒");
+    Label4 = MakeLabel("Label4", this, 128, 40, Texts::Ja("秒"));
 
     RadioGroup1 = Make<TRadioGroup>("RadioGroup1", this);
     RadioGroup1->SetBounds(8, 64, 185, 41);
-    RadioGroup1->SetCaption("表示モード");
+    RadioGroup1->SetCaption(Texts::Ja("表示モード"));
     RadioGroup1->SetColumns(2);
-    RadioGroup1->SetItems({"時間一定", "時間計測"});
+    RadioGroup1->SetItems({Texts::Ja("時間一定"), Texts::Ja("時間計測")});
     RadioGroup1->SetTabOrder(4);
     RadioGroup1->OnClick = [this](TObject* s) { RadioGroup1Click(s); };
 
     CheckBox1 = Make<TCheckBox>("CheckBox1", this);
     CheckBox1->SetBounds(8, 120, 185, 17);
-    CheckBox1->SetCaption("表示する数字は1から順番にする");
+    CheckBox1->SetCaption(Texts::Ja("表示する数字は1から順番にする"));
     CheckBox1->SetTabOrder(5);
 
     Button1 = Make<TButton>("Button1", this);
@@ -171,6 +172,6 @@ void TSetForm::ShowInputError(int Kind)
 {
     const TInputErrorText& text = InputErrorTexts.at(static_cast<size_t>(Kind - 1));
     (text.TimeField ? RetEdit2 : RetEdit1)->SetFocus();
-    const String field = text.TimeField ? "時間は" : "枚数は";
-    MessageBox(field + text.Middle + "で入力して下さい！", "警告", MB_OK | MB_ICONEXCLAMATION);
+    const String field = text.TimeField ? Texts::Ja("時間は") : Texts::Ja("枚数は");
+    MessageBox(field + text.Middle + Texts::Ja("で入力して下さい！"), Texts::Ja("警告"), MB_OK | MB_ICONEXCLAMATION);
 }

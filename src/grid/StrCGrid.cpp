@@ -1,10 +1,11 @@
 #include "grid/StrCGrid.h"
+#include "platform/Texts.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-const String UnknownFontMessage = "CellParams で指定されたフォント名が Fonts に登録されていません";
+const String UnknownFontMessage = Texts::Ja("CellParams で指定されたフォント名が Fonts に登録されていません");
 
 // A number right-aligned in three places, wider when it needs more.
 String Pad3(int Value)
@@ -29,7 +30,7 @@ TClass TSCGCellParam::StaticClass()
 TSCGCellParam::TSCGCellParam(TCollection* ACollection) : TCollectionItem(ACollection)
 {
     // The count includes this item, which has already joined.
-    FName = "パラメータ" + IntToStr(ACollection ? ACollection->Count() : 1);
+    FName = Texts::Ja("パラメータ") + IntToStr(ACollection ? ACollection->Count() : 1);
     FOptions = Grid() ? Grid()->Options() : DefaultGridOptions;
     FBrush.OnChange = [this] { Changed(false); };
 }
@@ -107,7 +108,7 @@ void TSCGCellParam::SetBrush(const TBrush& Value) { FBrush.Assign(Value); }   //
 void TSCGCellParam::SetRangeEnabled(bool Value)
 {
     if (Value && !GridLoading() && (FCol > FColMax || FRow > FRowMax))
-        throw ERangeError("範囲が不正です");
+        throw ERangeError(Texts::Ja("範囲が不正です"));
     FRangeEnabled = Value;
     Changed(false);
 }
@@ -139,7 +140,7 @@ void TSCGCellParam::SetRowMax(int Value)
 void TSCGCellParam::SetCol(int Value)
 {
     if (Value < 0)
-        throw ERangeError(DisplayName() + ".Col の値が 0 を下まわりました");
+        throw ERangeError(DisplayName() + Texts::Ja(".Col の値が 0 を下まわりました"));
     const int old = FCol;
     FCol = Value;
     try {
@@ -153,7 +154,7 @@ void TSCGCellParam::SetCol(int Value)
 void TSCGCellParam::SetRow(int Value)
 {
     if (Value < 0)
-        throw ERangeError(DisplayName() + ".Row の値が 0 を下まわりました");
+        throw ERangeError(DisplayName() + Texts::Ja(".Row の値が 0 を下まわりました"));
     const int old = FRow;
     FRow = Value;
     try {
@@ -167,7 +168,7 @@ void TSCGCellParam::SetRow(int Value)
 void TSCGCellParam::SetFontWidth(int Value)
 {
     if (Value < 0)
-        throw ERangeError(DisplayName() + ".FontWidth の値が範囲を超えました");
+        throw ERangeError(DisplayName() + Texts::Ja(".FontWidth の値が範囲を超えました"));
     FFontWidth = Value;
     Changed(false);
 }
@@ -243,7 +244,7 @@ TSCGCellFont::TSCGCellFont(TCollection* ACollection) : TCollectionItem(ACollecti
     if (const TStrColGrid* grid = Grid())
         FFont.Assign(grid->Font());
     FFont.OnChange = [this] { Changed(false); };
-    FName = "フォント" + IntToStr(ACollection ? ACollection->Count() : 1);
+    FName = Texts::Ja("フォント") + IntToStr(ACollection ? ACollection->Count() : 1);
 }
 
 TSCGCellFont::~TSCGCellFont()
@@ -286,14 +287,14 @@ void TSCGCellFont::SetFont(const TFont& Value) { FFont.Assign(Value); }
 void TSCGCellFont::SetName(const String& Value)
 {
     if (Value.empty())
-        throw Exception("フォント名は空にできません");
+        throw Exception(Texts::Ja("フォント名は空にできません"));
     TStrColGrid* grid = Grid();
     const bool loading = grid && grid->IsLoading();
     if (!loading) {
         if (const auto* fonts = dynamic_cast<const TSCGCellFonts*>(Collection()))
             for (int i = 0; i < fonts->Count(); ++i)
                 if (fonts->Items(i)->Name() == Value)
-                    throw Exception("このフォント名はすでに使用されています");
+                    throw Exception(Texts::Ja("このフォント名はすでに使用されています"));
         if (grid && grid->CellParams()) {
             TSCGCellParams* params = grid->CellParams();
             for (int i = 0; i < params->Count(); ++i)
@@ -649,7 +650,8 @@ TStrColGrid::TCellText TStrColGrid::CellTextOf(int ACol, int ARow, const TRect& 
 void TStrColGrid::DrawCellLines(int ACol, int ARow, const TRect& ARect, TGridDrawState AState,
                                 TSCGCellParam* AParam, const TCellText& ACell, bool AHorzLine)
 {
-    SplitCellLines(ACell.Text.empty() ? String("\r") : ACell.Text);
+    // The text in the language in use, as the player reads it.
+    SplitCellLines(ACell.Text.empty() ? String("\r") : TPhrase(ACell.Text).Shown());
     const int lineCount = static_cast<int>(FCellLines.size());
     const int bandHeight = ARect.Height() / lineCount;
 

@@ -1,4 +1,5 @@
 #include "history/History.h"
+#include "platform/Texts.h"
 
 THistory::THistory(std::function<String()> Path, std::function<void(const String&)> Tell)
     : FPath(std::move(Path)), FStore(String()), FTell(std::move(Tell))
@@ -48,8 +49,8 @@ bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringP
             if (!e.Damaged())
                 throw;
             const String aside = FStore.SetAside(e.Foreign());
-            FTell("履歴ファイル " + FStore.Path() + (e.Foreign() ? " は Kivora の履歴ではないため、" : " が壊れていたため、") +
-                  aside + " に移して新しい履歴を始めました。");
+            FTell(Texts::Ja("履歴ファイル ") + FStore.Path() + (e.Foreign() ? Texts::Ja(" は Kivora の履歴ではないため、") : Texts::Ja(" が壊れていたため、")) +
+                  aside + Texts::Ja(" に移して新しい履歴を始めました。"));
             Work(FStore);
             return true;
         }
@@ -61,7 +62,7 @@ bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringP
         if (FToldDuringPlay)
             return false;
         FToldDuringPlay = true;
-        problem += "\nゲームはこのまま続けられます。このラウンドは履歴に残りませんが、次のラウンドからまた記録を試みます。";
+        problem += Texts::Ja("\nゲームはこのまま続けられます。このラウンドは履歴に残りませんが、次のラウンドからまた記録を試みます。");
     }
     FTell(problem);
     return false;

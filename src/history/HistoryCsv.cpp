@@ -1,4 +1,5 @@
 #include "history/HistoryCsv.h"
+#include "platform/Texts.h"
 
 #include <cstdio>
 #include <ctime>
@@ -23,11 +24,11 @@ String KindText(THistoryKind Kind)
 {
     switch (Kind) {
     case THistoryKind::Normal:
-        return "通常";
+        return Texts::Ja("通常");
     case THistoryKind::Challenge:
-        return "チャレンジ";
+        return Texts::Ja("チャレンジ");
     case THistoryKind::Masking:
-        return "マスク";
+        return Texts::Ja("マスク");
     }
     return IntToStr(static_cast<int>(Kind));
 }
@@ -36,11 +37,11 @@ String OutcomeText(THistoryOutcome Outcome)
 {
     switch (Outcome) {
     case THistoryOutcome::Won:
-        return "成功";
+        return Texts::Ja("成功");
     case THistoryOutcome::Lost:
-        return "失敗";
+        return Texts::Ja("失敗");
     case THistoryOutcome::Abandoned:
-        return "中断";
+        return Texts::Ja("中断");
     }
     return IntToStr(static_cast<int>(Outcome));
 }
@@ -103,20 +104,20 @@ String CsvHeader()
     // The six after the new record are a challenge trial's own, empty for the game's
     // rounds; the last is the compositor's account of the display (Wayland), empty where
     // nothing measured it.
-    return Join({"番号", "開始(UTC)", "開始(現地時刻)", "UTCとの差(分)", "種類", "モード", "枚数", "数字", "下限", "上限",
-                 "表示・記憶時間(ms)", "結果", "正解枚数", "クリック時刻(ms)", "新記録", "セッション",
-                 "セッション内の順", "実測表示時間(μs)", "表示した数字", "数字のマス", "答えたマス",
-                 "画面上の表示時間(μs)"});
+    return Join({Texts::Ja("番号"), Texts::Ja("開始(UTC)"), Texts::Ja("開始(現地時刻)"), Texts::Ja("UTCとの差(分)"), Texts::Ja("種類"), Texts::Ja("モード"), Texts::Ja("枚数"), Texts::Ja("数字"), Texts::Ja("下限"), Texts::Ja("上限"),
+                 Texts::Ja("表示・記憶時間(ms)"), Texts::Ja("結果"), Texts::Ja("正解枚数"), Texts::Ja("クリック時刻(ms)"), Texts::Ja("新記録"), Texts::Ja("セッション"),
+                 Texts::Ja("セッション内の順"), Texts::Ja("実測表示時間(μs)"), Texts::Ja("表示した数字"), Texts::Ja("数字のマス"), Texts::Ja("答えたマス"),
+                 Texts::Ja("画面上の表示時間(μs)")});
 }
 
 String CsvLine(const THistoryRow& Row)
 {
     return Join({IntToStr(Row.Id), IsoUtc(Row.StartedUtcMs), LocalDateTime(Row.StartedUtcMs, Row.UtcOffsetMinutes),
                  IntToStr(Row.UtcOffsetMinutes), KindText(Row.Kind),
-                 Row.DisplayMode == 0 ? "時間一定" : "時間計測", IntToStr(Row.CardCount),
-                 Row.Sequential ? "1から順" : "範囲から", IntToStr(Row.NumberLow), IntToStr(Row.NumberHigh),
+                 Row.DisplayMode == 0 ? Texts::Ja("時間一定") : Texts::Ja("時間計測"), IntToStr(Row.CardCount),
+                 Row.Sequential ? Texts::Ja("1から順") : Texts::Ja("範囲から"), IntToStr(Row.NumberLow), IntToStr(Row.NumberHigh),
                  Row.ShownMs ? IntToStr(*Row.ShownMs) : String(), OutcomeText(Row.Outcome), IntToStr(Row.RightClicks),
-                 ClickText(Row.ClickMs), Row.NewShortest ? "はい" : "いいえ",
+                 ClickText(Row.ClickMs), Row.NewShortest ? Texts::Ja("はい") : Texts::Ja("いいえ"),
                  Row.Trial ? IntToStr(Row.Trial->Session) : String(), Row.Trial ? IntToStr(Row.Trial->Place) : String(),
                  Row.Trial && Row.Trial->ShownUs ? IntToStr(*Row.Trial->ShownUs) : String(),
                  Row.Trial ? TextOfNumbers(Row.Trial->Numerals) : String(),

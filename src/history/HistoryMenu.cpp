@@ -11,6 +11,7 @@
 #include "platform/Menus.h"
 #include "platform/RecordFile.h"
 #include "records/RecordFiles.h"
+#include "platform/Texts.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -187,7 +188,7 @@ void ShowProgressWindow()
         String error;
         const auto make = reinterpret_cast<TMakeProgressWindow>(ChartsModuleEntry(MakeProgressWindowSymbol, error));
         if (!make) {
-            MessageBox("グラフを表示できません（" + error + "）", "Kivora", MB_OK | MB_ICONERROR);
+            MessageBox(Texts::Ja("グラフを表示できません（") + error + Texts::Ja("）"), "Kivora", MB_OK | MB_ICONERROR);
             return;
         }
         // A window of its own, which the main window may stand in front of.
@@ -217,8 +218,8 @@ String AskSaveFile(const String& Suggested)
 {
     if (SaveFileAsk())
         return SaveFileAsk()(Suggested);
-    QFileDialog dialog(mainform ? mainform->Widget() : nullptr, "CSVに書き出す", QString::fromStdString(Suggested),
-                       "CSV ファイル (*.csv)");
+    QFileDialog dialog(mainform ? mainform->Widget() : nullptr, Texts::Ja("CSVに書き出す"), QString::fromStdString(Suggested),
+                       Texts::Ja("CSV ファイル (*.csv)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("csv");   // so that the dialog asks before replacing the name the file gets
     KeepInsideScreen(&dialog);
@@ -236,7 +237,7 @@ String SuggestedCsvPath()
     const QString where = !folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir()
                               ? QString::fromStdString(folder)
                               : QDir::homePath();
-    return (where + "/Kivora履歴-" + QDate::currentDate().toString("yyyyMMdd") + ".csv").toStdString();
+    return (where + Texts::Ja("/Kivora履歴-") + QDate::currentDate().toString("yyyyMMdd") + ".csv").toStdString();
 }
 
 String WithCsvSuffix(const String& Path)
@@ -258,7 +259,7 @@ void ExportCsv()
         // A second pass comes after the file was found damaged midway and set aside: what
         // the first one read is not the whole history, and the new one is empty.
         if (++passes > 1)
-            throw std::runtime_error("履歴を最後まで読めなかったため、CSVファイル " + path + " は作りませんでした。");
+            throw std::runtime_error(Texts::Ja("履歴を最後まで読めなかったため、CSVファイル ") + path + Texts::Ja(" は作りませんでした。"));
         text = String(CsvByteOrderMark) + CsvHeader();
         store.ForEach([&](const THistoryRow& row) { text += CsvLine(row); });
     });
@@ -273,17 +274,17 @@ void ExportCsv()
     THistoryView view = ReadHistoryView();
     view.ExportFolder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
     WriteHistoryView(view);
-    MessageBox("履歴をCSVファイルに書き出しました：\n" + path, "CSVに書き出す", MB_OK);
+    MessageBox(Texts::Ja("履歴をCSVファイルに書き出しました：\n") + path, Texts::Ja("CSVに書き出す"), MB_OK);
 }
 
 void EraseHistory()
 {
     const bool running = RunningSession() && RunningSession()();
-    if (MessageBox(String("履歴を消去してもよろしいですか？\n"
+    if (MessageBox(String(Texts::Ja("履歴を消去してもよろしいですか？\n"
                           "ゲームの履歴とチャレンジの結果が消えます。\n"
-                          "（成績表と最短時間はそのままです。）") +
-                       (running ? "\n実施中のチャレンジは残ります。" : ""),
-                   "履歴を消去", MB_YESNO | MB_ICONWARNING) != IDYES)
+                          "（成績表と最短時間はそのままです。）")) +
+                       (running ? Texts::Ja("\n実施中のチャレンジは残ります。") : ""),
+                   Texts::Ja("履歴を消去"), MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     // The session under way now, after the question: it keeps its row and trials.
     const std::optional<int64_t> keep = RunningSession() ? RunningSession()() : std::nullopt;
@@ -322,10 +323,10 @@ void InstallHistory()
     TMainMenu* menu = mainform->MainMenu1;
     auto* records = new TMenuItem(mainform);
     records->SetName("Records1");
-    records->SetCaption("記録(&R)");
-    AddItem(records, "Charts1", "グラフ(&G)...", ShowProgressWindow);
-    AddItem(records, "Export1", "CSVに書き出す(&E)...", ExportCsv);
-    AddItem(records, "Erase1", "履歴を消去(&D)...", EraseHistory);
+    records->SetCaption(Texts::Ja("記録(&R)"));
+    AddItem(records, "Charts1", Texts::Ja("グラフ(&G)..."), ShowProgressWindow);
+    AddItem(records, "Export1", Texts::Ja("CSVに書き出す(&E)..."), ExportCsv);
+    AddItem(records, "Erase1", Texts::Ja("履歴を消去(&D)..."), EraseHistory);
     // Between the game menu and the help menu.
     menu->Items()->Insert(menu->Items()->Count() - 1, records);
     mainform->SetMenu(menu);

@@ -3,6 +3,7 @@
 #include "history/ClickTimes.h"
 #include "platform/RecordFile.h"
 #include "platform/SystemErrors.h"
+#include "platform/Texts.h"
 
 #include <sqlite3.h>
 
@@ -151,35 +152,35 @@ bool IsDamage(int Code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-String SystemReason(int Error) { return Error ? String("：") + SystemErrorText(Error) : String(); }
+String SystemReason(int Error) { return Error ? String(Texts::Ja("：")) + SystemErrorText(Error) : String(); }
 
 // Why a step failed, in the player's words.
 String Reason(sqlite3* Db, int Code)
 {
     const int error = Db ? sqlite3_system_errno(Db) : 0;
     if (Code == SQLITE_CANTOPEN_SYMLINK)
-        return "シンボリックリンクです";
+        return Texts::Ja("シンボリックリンクです");
     switch (Code & 0xFF) {
     case SQLITE_FULL:
-        return "ディスクがいっぱいです";
+        return Texts::Ja("ディスクがいっぱいです");
     case SQLITE_READONLY:
-        return "書き込みが許されていません" + SystemReason(error);
+        return Texts::Ja("書き込みが許されていません") + SystemReason(error);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return "ほかのプログラムが使っています";
+        return Texts::Ja("ほかのプログラムが使っています");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return "ファイルが壊れています";
+        return Texts::Ja("ファイルが壊れています");
     case SQLITE_CANTOPEN:
         if (error == EISDIR)
-            return "同じ名前のフォルダーがあります";
+            return Texts::Ja("同じ名前のフォルダーがあります");
         if (error == EROFS || error == EACCES || error == EPERM)
-            return "書き込みが許されていません" + SystemReason(error);
-        return "開けません" + SystemReason(error);
+            return Texts::Ja("書き込みが許されていません") + SystemReason(error);
+        return Texts::Ja("開けません") + SystemReason(error);
     case SQLITE_IOERR:
         if (error == ENOSPC)
-            return "ディスクがいっぱいです";
-        return "読み書きに失敗しました" + SystemReason(error);
+            return Texts::Ja("ディスクがいっぱいです");
+        return Texts::Ja("読み書きに失敗しました") + SystemReason(error);
     default:
         return sqlite3_errstr(Code);
     }
@@ -286,7 +287,7 @@ void THistoryStore::Close()
 
 void THistoryStore::Fail(const String& Doing, int Code)
 {
-    const String message = "履歴ファイル " + FPath + " を" + Doing + "（" + Reason(FDb, Code) + "）";
+    const String message = Texts::Ja("履歴ファイル ") + FPath + Texts::Ja(" を") + Doing + Texts::Ja("（") + Reason(FDb, Code) + Texts::Ja("）");
     // A connection that failed is dropped: the next use starts from a fresh open.
     Close();
     throw EHistoryError(message, IsDamage(Code));
@@ -308,11 +309,11 @@ void THistoryStore::Open()
         FTarget = DataFileTarget(FPath);
         CheckDataFileKind(FPath);
     } catch (const EInOutError& e) {
-        throw EHistoryError(String("履歴") + e.what(), false);   // "ファイル … を開けません（…）"
+        throw EHistoryError(String(Texts::Ja("履歴")) + e.what(), false);   // "ファイル … を開けません（…）"
     }
     struct stat info {};
     if (::stat(FTarget.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        throw EHistoryError("履歴ファイル " + FPath + " を開けません（同じ名前のフォルダーがあります）", false);
+        throw EHistoryError(Texts::Ja("履歴ファイル ") + FPath + Texts::Ja(" を開けません（同じ名前のフォルダーがあります）"), false);
     // The header is read before the library opens the file: the system's locks on a file
     // belong to the process and go with the first descriptor of it that closes, so a read
     // of ours after the open would leave the file unlocked for good.
@@ -320,10 +321,10 @@ void THistoryStore::Open()
     const int code = sqlite3_open_v2(FTarget.c_str(), &FDb,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (code != SQLITE_OK)
-        Fail("開けません", code);
+        Fail(Texts::Ja("開けません"), code);
     // A file that this user may only read is opened read-only: it cannot take a round.
     if (sqlite3_db_readonly(FDb, "main") == 1)
-        Fail("開けません", SQLITE_READONLY);
+        Fail(Texts::Ja("開けません"), SQLITE_READONLY);
     sqlite3_extended_result_codes(FDb, 1);
     // The file may come from anywhere: nothing in its schema may run with side effects.
     sqlite3_db_config(FDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -358,15 +359,15 @@ void THistoryStore::Migrate()
         TStatement read(FDb, "SELECT (SELECT user_version FROM pragma_user_version),"
                              " (SELECT count(*) FROM sqlite_schema)");
         if (read.Code() != SQLITE_OK)
-            Fail("開けません", AsReadingTheSchema(read.Code()));
+            Fail(Texts::Ja("開けません"), AsReadingTheSchema(read.Code()));
         if (const int code = sqlite3_step(read); code != SQLITE_ROW)
-            Fail("開けません", AsReadingTheSchema(code));
+            Fail(Texts::Ja("開けません"), AsReadingTheSchema(code));
         version = sqlite3_column_int(read, 0);
         tables = sqlite3_column_int(read, 1);
     }
     if (version > HistorySchemaVersion || FLaterFileFormat) {
         Close();
-        throw EHistoryError("履歴ファイル " + FPath + " を開けません（新しい版のゲームが作った形式です）", false);
+        throw EHistoryError(Texts::Ja("履歴ファイル ") + FPath + Texts::Ja(" を開けません（新しい版のゲームが作った形式です）"), false);
     }
     // Before anything is written: our one table as we make it and nothing else (no
     // trigger, view, index or constraint of someone else's), or the file is not a history
@@ -382,7 +383,7 @@ void THistoryStore::Migrate()
     if (version < HistorySchemaVersion) {
         const auto step = [this](const char* Sql) {
             if (const int code = sqlite3_exec(FDb, Sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
-                Fail("開けません", AsReadingTheSchema(code));
+                Fail(Texts::Ja("開けません"), AsReadingTheSchema(code));
         };
         step("BEGIN IMMEDIATE");
         if (version == 0)
@@ -407,9 +408,9 @@ void THistoryStore::CheckSchema(int Version)
     static_assert(std::size(expected) == HistorySchemaVersion + 1);
     TStatement schema(FDb, SchemaQuery);
     if (schema.Code() != SQLITE_OK)
-        Fail("開けません", AsReadingTheSchema(schema.Code()));
+        Fail(Texts::Ja("開けません"), AsReadingTheSchema(schema.Code()));
     if (const int code = sqlite3_step(schema); code != SQLITE_ROW)
-        Fail("開けません", AsReadingTheSchema(code));
+        Fail(Texts::Ja("開けません"), AsReadingTheSchema(code));
     const auto* found = reinterpret_cast<const char*>(sqlite3_column_text(schema, 0));
     if (Version >= 1 && found && OneSpaced(found) == expected[Version])
         return;
@@ -419,23 +420,23 @@ void THistoryStore::CheckSchema(int Version)
         TStatement rounds(FDb, "SELECT count(*) FROM sqlite_schema WHERE name = 'rounds'");
         if (rounds.Code() == SQLITE_OK && sqlite3_step(rounds) == SQLITE_ROW && sqlite3_column_int(rounds, 0) == 0) {
             Close();
-            throw EHistoryError("履歴ファイル " + FPath + " を開けません（Kivora の履歴ではありません）", false, true);
+            throw EHistoryError(Texts::Ja("履歴ファイル ") + FPath + Texts::Ja(" を開けません（Kivora の履歴ではありません）"), false, true);
         }
     }
-    Fail("開けません", SQLITE_NOTADB);
+    Fail(Texts::Ja("開けません"), SQLITE_NOTADB);
 }
 
 void THistoryStore::CheckPages()
 {
     TStatement check(FDb, "PRAGMA quick_check");
     if (check.Code() != SQLITE_OK)
-        Fail("開けません", AsReadingTheSchema(check.Code()));
+        Fail(Texts::Ja("開けません"), AsReadingTheSchema(check.Code()));
     const int code = sqlite3_step(check);
     if (code != SQLITE_ROW)
-        Fail("開けません", AsReadingTheSchema(code));
+        Fail(Texts::Ja("開けません"), AsReadingTheSchema(code));
     const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
     if (!verdict || String(verdict) != "ok")
-        Fail("開けません", SQLITE_CORRUPT);
+        Fail(Texts::Ja("開けません"), SQLITE_CORRUPT);
 }
 
 String THistoryStore::SetAside(bool Foreign)
@@ -449,7 +450,7 @@ String THistoryStore::SetAside(bool Foreign)
     for (int n = 2; Exists(target); ++n)
         target = base + "-" + IntToStr(n) + ".db";
     if (std::rename(damaged.c_str(), target.c_str()) != 0)
-        throw EHistoryError("履歴ファイル " + FPath + " を " + target + " に移せません（" + SystemErrorText(errno) + "）",
+        throw EHistoryError(Texts::Ja("履歴ファイル ") + FPath + Texts::Ja(" を ") + target + Texts::Ja(" に移せません（") + SystemErrorText(errno) + Texts::Ja("）"),
                             false);
     // The log belongs to the damaged file; it must not meet the new one.
     for (const char* suffix : {"-wal", "-journal", "-shm"})
@@ -468,11 +469,11 @@ int64_t THistoryStore::Append(const THistoryRow& Row)
         return sqlite3_last_insert_rowid(FDb);
     }
     // A failed step closes the connection, which rolls the transaction back.
-    Exec("BEGIN IMMEDIATE", "書き込めません");
+    Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
     Insert(Row);
     const int64_t id = sqlite3_last_insert_rowid(FDb);
     InsertTrial(id, *Row.Trial);
-    Exec("COMMIT", "書き込めません");
+    Exec("COMMIT", Texts::Ja("書き込めません"));
     return id;
 }
 
@@ -481,7 +482,7 @@ void THistoryStore::InsertTrial(int64_t Round, const THistoryTrial& Trial)
     TStatement insert(FDb, "INSERT INTO trials(round, session, place, shown_us, numerals, cells, answer_cells)"
                            " VALUES(?, ?, ?, ?, ?, ?, ?)");
     if (insert.Code() != SQLITE_OK)
-        Fail("書き込めません", insert.Code());
+        Fail(Texts::Ja("書き込めません"), insert.Code());
     const String numerals = TextOfNumbers(Trial.Numerals), cells = TextOfNumbers(Trial.Cells),
                  answers = TextOfNumbers(Trial.AnswerCells);
     sqlite3_bind_int64(insert, 1, Round);
@@ -495,7 +496,7 @@ void THistoryStore::InsertTrial(int64_t Round, const THistoryTrial& Trial)
     sqlite3_bind_text(insert, 6, cells.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(insert, 7, answers.c_str(), -1, SQLITE_TRANSIENT);
     if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
-        Fail("書き込めません", code);
+        Fail(Texts::Ja("書き込めません"), code);
 }
 
 int64_t THistoryStore::BeginSession(const THistorySession& Session)
@@ -503,12 +504,12 @@ int64_t THistoryStore::BeginSession(const THistorySession& Session)
     Open();
     TStatement insert(FDb, "INSERT INTO sessions(id, started, utc_offset, planned, finished) VALUES(NULL, ?, ?, ?, 0)");
     if (insert.Code() != SQLITE_OK)
-        Fail("書き込めません", insert.Code());
+        Fail(Texts::Ja("書き込めません"), insert.Code());
     sqlite3_bind_int64(insert, 1, Session.StartedUtcMs);
     sqlite3_bind_int(insert, 2, Session.UtcOffsetMinutes);
     sqlite3_bind_int(insert, 3, Session.Planned);
     if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
-        Fail("書き込めません", code);
+        Fail(Texts::Ja("書き込めません"), code);
     return sqlite3_last_insert_rowid(FDb);
 }
 
@@ -517,10 +518,10 @@ void THistoryStore::FinishSession(int64_t Id)
     Open();
     TStatement update(FDb, "UPDATE sessions SET finished = 1 WHERE id = ?");
     if (update.Code() != SQLITE_OK)
-        Fail("書き込めません", update.Code());
+        Fail(Texts::Ja("書き込めません"), update.Code());
     sqlite3_bind_int64(update, 1, Id);
     if (const int code = sqlite3_step(update); code != SQLITE_DONE)
-        Fail("書き込めません", code);
+        Fail(Texts::Ja("書き込めません"), code);
 }
 
 std::vector<THistorySession> THistoryStore::Sessions()
@@ -528,7 +529,7 @@ std::vector<THistorySession> THistoryStore::Sessions()
     Open();
     TStatement select(FDb, "SELECT id, started, utc_offset, planned, finished FROM sessions ORDER BY id");
     if (select.Code() != SQLITE_OK)
-        Fail("読み込めません", select.Code());
+        Fail(Texts::Ja("読み込めません"), select.Code());
     std::vector<THistorySession> sessions;
     int code;
     while ((code = sqlite3_step(select)) == SQLITE_ROW)
@@ -536,20 +537,20 @@ std::vector<THistorySession> THistoryStore::Sessions()
                             sqlite3_column_int(select, 2), sqlite3_column_int(select, 3),
                             sqlite3_column_int(select, 4) != 0});
     if (code != SQLITE_DONE)
-        Fail("読み込めません", code);
+        Fail(Texts::Ja("読み込めません"), code);
     return sessions;
 }
 
 void THistoryStore::AppendAll(const std::vector<THistoryRow>& Rows)
 {
     Open();
-    Exec("BEGIN IMMEDIATE", "書き込めません");
+    Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
     for (const THistoryRow& row : Rows) {
         Insert(row);
         if (row.Trial)
             InsertTrial(sqlite3_last_insert_rowid(FDb), *row.Trial);
     }
-    Exec("COMMIT", "書き込めません");
+    Exec("COMMIT", Texts::Ja("書き込めません"));
 }
 
 void THistoryStore::Insert(const THistoryRow& Row)
@@ -557,7 +558,7 @@ void THistoryStore::Insert(const THistoryRow& Row)
     const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     TStatement insert(FDb, sql.c_str());
     if (insert.Code() != SQLITE_OK)
-        Fail("書き込めません", insert.Code());
+        Fail(Texts::Ja("書き込めません"), insert.Code());
     const std::vector<uint8_t> clicks = PackClickTimes(Row.ClickMs);
     sqlite3_bind_int64(insert, 1, Row.StartedUtcMs);
     sqlite3_bind_int(insert, 2, Row.UtcOffsetMinutes);
@@ -584,7 +585,7 @@ void THistoryStore::Insert(const THistoryRow& Row)
     else
         sqlite3_bind_null(insert, 14);
     if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
-        Fail("書き込めません", code);
+        Fail(Texts::Ja("書き込めません"), code);
 }
 
 void THistoryStore::ForEach(const std::function<void(const THistoryRow&)>& Visit, bool WithClicks)
@@ -606,12 +607,12 @@ void THistoryStore::Select(const char* Sql, const std::function<void(const THist
     Open();
     TStatement select(FDb, Sql);
     if (select.Code() != SQLITE_OK)
-        Fail("読み込めません", select.Code());
+        Fail(Texts::Ja("読み込めません"), select.Code());
     int code;
     while ((code = sqlite3_step(select)) == SQLITE_ROW)
         Visit(ReadRow(select, WithClicks));
     if (code != SQLITE_DONE)
-        Fail("読み込めません", code);
+        Fail(Texts::Ja("読み込めません"), code);
 }
 
 std::vector<THistoryRow> THistoryStore::Rows(bool WithClicks)
@@ -626,9 +627,9 @@ int64_t THistoryStore::Count()
     Open();
     TStatement count(FDb, "SELECT count(*) FROM rounds");
     if (count.Code() != SQLITE_OK)
-        Fail("読み込めません", count.Code());
+        Fail(Texts::Ja("読み込めません"), count.Code());
     if (const int code = sqlite3_step(count); code != SQLITE_ROW)
-        Fail("読み込めません", code);
+        Fail(Texts::Ja("読み込めません"), code);
     return sqlite3_column_int64(count, 0);
 }
 
@@ -636,19 +637,19 @@ void THistoryStore::Clear(std::optional<int64_t> KeepSession)
 {
     Open();
     // A failed step closes the connection, which rolls the transaction back.
-    Exec("BEGIN IMMEDIATE", "消去できません");
+    Exec("BEGIN IMMEDIATE", Texts::Ja("消去できません"));
     // Every round but the trials of the session kept, then the other sessions' trials and rows.
     for (const char* sql : {"DELETE FROM rounds WHERE id NOT IN (SELECT round FROM trials WHERE session = ?1)",
                             "DELETE FROM trials WHERE session IS NOT ?1", "DELETE FROM sessions WHERE id IS NOT ?1"}) {
         TStatement remove(FDb, sql);
         if (remove.Code() != SQLITE_OK)
-            Fail("消去できません", remove.Code());
+            Fail(Texts::Ja("消去できません"), remove.Code());
         if (KeepSession)
             sqlite3_bind_int64(remove, 1, *KeepSession);
         if (const int code = sqlite3_step(remove); code != SQLITE_DONE)
-            Fail("消去できません", code);
+            Fail(Texts::Ja("消去できません"), code);
     }
-    Exec("COMMIT", "消去できません");
+    Exec("COMMIT", Texts::Ja("消去できません"));
     // The freed pages go back to the disk; the old rows leave the file.
     sqlite3_exec(FDb, "VACUUM", nullptr, nullptr, nullptr);
     sqlite3_exec(FDb, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);

@@ -8,6 +8,7 @@
 #include "history/HistoryRow.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
+#include "platform/Texts.h"
 
 #include <functional>
 #include <optional>
@@ -79,7 +80,7 @@ public:
     void Clear(std::optional<int64_t> KeepSession = std::nullopt);
 
 private:
-    void Exec(const char* Sql, const char* Doing = "開けません");
+    void Exec(const char* Sql, const char* Doing = Texts::Ja("開けません"));
     void Configure();
     void Migrate();
     void CheckPages();

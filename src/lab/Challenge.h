@@ -2,6 +2,8 @@
 // The study's task as a session: five numerals from 1 to 9 shown for 650, 430 or 210 ms,
 // then masked; the player touches them in ascending order. Ten trials of each display
 // time in a shuffled order, and what the session came to beside the published figures.
+#include "platform/Texts.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -91,7 +93,7 @@ struct TPublishedRate {
     int ChimpanzeePercent;
 };
 constexpr std::array<TPublishedRate, 3> PublishedRates{
-    {{650, "約80%", "約80%", 80, 80}, {430, "—", "約80%", -1, 80}, {210, "約40%", "79%", 40, 79}}};
+    {{650, Texts::Ja("約80%"), Texts::Ja("約80%"), 80, 80}, {430, "—", Texts::Ja("約80%"), -1, 80}, {210, Texts::Ja("約40%"), "79%", 40, 79}}};
 
 // The study's screen: the numerals stand at random cells of an invisible grid of
 // ChallengeColumns × ChallengeRows, cells numbered row by row from the top left.

@@ -4,15 +4,16 @@
 #include "history/HistoryMenu.h"
 #include "platform/Grids.h"
 #include "platform/StdCtrls.h"
+#include "platform/Texts.h"
 
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
-const std::vector<String> Heading{"表示時間", "あなた", FirstAnswerHeading, "大学生", "チンパンジー"};
+const std::vector<String> Heading{Texts::Ja("表示時間"), Texts::Ja("あなた"), FirstAnswerHeading, Texts::Ja("大学生"), Texts::Ja("チンパンジー")};
 constexpr int Columns = 5;
-const char* const Title = "チャレンジの結果";
+const char* const Title = Texts::Ja("チャレンジの結果");
 constexpr int GridTop = 8, RowHeight = 22;
 // The chart as designed, and the least it shrinks to on a screen too small for the design.
 constexpr int DesignChartHeight = 210, LeastChartHeight = 120;
@@ -79,11 +80,11 @@ void TChallengeResultForm::ReadDescription()
     ChartNote->SetVisible(false);
 
     Note = Make<TLabel>("Note", this);
-    Note->SetCaption("大学生とチンパンジーは Inoue & Matsuzawa (2007) の結果。\n"
-                     "練習を重ねた人はチンパンジーと同じくらいできた\n(Silberberg & Kearns, 2009)。");
+    Note->SetCaption(Texts::Ja("大学生とチンパンジーは Inoue & Matsuzawa (2007) の結果。\n"
+                     "練習を重ねた人はチンパンジーと同じくらいできた\n(Silberberg & Kearns, 2009)。"));
 
     CloseButton = Make<TButton>("CloseButton", this);
-    CloseButton->SetCaption("閉じる(&C)");
+    CloseButton->SetCaption(Texts::Ja("閉じる(&C)"));
     CloseButton->OnClick = [this](TObject*) { Hide(); };
     LayOut(DesignChartHeight);
 
@@ -111,7 +112,7 @@ void TChallengeResultForm::LayOut(int ChartHeight)
 
 void TChallengeResultForm::ShowResults(const std::vector<TChallengeSummary>& Lines, const String& When)
 {
-    SetCaption(When.empty() ? String(Title) : String(Title) + "（" + When + "）");
+    SetCaption(When.empty() ? String(Title) : String(Title) + Texts::Ja("（") + When + Texts::Ja("）"));
     for (size_t r = 0; r < Lines.size(); ++r) {
         const std::vector<String> row = ChallengeResultRow(Lines[r]);
         for (int c = 0; c < Columns; ++c)
@@ -150,7 +151,7 @@ void TChallengeResultForm::ShowChart(const std::vector<TChallengeSummary>& Lines
     String error;
     const auto make = reinterpret_cast<TMakeChallengeChart>(ChartsModuleEntry(MakeChallengeChartSymbol, error));
     if (!make) {
-        ChartNote->SetCaption("グラフを表示できません（" + error + "）");
+        ChartNote->SetCaption(Texts::Ja("グラフを表示できません（") + error + Texts::Ja("）"));
         ChartNote->SetVisible(true);
         return;
     }
@@ -165,5 +166,5 @@ int TwoLineHeadingHeight(TStringGrid* Grid)
 {
     TCanvas& canvas = *Grid->Canvas();
     canvas.Font().Assign(Grid->Font());
-    return 2 * canvas.TextHeight("あ") + 4;
+    return 2 * canvas.TextHeight(Texts::Ja("あ")) + 4;
 }

@@ -5,6 +5,7 @@
 #include "lab/ChallengeChart.h"
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
+#include "platform/Texts.h"
 
 #include <vector>
 
@@ -40,7 +41,7 @@ private:
 };
 
 // The heading of the median time to the first answer, in two lines.
-inline const char* const FirstAnswerHeading = "最初の答え\n（中央値）";
+inline const char* const FirstAnswerHeading = Texts::Ja("最初の答え\n（中央値）");
 // A grid's heading row tall enough for two lines of its font.
 int TwoLineHeadingHeight(TStringGrid* Grid);
 

@@ -5,6 +5,7 @@
 #include "platform/ExtCtrls.h"
 #include "history/HistoryRecorder.h"
 #include "platform/SysUtils.h"
+#include "platform/Texts.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -18,10 +19,10 @@ constexpr int FirstWidth = 960, FirstHeight = 720;
 constexpr int FinishPauseMs = 1500;
 
 const char* const Explanation[] = {
-    "白い丸を押すと、1から9までの数字が5つ、ほんの一瞬だけ表示されます。",
-    "数字はすぐに白い四角に変わります。小さい数字があった四角から順に押してください。",
-    "表示中に押しても数えません。まちがえると、その回はそこで終わりです。",
-    "開始：白い丸・スペース・F2　　全画面：F11　　中止：Esc",
+    Texts::Ja("白い丸を押すと、1から9までの数字が5つ、ほんの一瞬だけ表示されます。"),
+    Texts::Ja("数字はすぐに白い四角に変わります。小さい数字があった四角から順に押してください。"),
+    Texts::Ja("表示中に押しても数えません。まちがえると、その回はそこで終わりです。"),
+    Texts::Ja("開始：白い丸・スペース・F2　　全画面：F11　　中止：Esc"),
 };
 
 // From the mask on the screen to a press, to the nearest millisecond; a press stamped in
@@ -55,7 +56,7 @@ TChallengeScreen::TChallengeScreen(TComponent* AOwner) : TForm(AOwner) {}
 void TChallengeScreen::ReadDescription()
 {
     SetName("ChallengeScreen");
-    SetCaption("チャレンジ");
+    SetCaption(Texts::Ja("チャレンジ"));
     SetBorderIcons(biSystemMenu | biMinimize | biMaximize);
     SetSizeable(ChallengeLeastWidth, ChallengeLeastHeight);
     SetColor(clBlack);
@@ -141,7 +142,7 @@ bool TChallengeScreen::AskToStop(const String& Question)
 {
     if (!FSession || FSession->Finished())
         return true;
-    return MessageBox(Question + "\nここまでの結果は記録に残ります。", "チャレンジ", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return MessageBox(Question + Texts::Ja("\nここまでの結果は記録に残ります。"), Texts::Ja("チャレンジ"), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void TChallengeScreen::InvalidateTrial()
@@ -288,9 +289,9 @@ void TChallengeScreen::Paint()
     if (FState == TState::Ready && FSession) {
         UseDesignFont(canvas.Font(), std::max(14, cell / 4));
         canvas.Font().SetColor(clWhite);
-        const String progress = IntToStr(FSession->Done()) + "/" + IntToStr(FSession->Count()) + "回";
+        const String progress = IntToStr(FSession->Done()) + "/" + IntToStr(FSession->Count()) + Texts::Ja("回");
         canvas.TextOut(FLayout.TextLine.Left, FLayout.TextLine.Top,
-                       TrialEnded() ? String(FTrial.Right ? "正解" : "不正解") + "　" + progress : progress);
+                       TrialEnded() ? String(FTrial.Right ? Texts::Ja("正解") : Texts::Ja("不正解")) + Texts::Ja("　") + progress : progress);
         if (FSession->Done() == 0) {
             // The explanation over the empty grid before the first trial, in a size whose
             // lines fit the window.
@@ -301,7 +302,7 @@ void TChallengeScreen::Paint()
                     break;
             }
             canvas.Font().SetColor(clWhite);
-            const int line = canvas.TextHeight("あ") * 3 / 2;
+            const int line = canvas.TextHeight(Texts::Ja("あ")) * 3 / 2;
             int y = FLayout.Grid.Top + cell / 2;
             for (const char* text : Explanation) {
                 canvas.TextOut(FLayout.TextLine.Left, y, text);

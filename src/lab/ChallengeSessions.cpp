@@ -3,6 +3,7 @@
 #include "history/HistoryCsv.h"
 #include "history/HistoryStore.h"
 #include "lab/ChallengeResultForm.h"
+#include "platform/Texts.h"
 
 #include <algorithm>
 #include <map>
@@ -61,7 +62,7 @@ std::vector<String> ChallengeSessionRow(const TStoredChallengeSession& Session)
 {
     // To the minute: the seconds tell sessions apart no better than their numbers.
     const String when = LocalDateTime(Session.Session.StartedUtcMs, Session.Session.UtcOffsetMinutes).substr(0, 16);
-    const String state = Session.Session.Finished ? String() : Session.Running ? String("実施中") : String("中断");
+    const String state = Session.Session.Finished ? String() : Session.Running ? String(Texts::Ja("実施中")) : String(Texts::Ja("中断"));
     std::vector<String> row{IntToStr(Session.Number), when, state};
     for (const TChallengeSummary& line : SummariseChallenge(Session.Trials))
         row.push_back(ChallengeRateText(line));

@@ -6,6 +6,7 @@
 #include "platform/Canvas.h"
 #include "platform/Grids.h"
 #include "platform/StdCtrls.h"
+#include "platform/Texts.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -16,7 +17,7 @@
 #include <algorithm>
 
 namespace {
-const std::vector<String> Heading{"回", "日時", "状態", "650 ms", "430 ms", "210 ms", FirstAnswerHeading};
+const std::vector<String> Heading{Texts::Ja("回"), Texts::Ja("日時"), Texts::Ja("状態"), "650 ms", "430 ms", "210 ms", FirstAnswerHeading};
 const std::vector<int> ColumnWidths{32, 112, 40, 84, 84, 84, 78};
 constexpr int ScrollWidth = 16, GridTop = 8, RowHeight = 22;
 // The design's list and chart, and the least they shrink to on a screen too small for it.
@@ -75,7 +76,7 @@ TChallengeSessionsForm::TChallengeSessionsForm(TComponent* AOwner, TChallengeRes
 void TChallengeSessionsForm::ReadDescription()
 {
     SetName("ChallengeSessionsForm");
-    SetCaption("これまでの結果");
+    SetCaption(Texts::Ja("これまでの結果"));
     SetBorderStyle(TBorderStyle::bsDialog);
     UseDesignFont(Font(), 12);
 
@@ -117,7 +118,7 @@ void TChallengeSessionsForm::ReadDescription()
     Note->SetVisible(false);
 
     Legend = Make<TLabel>("Legend", this);
-    Legend->SetCaption("各表示時間の正解率（正解/回数）と、最初の答えまでの時間の中央値。");
+    Legend->SetCaption(Texts::Ja("各表示時間の正解率（正解/回数）と、最初の答えまでの時間の中央値。"));
 
     // The chart comes from the charts module; this line stands in its place when the
     // module cannot be loaded.
@@ -125,11 +126,11 @@ void TChallengeSessionsForm::ReadDescription()
     ChartNote->SetVisible(false);
 
     OpenButton = Make<TButton>("OpenButton", this);
-    OpenButton->SetCaption("結果を見る(&O)");
+    OpenButton->SetCaption(Texts::Ja("結果を見る(&O)"));
     OpenButton->OnClick = [this](TObject*) { OpenSelected(); };
 
     CloseButton = Make<TButton>("CloseButton", this);
-    CloseButton->SetCaption("閉じる(&C)");
+    CloseButton->SetCaption(Texts::Ja("閉じる(&C)"));
     CloseButton->OnClick = [this](TObject*) { Hide(); };
     Grid->SetRowHeights(0, TwoLineHeadingHeight(Grid));
     LayOut(ColumnWidths, DesignRows, DesignChartHeight);
@@ -170,9 +171,9 @@ void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> S
     ScrollBar->setVisible(hidden > 0);
 
     const bool listed = !FListed.empty();
-    Note->SetCaption(!Problem.empty() ? "履歴を読み込めませんでした。\n" + Problem
-                                      : String("まだチャレンジの記録がありません。\n"
-                                               "挑戦 → チャレンジ開始 で遊ぶと、ここに結果が並びます。"));
+    Note->SetCaption(!Problem.empty() ? Texts::Ja("履歴を読み込めませんでした。\n") + Problem
+                                      : String(Texts::Ja("まだチャレンジの記録がありません。\n"
+                                               "挑戦 → チャレンジ開始 で遊ぶと、ここに結果が並びます。")));
     Note->SetVisible(!listed);
     Grid->SetVisible(listed);
     Legend->SetVisible(listed);
@@ -257,7 +258,7 @@ void TChallengeSessionsForm::OpenSelected()
     const TStoredChallengeSession& session = FListed[static_cast<size_t>(row)];
     // Its date and time, and whether it was stopped (or is still being played).
     const std::vector<String> line = ChallengeSessionRow(session);
-    FResults->ShowResults(SummariseChallenge(session.Trials), line[2].empty() ? line[1] : line[1] + "　" + line[2]);
+    FResults->ShowResults(SummariseChallenge(session.Trials), line[2].empty() ? line[1] : line[1] + Texts::Ja("　") + line[2]);
 }
 
 void TChallengeSessionsForm::ShowChart(const std::vector<TStoredChallengeSession>& Sessions)
@@ -270,7 +271,7 @@ void TChallengeSessionsForm::ShowChart(const std::vector<TStoredChallengeSession
     String error;
     const auto make = reinterpret_cast<TMakeSessionsChart>(ChartsModuleEntry(MakeSessionsChartSymbol, error));
     if (!make) {
-        ChartNote->SetCaption("グラフを表示できません（" + error + "）");
+        ChartNote->SetCaption(Texts::Ja("グラフを表示できません（") + error + Texts::Ja("）"));
         ChartNote->SetVisible(true);
         return;
     }

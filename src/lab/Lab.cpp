@@ -11,6 +11,7 @@
 #include "platform/Forms.h"
 #include "platform/RecordFile.h"
 #include "platform/Menus.h"
+#include "platform/Texts.h"
 
 namespace {
 TMenuItem* MakeItem(Tmainform* Form, const String& Name, const String& Caption)
@@ -54,11 +55,11 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     KeepChallengeTrials(play, InstalledHistory);
 
     TLabMenu menu;
-    menu.C1 = MakeItem(Form, "C1", "挑戦(&C)");
-    menu.Begin = MakeItem(Form, "CS1", "チャレンジ開始(&S)");
-    menu.Stop = MakeItem(Form, "CQ1", "チャレンジ中止(&Q)");
-    menu.Masking = MakeItem(Form, "CM1", "マスク方式で遊ぶ(&M)");
-    menu.Sessions = MakeItem(Form, "CR1", "これまでの結果(&R)...");
+    menu.C1 = MakeItem(Form, "C1", Texts::Ja("挑戦(&C)"));
+    menu.Begin = MakeItem(Form, "CS1", Texts::Ja("チャレンジ開始(&S)"));
+    menu.Stop = MakeItem(Form, "CQ1", Texts::Ja("チャレンジ中止(&Q)"));
+    menu.Masking = MakeItem(Form, "CM1", Texts::Ja("マスク方式で遊ぶ(&M)"));
+    menu.Sessions = MakeItem(Form, "CR1", Texts::Ja("これまでの結果(&R)..."));
     for (TMenuItem* item : {menu.Begin, menu.Stop, menu.Masking, menu.Sessions})
         menu.C1->Add(item);
     // Right after the game's menu; the menus after it keep their order.

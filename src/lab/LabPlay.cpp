@@ -14,6 +14,7 @@
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/StdCtrls.h"
+#include "platform/Texts.h"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ void TLabPlay::SetMaskingVariant(bool On)
     FForm->Button1->SetCaption(StartCaption);
     ShowStatus();
     if (On)
-        FForm->Label2->SetCaption("マスクモード");
+        FForm->Label2->SetCaption(Texts::Ja("マスクモード"));
     Changed();
 }
 
@@ -110,7 +111,7 @@ void TLabPlay::StartMaskingRound()
 {
     // A settings file edited by hand can ask for a deal the board cannot hold.
     if (const String problem = DealProblem(); !problem.empty()) {
-        MessageBox(problem, "警告", MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(problem, Texts::Ja("警告"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     MarkNextDeal(THistoryKind::Masking);
@@ -118,7 +119,7 @@ void TLabPlay::StartMaskingRound()
     DealCards();
     FMaskingRound = FMaskPending = true;
     FForm->Button1->SetCaption(StartCaption);
-    FForm->Label2->SetCaption("マスクモード");
+    FForm->Label2->SetCaption(Texts::Ja("マスクモード"));
 }
 
 void TLabPlay::MaskingClick(TObject* Sender, int Index)
@@ -143,7 +144,7 @@ void TLabPlay::MaskingClick(TObject* Sender, int Index)
 
 void TLabPlay::BeginChallenge()
 {
-    if (FSession && !FScreen->AskToStop("実施中のチャレンジを中止して、はじめからやり直しますか？"))
+    if (FSession && !FScreen->AskToStop(Texts::Ja("実施中のチャレンジを中止して、はじめからやり直しますか？")))
         return;
     if (FSession)
         EndChallenge();

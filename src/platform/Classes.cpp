@@ -1,6 +1,7 @@
 #include "platform/Classes.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Texts.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -128,11 +129,11 @@ void TComponent::SetName(const String& NewName)
     if (NewName == FName)
         return;
     if (!NewName.empty() && !IsValidIdent(NewName))
-        throw EComponentError("'" + NewName + "' は正しいコンポーネント名ではありません");
+        throw EComponentError("'" + NewName + Texts::Ja("' は正しいコンポーネント名ではありません"));
     if (!NewName.empty() && FOwner) {
         TComponent* other = FOwner->FindComponent(NewName);
         if (other && other != this)
-            throw EComponentError(NewName + " という名前のコンポーネントはすでに存在します");
+            throw EComponentError(NewName + Texts::Ja(" という名前のコンポーネントはすでに存在します"));
     }
     FName = NewName;
 }
@@ -256,7 +257,7 @@ int TCollectionItem::Index() const
 void TCollectionItem::Assign(const TCollectionItem* Source)
 {
     const String from = Source ? Source->ClassName() : String("nil");
-    throw EConvertError(from + " を " + ClassName() + " に代入できません");
+    throw EConvertError(from + Texts::Ja(" を ") + ClassName() + Texts::Ja(" に代入できません"));
 }
 
 void TCollectionItem::Changed(bool AllItems)
@@ -289,7 +290,7 @@ TCollectionItem* TCollection::Add()
 TCollectionItem* TCollection::Items(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        throw ERangeError("リストのインデックスが範囲を超えています (" + IntToStr(Index) + ")");
+        throw ERangeError(Texts::Ja("リストのインデックスが範囲を超えています (") + IntToStr(Index) + ")");
     return FItems[static_cast<size_t>(Index)];
 }
 
@@ -321,4 +322,10 @@ void TCollection::Update(TCollectionItem* Item)
 {
     if (OnUpdate)
         OnUpdate(Item);
+}
+
+void TComponent::LanguageChanged()
+{
+    for (TComponent* component : FComponents)
+        component->LanguageChanged();
 }

@@ -118,6 +118,10 @@ public:
     // Destruction in two steps, so that handlers and notices still see the whole object.
     void Free();
 
+    // The language of the texts changed: the component shows its texts again, and so does
+    // everything it owns.
+    virtual void LanguageChanged();
+
 protected:
     virtual void Loaded() {}
     virtual void Notification(TComponent* AComponent, TOperation Operation);

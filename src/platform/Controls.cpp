@@ -115,7 +115,13 @@ void TControl::SetEnabled(bool Value)
         FWidget->setEnabled(Value);
 }
 
-void TControl::SetText(const String& Value) { FText = Value; }
+void TControl::SetText(const TPhrase& Value) { FText = Value; }
+
+void TControl::LanguageChanged()
+{
+    SetText(FText);
+    TComponent::LanguageChanged();
+}
 
 void TControl::SetColor(TColor Value)
 {

@@ -2,6 +2,7 @@
 // Controls: the visible components. Each stands for one Qt widget that the layer owns.
 #include "platform/Classes.h"
 #include "platform/Graphics.h"
+#include "platform/Texts.h"
 
 #include <cstdint>
 
@@ -76,10 +77,15 @@ public:
     bool Enabled() const { return FEnabled; }
     virtual void SetEnabled(bool Value);
 
+    // The text as the program wrote it (in Japanese); the control shows it in the language
+    // in use.
     String Caption() const { return GetText(); }
-    void SetCaption(const String& Value) { SetText(Value); }
+    void SetCaption(const TPhrase& Value) { SetText(Value); }
     String Text() const { return GetText(); }
-    void SetTextValue(const String& Value) { SetText(Value); }
+    void SetTextValue(const TPhrase& Value) { SetText(Value); }
+    // The text in the language in use, as the control shows it.
+    String ShownCaption() const { return FText.Shown(); }
+    void LanguageChanged() override;
 
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
@@ -120,8 +126,8 @@ public:
 protected:
     // Gives the control its widget; the control owns and deletes it.
     void SetWidget(QWidget* Widget);
-    virtual String GetText() const { return FText; }
-    virtual void SetText(const String& Value);
+    virtual String GetText() const { return FText.Japanese(); }
+    virtual void SetText(const TPhrase& Value);
     virtual void ApplyColor();
     virtual void ApplyFont();
     // The widget's own parent for this control's place; a form's client area, for example.
@@ -134,7 +140,7 @@ private:
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     bool FVisible = true;
     bool FEnabled = true;
-    String FText;
+    TPhrase FText;
     TColor FColor = clBtnFace;
     bool FColorSet = false;
     TFont FFont;

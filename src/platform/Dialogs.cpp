@@ -43,11 +43,11 @@ void KeepLinesWhole(QMessageBox& Box)
 
 class TQtDialogs : public TDialogProvider {
 public:
-    int MessageBox(const String& Text, const String& Caption, int Flags) override
+    int MessageBox(const TPhrase& Text, const TPhrase& Caption, int Flags) override
     {
         QMessageBox box(BoxParent());
-        box.setWindowTitle(QStr(Caption));
-        box.setText(QStr(Text));
+        box.setWindowTitle(QStr(Caption.Shown()));
+        box.setText(QStr(Text.Shown()));
         switch (Flags & 0xF0) {
         case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
         case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -65,11 +65,11 @@ public:
         return IDOK;
     }
 
-    bool InputQuery(const String& Caption, const String& Prompt, String& Value) override
+    bool InputQuery(const TPhrase& Caption, const TPhrase& Prompt, String& Value) override
     {
         QInputDialog dialog(BoxParent());
-        dialog.setWindowTitle(QStr(Caption));
-        dialog.setLabelText(QStr(Prompt));
+        dialog.setWindowTitle(QStr(Caption.Shown()));
+        dialog.setLabelText(QStr(Prompt.Shown()));
         dialog.setTextValue(QStr(Value));
         dialog.setInputMode(QInputDialog::TextInput);
         if (dialog.exec() != QDialog::Accepted)
@@ -98,13 +98,13 @@ TBoxTime::~TBoxTime() { BoxesTime() += std::chrono::steady_clock::now() - FStart
 
 std::chrono::steady_clock::duration TimeInBoxes() { return BoxesTime(); }
 
-int MessageBox(const String& Text, const String& Caption, int Flags)
+int MessageBox(const TPhrase& Text, const TPhrase& Caption, int Flags)
 {
     TBoxTime time;
     return Provider()->MessageBox(Text, Caption, Flags);
 }
 
-String InputBox(const String& Caption, const String& Prompt, const String& Default)
+String InputBox(const TPhrase& Caption, const TPhrase& Prompt, const String& Default)
 {
     TBoxTime time;
     String value = Default;

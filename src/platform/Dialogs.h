@@ -1,6 +1,7 @@
 #pragma once
 // Modal message and input boxes. Tests put a scripted provider in place of the real boxes.
 #include "platform/SysUtils.h"
+#include "platform/Texts.h"
 
 #include <chrono>
 #include <memory>
@@ -13,14 +14,15 @@ class TDialogProvider {
 public:
     virtual ~TDialogProvider() = default;
     // Shows Text with Caption; Flags combine one MB_ button set and one icon. Gives IDOK, IDYES or IDNO.
-    virtual int MessageBox(const String& Text, const String& Caption, int Flags) = 0;
+    // Text and Caption are shown in the language in use.
+    virtual int MessageBox(const TPhrase& Text, const TPhrase& Caption, int Flags) = 0;
     // Asks for a text; true with Value set when confirmed, false when cancelled.
-    virtual bool InputQuery(const String& Caption, const String& Prompt, String& Value) = 0;
+    virtual bool InputQuery(const TPhrase& Caption, const TPhrase& Prompt, String& Value) = 0;
 };
 
-int MessageBox(const String& Text, const String& Caption, int Flags);
+int MessageBox(const TPhrase& Text, const TPhrase& Caption, int Flags);
 // The edited text when confirmed; Default when cancelled.
-String InputBox(const String& Caption, const String& Prompt, const String& Default);
+String InputBox(const TPhrase& Caption, const TPhrase& Prompt, const String& Default);
 
 // How long the boxes have stood in all so far (message and input boxes, and dialogs counted
 // by a TBoxTime): the program waits on the player's answer meanwhile, so a time that a box

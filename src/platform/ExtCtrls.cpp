@@ -229,10 +229,18 @@ TRadioGroup::TRadioGroup(TComponent* AOwner) : TWinControl(AOwner)
     SetBounds(0, 0, 185, 105);
 }
 
-void TRadioGroup::SetText(const String& Value)
+void TRadioGroup::SetText(const TPhrase& Value)
 {
     TControl::SetText(Value);
-    static_cast<QGroupBox*>(Widget())->setTitle(QStr(Value));
+    static_cast<QGroupBox*>(Widget())->setTitle(QStr(Value.Shown()));
+}
+
+void TRadioGroup::LanguageChanged()
+{
+    TWinControl::LanguageChanged();
+    for (size_t i = 0; i < FButtons.size() && i < FItems.size(); ++i)
+        static_cast<QRadioButton*>(FButtons[i])->setText(QStr(TPhrase(FItems[i]).Shown()));
+    ArrangeButtons();
 }
 
 void TRadioGroup::ApplyFont()
@@ -293,7 +301,7 @@ void TRadioGroup::Rebuild()
     delete FGroup;
     auto* group = FGroup = new QButtonGroup(Widget());
     for (size_t i = 0; i < FItems.size(); ++i) {
-        auto* button = new QRadioButton(QStr(FItems[i]), Widget());
+        auto* button = new QRadioButton(QStr(TPhrase(FItems[i]).Shown()), Widget());
         group->addButton(button, static_cast<int>(i));
         button->show();
         FButtons.push_back(button);

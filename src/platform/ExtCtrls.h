@@ -76,7 +76,8 @@ public:
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
 protected:
-    void SetText(const String& Value) override;
+    void SetText(const TPhrase& Value) override;
+    void LanguageChanged() override;
     void ApplyFont() override;
 
 private:

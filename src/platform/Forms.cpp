@@ -8,6 +8,7 @@
 #include "QtBridge.h"
 #include "QtInput.h"
 #include "platform/StdCtrls.h"
+#include "platform/Texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,8 +16,6 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMoveEvent>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
@@ -25,7 +24,6 @@
 #include <QShowEvent>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -537,10 +535,10 @@ void TForm::SetActiveControl(TWinControl* Control)
         Control->Widget()->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm::SetText(const String& Value)
+void TForm::SetText(const TPhrase& Value)
 {
     TControl::SetText(Value);
-    FWindow->setWindowTitle(QStr(Value));
+    FWindow->setWindowTitle(QStr(Value.Shown()));
 }
 
 void TForm::SetVisible(bool Value)
@@ -672,23 +670,27 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr)
     QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("IPAPGothic"));
     FKeyPreview = new TKeyPreviewFilter;
     qApp->installEventFilter(FKeyPreview);
-    LoadQtTranslation();
+    UseLanguage(TLanguage::Japanese);
     FollowInputTimes();
     Application = this;
 }
 
-void TApplication::LoadQtTranslation()
+bool TApplication::SetLanguage(TLanguage Value)
 {
-    // Qt's own texts (the file dialog, Yes/No, OK/Cancel) speak the game's language,
-    // whatever the locale; the game's own captions are set explicitly and stay. Without the
-    // translation installed, Qt's English texts remain: nothing stops.
-    auto* translator = new QTranslator(qApp);
-    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    if (Value == Language())
+        return true;
+    if (!UseLanguage(Value))
+        return false;
+    // Every window shows its texts again, and what it paints itself is painted anew.
+    LanguageChanged();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->update();
+    for (const auto& listener : FLanguageListeners)
+        listener();
+    return true;
 }
+
+void TApplication::OnLanguageChange(std::function<void()> Listener) { FLanguageListeners.push_back(std::move(Listener)); }
 
 namespace {
 // A window's frame that the compositor was asked about.
@@ -891,13 +893,14 @@ void TApplication::HandleException(const std::exception_ptr& Error)
     } catch (const std::exception& e) {
         ShowException(e);
     } catch (...) {
-        ShowException(Exception("不明なエラーが発生しました"));
+        ShowException(Exception(Texts::Ja("不明なエラーが発生しました")));
     }
 }
 
 void TApplication::ShowException(const std::exception& Error)
 {
-    MessageBox(Error.what(), FTitle, MB_OK | MB_ICONERROR);
+    const auto* error = dynamic_cast<const Exception*>(&Error);
+    MessageBox(error ? error->Phrase() : TPhrase(Error.what()), FTitle, MB_OK | MB_ICONERROR);
 }
 
 namespace {

@@ -109,7 +109,7 @@ protected:
     // "Form.Name" in another form (resolved when that form exists), or a form's own name.
     void Reference(const String& Path, std::function<void(TComponent*)> Assign);
     void BeforeDestruction() override;
-    void SetText(const String& Value) override;
+    void SetText(const TPhrase& Value) override;
 
     // A label owned by this form on Parent, sized to its caption.
     TLabel* MakeLabel(const String& AName, TWinControl* AParent, int ALeft, int ATop, const String& ACaption);
@@ -258,6 +258,13 @@ public:
     // Called right after each wait ends; tests measure with it.
     std::function<void()> OnWaitEnded;
 
+    // Puts Language in use for every text the game shows, its windows' at once; false when
+    // it cannot be had (Japanese stays). Qt's own dialogs follow: Japanese, or English as Qt
+    // writes them.
+    bool SetLanguage(TLanguage Language);
+    // Called after each change of language, for what shows texts outside the components.
+    void OnLanguageChange(std::function<void()> Listener);
+
     // Adds a unit's end-of-program step: the application runs it as it ends, after its
     // windows are destroyed and while message boxes can still be shown. Steps run once,
     // the last added first.
@@ -267,7 +274,6 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    void LoadQtTranslation();
 
     void SessionEnded();
 
@@ -280,6 +286,7 @@ private:
     bool FSessionEnding = false;
     bool FWaiting = false;
     std::vector<std::function<void()>> FExitSteps;
+    std::vector<std::function<void()>> FLanguageListeners;
     // How long the pictures after the last few waits took to reach the screen.
     class TRecentCosts {
     public:

@@ -1,6 +1,7 @@
 #include "platform/Grids.h"
 
 #include "QtBridge.h"
+#include "platform/Texts.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -79,7 +80,10 @@ TInplaceEdit::TInplaceEdit(TStringGrid* AGrid) : TWinControl(AGrid), FGrid(AGrid
 
 String TInplaceEdit::GetText() const { return StdStr(static_cast<QLineEdit*>(Widget())->text()); }
 
-void TInplaceEdit::SetText(const String& Value) { static_cast<QLineEdit*>(Widget())->setText(QStr(Value)); }
+// What the player typed, as it is.
+void TInplaceEdit::SetText(const TPhrase& Value) { static_cast<QLineEdit*>(Widget())->setText(QStr(Value.Japanese())); }
+
+void TInplaceEdit::LanguageChanged() { TComponent::LanguageChanged(); }
 
 void TInplaceEdit::SelectAll() { static_cast<QLineEdit*>(Widget())->selectAll(); }
 
@@ -147,7 +151,7 @@ TStringGrid::TStringGrid(TComponent* AOwner) : TWinControl(AOwner)
     SetColor(clWindow);
     FColWidths.assign(5, FDefaultColWidth);
     FRowHeights.assign(5, FDefaultRowHeight);
-    FCells.assign(5, std::vector<String>(5));
+    FCells.assign(5, std::vector<TPhrase>(5));
     SetBounds(0, 0, 320, 120);
 }
 
@@ -180,7 +184,7 @@ void TStringGrid::SetRowCount(int Value)
     if (FFixedRows >= Value)
         FFixedRows = Value - 1;
     FRowHeights.resize(static_cast<size_t>(Value), FDefaultRowHeight);
-    FCells.resize(static_cast<size_t>(Value), std::vector<String>(static_cast<size_t>(ColCount())));
+    FCells.resize(static_cast<size_t>(Value), std::vector<TPhrase>(static_cast<size_t>(ColCount())));
     ClampCurrent();
     Invalidate();
 }
@@ -188,7 +192,7 @@ void TStringGrid::SetRowCount(int Value)
 void TStringGrid::SetFixedCols(int Value)
 {
     if (Value < 0 || Value >= ColCount())
-        throw EInvalidGridOperation("固定列の数が多すぎます");
+        throw EInvalidGridOperation(Texts::Ja("固定列の数が多すぎます"));
     FFixedCols = Value;
     ClampCurrent();
     Invalidate();
@@ -197,7 +201,7 @@ void TStringGrid::SetFixedCols(int Value)
 void TStringGrid::SetFixedRows(int Value)
 {
     if (Value < 0 || Value >= RowCount())
-        throw EInvalidGridOperation("固定行の数が多すぎます");
+        throw EInvalidGridOperation(Texts::Ja("固定行の数が多すぎます"));
     FFixedRows = Value;
     ClampCurrent();
     Invalidate();
@@ -232,14 +236,14 @@ void TStringGrid::SetDefaultRowHeight(int Value)
 int TStringGrid::ColWidths(int ACol) const
 {
     if (ACol < 0 || ACol >= ColCount())
-        throw EInvalidGridOperation("グリッドのインデックスが範囲を超えています");
+        throw EInvalidGridOperation(Texts::Ja("グリッドのインデックスが範囲を超えています"));
     return FColWidths[static_cast<size_t>(ACol)];
 }
 
 void TStringGrid::SetColWidths(int ACol, int Value)
 {
     if (ACol < 0 || ACol >= ColCount())
-        throw EInvalidGridOperation("グリッドのインデックスが範囲を超えています");
+        throw EInvalidGridOperation(Texts::Ja("グリッドのインデックスが範囲を超えています"));
     FColWidths[static_cast<size_t>(ACol)] = std::max(Value, 0);
     if (FEditor && FEditor->Visible())
         PlaceEditor();
@@ -249,14 +253,14 @@ void TStringGrid::SetColWidths(int ACol, int Value)
 int TStringGrid::RowHeights(int ARow) const
 {
     if (ARow < 0 || ARow >= RowCount())
-        throw EInvalidGridOperation("グリッドのインデックスが範囲を超えています");
+        throw EInvalidGridOperation(Texts::Ja("グリッドのインデックスが範囲を超えています"));
     return FRowHeights[static_cast<size_t>(ARow)];
 }
 
 void TStringGrid::SetRowHeights(int ARow, int Value)
 {
     if (ARow < 0 || ARow >= RowCount())
-        throw EInvalidGridOperation("グリッドのインデックスが範囲を超えています");
+        throw EInvalidGridOperation(Texts::Ja("グリッドのインデックスが範囲を超えています"));
     FRowHeights[static_cast<size_t>(ARow)] = std::max(Value, 0);
     if (FEditor && FEditor->Visible())
         PlaceEditor();
@@ -272,7 +276,7 @@ void TStringGrid::SetGridLineWidth(int Value)
 void TStringGrid::CheckCell(int ACol, int ARow) const
 {
     if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount())
-        throw EInvalidGridOperation("グリッドのインデックスが範囲を超えています");
+        throw EInvalidGridOperation(Texts::Ja("グリッドのインデックスが範囲を超えています"));
 }
 
 String TStringGrid::Cells(int ACol, int ARow) const
@@ -282,7 +286,20 @@ String TStringGrid::Cells(int ACol, int ARow) const
     return FCells[static_cast<size_t>(ARow)][static_cast<size_t>(ACol)];
 }
 
-void TStringGrid::SetCells(int ACol, int ARow, const String& Value)
+String TStringGrid::ShownCells(int ACol, int ARow) const
+{
+    if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount())
+        return {};
+    return FCells[static_cast<size_t>(ARow)][static_cast<size_t>(ACol)].Shown();
+}
+
+void TStringGrid::LanguageChanged()
+{
+    TWinControl::LanguageChanged();
+    Invalidate();
+}
+
+void TStringGrid::SetCells(int ACol, int ARow, const TPhrase& Value)
 {
     CheckCell(ACol, ARow);
     FCells[static_cast<size_t>(ARow)][static_cast<size_t>(ACol)] = Value;
@@ -846,7 +863,7 @@ void TStringGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawStat
 {
     if (FDefaultDrawing) {
         // A line break in a cell's text starts a line of its own, under the one before.
-        const String text = Cells(ACol, ARow);
+        const String text = ShownCells(ACol, ARow);
         int top = ARect.Top + 2;
         for (size_t from = 0;;) {
             const size_t end = text.find('\n', from);

@@ -61,7 +61,9 @@ public:
 
 protected:
     String GetText() const override;
-    void SetText(const String& Value) override;
+    void SetText(const TPhrase& Value) override;
+    // What the player typed stays as it is.
+    void LanguageChanged() override;
 
 private:
     TStringGrid* FGrid;
@@ -92,8 +94,11 @@ public:
     int GridLineWidth() const { return FGridLineWidth; }
     void SetGridLineWidth(int Value);
 
+    // A cell's text as the program wrote it, and in the language in use as the grid shows it.
     String Cells(int ACol, int ARow) const;
-    void SetCells(int ACol, int ARow, const String& Value);
+    String ShownCells(int ACol, int ARow) const;
+    void SetCells(int ACol, int ARow, const TPhrase& Value);
+    void LanguageChanged() override;
 
     // The current cell. Writing it moves there as a click would: only if SelectCell agrees.
     int Col() const { return FCol; }
@@ -187,7 +192,7 @@ private:
 
     std::vector<int> FColWidths;
     std::vector<int> FRowHeights;
-    std::vector<std::vector<String>> FCells;   // [row][column]
+    std::vector<std::vector<TPhrase>> FCells;   // [row][column]
     int FFixedCols = 1, FFixedRows = 1;
     int FDefaultColWidth = 64, FDefaultRowHeight = 24;
     int FGridLineWidth = 1;

@@ -29,13 +29,19 @@ TMenuItem::~TMenuItem()
     delete FSubMenu;
 }
 
-void TMenuItem::SetCaption(const String& Value)
+void TMenuItem::SetCaption(const TPhrase& Value)
 {
     FCaption = Value;
     if (FAction)
-        FAction->setText(QStr(Value));
+        FAction->setText(QStr(Value.Shown()));
     if (FSubMenu)
-        FSubMenu->setTitle(QStr(Value));
+        FSubMenu->setTitle(QStr(Value.Shown()));
+}
+
+void TMenuItem::LanguageChanged()
+{
+    SetCaption(FCaption);
+    TComponent::LanguageChanged();
 }
 
 void TMenuItem::SetEnabled(bool Value)
@@ -78,7 +84,7 @@ void TMenuItem::Build(QMenuBar* Bar, QMenu* Menu)
     FSubMenu = nullptr;
     if (!FItems.empty()) {
         delete FSubMenu;   // the menu of a bar built before
-        FSubMenu = new QMenu(QStr(FCaption));
+        FSubMenu = new QMenu(QStr(FCaption.Shown()));
         FSubMenu->setEnabled(FEnabled);
         for (TMenuItem* item : FItems)
             item->Build(nullptr, FSubMenu);
@@ -88,7 +94,7 @@ void TMenuItem::Build(QMenuBar* Bar, QMenu* Menu)
             FAction = Menu->addMenu(FSubMenu);
         return;
     }
-    FAction = Bar ? Bar->addAction(QStr(FCaption)) : Menu->addAction(QStr(FCaption));
+    FAction = Bar ? Bar->addAction(QStr(FCaption.Shown())) : Menu->addAction(QStr(FCaption.Shown()));
     FAction->setEnabled(FEnabled);
     FAction->setCheckable(FCheckable);
     FAction->setChecked(FChecked);

@@ -12,8 +12,10 @@ public:
     explicit TMenuItem(TComponent* AOwner);
     ~TMenuItem() override;
 
-    const String& Caption() const { return FCaption; }
-    void SetCaption(const String& Value);
+    // As the program wrote it (in Japanese); the menu shows it in the language in use.
+    const String& Caption() const { return FCaption.Japanese(); }
+    void SetCaption(const TPhrase& Value);
+    void LanguageChanged() override;
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value);
 
@@ -40,7 +42,7 @@ private:
     void Build(QMenuBar* Bar, QMenu* Menu);
     TMenuItem* FParent = nullptr;
     std::vector<TMenuItem*> FItems;
-    String FCaption;
+    TPhrase FCaption;
     bool FEnabled = true;
     bool FChecked = false;
     bool FCheckable = false;

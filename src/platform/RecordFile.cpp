@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/SystemErrors.h"
 #include "platform/UserFolders.h"
+#include "platform/Texts.h"
 
 #include <cerrno>
 #include <climits>
@@ -50,7 +51,7 @@ int Injected(const char* step, const String& path)
 // Cannot is the whole predicate ("開けません"): the verbs do not share one ending.
 [[noreturn]] void Fail(const char* cannot, const String& path, const String& reason)
 {
-    throw EInOutError("ファイル " + path + " を" + cannot + "（" + reason + "）");
+    throw EInOutError(Texts::Ja("ファイル ") + path + Texts::Ja(" を") + cannot + Texts::Ja("（") + reason + Texts::Ja("）"));
 }
 
 [[noreturn]] void Fail(const char* cannot, const String& path, int error)
@@ -80,9 +81,9 @@ String LinkTarget(const String& link, const String& path)
     char buffer[PATH_MAX];
     const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer);
     if (n < 0)
-        Fail("開けません", path, errno);
+        Fail(Texts::Ja("開けません"), path, errno);
     if (static_cast<size_t>(n) >= sizeof buffer)
-        Fail("開けません", path, ENAMETOOLONG);
+        Fail(Texts::Ja("開けません"), path, ENAMETOOLONG);
     const String target(buffer, static_cast<size_t>(n));
     return target[0] == '/' ? target : FolderOf(link) + target;
 }
@@ -173,11 +174,11 @@ int64_t FileSizeOf(const String& Path)
 {
     struct stat info {};
     if (::stat(Path.c_str(), &info) != 0)
-        Fail("開けません", Path, errno);
+        Fail(Texts::Ja("開けません"), Path, errno);
     if (S_ISDIR(info.st_mode))
-        Fail("開けません", Path, EISDIR);
+        Fail(Texts::Ja("開けません"), Path, EISDIR);
     if (IsSpecial(info.st_mode))
-        Fail("開けません", Path, NotRegularReason);
+        Fail(Texts::Ja("開けません"), Path, NotRegularReason);
     return info.st_size;
 }
 
@@ -187,9 +188,9 @@ void CheckDataFileKind(const String& Path)
     struct stat info {};
     if (::stat(Path.c_str(), &info) == 0) {
         if (IsSpecial(info.st_mode))
-            Fail("開けません", Path, NotRegularReason);
+            Fail(Texts::Ja("開けません"), Path, NotRegularReason);
     } else if (errno == ELOOP) {
-        Fail("開けません", Path, ELOOP);
+        Fail(Texts::Ja("開けません"), Path, ELOOP);
     }
 }
 
@@ -200,11 +201,11 @@ int OpenDataFileForReading(const String& Path)
     // place after the check above cannot hold the open up.
     const int fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        Fail("開けません", Path, errno);
+        Fail(Texts::Ja("開けません"), Path, errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || IsSpecial(info.st_mode)) {
         ::close(fd);
-        Fail("開けません", Path, NotRegularReason);
+        Fail(Texts::Ja("開けません"), Path, NotRegularReason);
     }
     return fd;
 }
@@ -219,13 +220,13 @@ String DataFileTarget(const String& Path)
             // not there fails when the write makes its temporary file beside it.
             if (errno == ENOENT)
                 return current;
-            Fail("開けません", Path, errno);
+            Fail(Texts::Ja("開けません"), Path, errno);
         }
         if (!S_ISLNK(info.st_mode))
             return current;
         current = LinkTarget(current, Path);
     }
-    Fail("開けません", Path, ELOOP);
+    Fail(Texts::Ja("開けません"), Path, ELOOP);
 }
 
 TBytes ReadRecord(const String& Path, size_t Size)
@@ -248,10 +249,10 @@ TBytes ReadRecord(const String& Path, size_t Size)
     }
     ::close(fd);
     if (error != 0)
-        Fail("読み込めません", Path, error);
+        Fail(Texts::Ja("読み込めません"), Path, error);
     if (got < Size)
-        throw EInOutError("ファイル " + Path + " を読み込めません（" + std::to_string(Size) +
-                          " バイトの記録に対して " + std::to_string(got) + " バイトしかありません）");
+        throw EInOutError(Texts::Ja("ファイル ") + Path + Texts::Ja(" を読み込めません（") + std::to_string(Size) +
+                          Texts::Ja(" バイトの記録に対して ") + std::to_string(got) + Texts::Ja(" バイトしかありません）"));
     return record;
 }
 
@@ -263,20 +264,20 @@ void WriteRecord(const String& Path, const TBytes& Record)
     struct stat old {};
     const bool replacing = ::lstat(target.c_str(), &old) == 0;
     if (replacing && IsSpecial(old.st_mode))
-        Fail("書き込めません", Path, NotRegularReason);
+        Fail(Texts::Ja("書き込めません"), Path, NotRegularReason);
     const String folder = FolderOf(target);
     String temp = folder + "." + BaseName(target) + TempMarker + "XXXXXX";
 
     int error = Injected("open", Path);
     const int fd = error ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
-        Fail("作成できません", Path, error ? error : errno);
+        Fail(Texts::Ja("作成できません"), Path, error ? error : errno);
 
     auto abandon = [&](int reason) {
         if (fd >= 0)
             ::close(fd);
         ::unlink(temp.c_str());
-        Fail("書き込めません", Path, reason);
+        Fail(Texts::Ja("書き込めません"), Path, reason);
     };
 
     // Keep the permissions of the file being replaced; a new one gets the usual 0666 & ~umask.
@@ -295,12 +296,12 @@ void WriteRecord(const String& Path, const TBytes& Record)
     if (::close(fd) != 0) {
         error = errno;
         ::unlink(temp.c_str());
-        Fail("書き込めません", Path, error);
+        Fail(Texts::Ja("書き込めません"), Path, error);
     }
     if ((error = Injected("rename", Path)) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
         error = error ? error : errno;
         ::unlink(temp.c_str());
-        Fail("書き込めません", Path, error);
+        Fail(Texts::Ja("書き込めません"), Path, error);
     }
     SyncFolder(folder);
 }

@@ -80,10 +80,10 @@ TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner)
     QObject::connect(button, &QPushButton::clicked, button, [this] { CallGuarded([this] { Click(); }); });
 }
 
-void TButton::SetText(const String& Value)
+void TButton::SetText(const TPhrase& Value)
 {
     TControl::SetText(Value);
-    static_cast<QPushButton*>(Widget())->setText(QStr(Value));
+    static_cast<QPushButton*>(Widget())->setText(QStr(Value.Shown()));
 }
 
 void TButton::SetDefault(bool Value)
@@ -131,10 +131,10 @@ void TLabel::SetAutoSize(bool Value)
     AdjustSize();
 }
 
-void TLabel::SetText(const String& Value)
+void TLabel::SetText(const TPhrase& Value)
 {
     TControl::SetText(Value);
-    static_cast<QLabel*>(Widget())->setText(QStr(Value));
+    static_cast<QLabel*>(Widget())->setText(QStr(Value.Shown()));
     AdjustSize();
 }
 
@@ -178,7 +178,10 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner)
 
 String TEdit::GetText() const { return StdStr(static_cast<QLineEdit*>(Widget())->text()); }
 
-void TEdit::SetText(const String& Value) { static_cast<QLineEdit*>(Widget())->setText(QStr(Value)); }
+// What the player typed, as it is.
+void TEdit::SetText(const TPhrase& Value) { static_cast<QLineEdit*>(Widget())->setText(QStr(Value.Japanese())); }
+
+void TEdit::LanguageChanged() { TComponent::LanguageChanged(); }
 
 void TEdit::SetMaxLength(int Value)
 {
@@ -216,10 +219,10 @@ bool TCheckBox::Checked() const { return static_cast<QCheckBox*>(Widget())->isCh
 
 void TCheckBox::SetChecked(bool Value) { static_cast<QCheckBox*>(Widget())->setChecked(Value); }
 
-void TCheckBox::SetText(const String& Value)
+void TCheckBox::SetText(const TPhrase& Value)
 {
     TControl::SetText(Value);
-    static_cast<QCheckBox*>(Widget())->setText(QStr(Value));
+    static_cast<QCheckBox*>(Widget())->setText(QStr(Value.Shown()));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ public:
     void PerformClick();
 
 protected:
-    void SetText(const String& Value) override;
+    void SetText(const TPhrase& Value) override;
 
 private:
     bool FDefault = false;
@@ -37,7 +37,7 @@ public:
     void SetAutoSize(bool Value);
 
 protected:
-    void SetText(const String& Value) override;
+    void SetText(const TPhrase& Value) override;
     void ApplyFont() override;
 
 private:
@@ -65,7 +65,9 @@ public:
 
 protected:
     String GetText() const override;
-    void SetText(const String& Value) override;
+    void SetText(const TPhrase& Value) override;
+    // What the player typed stays as it is.
+    void LanguageChanged() override;
 
 private:
     int FMaxLength = 0;
@@ -80,5 +82,5 @@ public:
     void SetChecked(bool Value);
 
 protected:
-    void SetText(const String& Value) override;
+    void SetText(const TPhrase& Value) override;
 };

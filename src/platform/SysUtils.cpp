@@ -1,6 +1,7 @@
 #include "platform/SysUtils.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Texts.h"
 
 #include <chrono>
 #include <ctime>
@@ -113,7 +114,7 @@ locale_t CLocale()
 
 double StrToFloat(const String& Text)
 {
-    const auto fail = [&Text]() { return EConvertError("'" + Text + "' は正しい数値ではありません"); };
+    const auto fail = [&Text]() { return EConvertError("'" + Text + Texts::Ja("' は正しい数値ではありません")); };
     const size_t length = Text.size();
     size_t i = 0;
     while (i < length && Text[i] == ' ')

@@ -1,29 +1,30 @@
 #include "platform/SystemErrors.h"
+#include "platform/Texts.h"
 
 #include <cerrno>
 #include <cstring>
 
-const char* const NotRegularFileText = "通常のファイルではありません";
+const char* const NotRegularFileText = Texts::Ja("通常のファイルではありません");
 
 String SystemErrorText(int Error)
 {
     switch (Error) {
-    case ENOSPC: return "ディスクがいっぱいです";
-    case EDQUOT: return "ディスクの使用量の上限を超えています";
-    case EROFS: return "読み取り専用のファイルシステムです";
-    case EACCES: return "アクセスが許可されていません";
-    case EPERM: return "操作が許可されていません";
-    case EISDIR: return "同じ名前のフォルダーがあります";
-    case ENOTDIR: return "途中のフォルダーがフォルダーではありません";
+    case ENOSPC: return Texts::Ja("ディスクがいっぱいです");
+    case EDQUOT: return Texts::Ja("ディスクの使用量の上限を超えています");
+    case EROFS: return Texts::Ja("読み取り専用のファイルシステムです");
+    case EACCES: return Texts::Ja("アクセスが許可されていません");
+    case EPERM: return Texts::Ja("操作が許可されていません");
+    case EISDIR: return Texts::Ja("同じ名前のフォルダーがあります");
+    case ENOTDIR: return Texts::Ja("途中のフォルダーがフォルダーではありません");
     case EBUSY:
-    case ETXTBSY: return "ほかのプログラムが使っています";
-    case EIO: return "入出力エラーが起きました";
-    case ENOENT: return "ファイルまたはフォルダーがありません";
-    case ELOOP: return "シンボリックリンクがループしています";
-    case EFBIG: return "ファイルが大きすぎます";
-    case ENAMETOOLONG: return "ファイル名が長すぎます";
+    case ETXTBSY: return Texts::Ja("ほかのプログラムが使っています");
+    case EIO: return Texts::Ja("入出力エラーが起きました");
+    case ENOENT: return Texts::Ja("ファイルまたはフォルダーがありません");
+    case ELOOP: return Texts::Ja("シンボリックリンクがループしています");
+    case EFBIG: return Texts::Ja("ファイルが大きすぎます");
+    case ENAMETOOLONG: return Texts::Ja("ファイル名が長すぎます");
     case EMFILE:
-    case ENFILE: return "開いているファイルが多すぎます";
-    default: return "システムのエラー " + std::to_string(Error) + "：" + std::strerror(Error);
+    case ENFILE: return Texts::Ja("開いているファイルが多すぎます");
+    default: return Texts::Ja("システムのエラー ") + std::to_string(Error) + Texts::Ja("：") + std::strerror(Error);
     }
 }

@@ -5,11 +5,12 @@
 #include "game/GameState.h"
 #include "records/RecordFiles.h"
 #include "platform/StdCtrls.h"
+#include "platform/Texts.h"
 
 TResultform* Resultform = nullptr;
 
 namespace {
-const String TwoSpaces = "　　";   // full-width
+const String TwoSpaces = Texts::Ja("　　");   // full-width
 
 // " (66.7 %)" style rate of Wins among all rounds, after Indent; nothing without rounds.
 String RateText(const String& Indent, int64_t Wins, int64_t Losses)
@@ -40,19 +41,19 @@ TResultform::TResultform(TComponent* AOwner) : TForm(AOwner) {}
 void TResultform::ReadDescription()
 {
     SetName("Resultform");
-    SetCaption("成績表");
+    SetCaption(Texts::Ja("成績表"));
     SetBorderStyle(TBorderStyle::bsDialog);
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetClientSize(263, 220);
     UseDesignFont(Font(), 12);
 
-    Label1 = MakeLabel("Label1", this, 8, 5, "今回");
+    Label1 = MakeLabel("Label1", this, 8, 5, Texts::Ja("今回"));
     Label4 = MakeLabel("Label4", this, 30, 20, "Label4");
     Label5 = MakeLabel("Label5", this, 30, 35, "Label5");
-    Label2 = MakeLabel("Label2", this, 8, 55, "トータル");
+    Label2 = MakeLabel("Label2", this, 8, 55, Texts::Ja("トータル"));
     Label6 = MakeLabel("Label6", this, 30, 70, "Label6");
     Label7 = MakeLabel("Label7", this, 30, 85, "Label7");
-    Label3 = MakeLabel("Label3", this, 8, 105, "その他の記録");
+    Label3 = MakeLabel("Label3", this, 8, 105, Texts::Ja("その他の記録"));
     Label8 = MakeLabel("Label8", this, 30, 120, "Label8");
     Label9 = MakeLabel("Label9", this, 30, 135, "Label9");
     Label10 = MakeLabel("Label10", this, 30, 150, "Label10");
@@ -87,24 +88,24 @@ void TResultform::FillResultSheet()
     const int64_t wins = SessionWins;
     const int64_t losses = SessionLosses;
     // Both rates begin eleven characters from the left.
-    Label1->SetCaption("今回：" + RateText(Repeat(TwoSpaces, 4), wins, losses));
-    Label4->SetCaption("勝ち：" + TwoSpaces + IntToStr(wins));
-    Label5->SetCaption("負け：" + TwoSpaces + IntToStr(losses));
-    Label2->SetCaption("トータル：" + RateText(Repeat(TwoSpaces, 3), data.TotalWins, data.TotalLosses));
-    Label6->SetCaption("勝ち：" + TwoSpaces + IntToStr(data.TotalWins));
-    Label7->SetCaption("負け：" + TwoSpaces + IntToStr(data.TotalLosses));
-    Label8->SetCaption("連勝：" + TwoSpaces + IntToStr(data.BestWinStreak));
-    Label9->SetCaption("連敗：" + TwoSpaces + IntToStr(data.BestLossStreak));
+    Label1->SetCaption(Texts::Ja("今回：") + RateText(Repeat(TwoSpaces, 4), wins, losses));
+    Label4->SetCaption(Texts::Ja("勝ち：") + TwoSpaces + IntToStr(wins));
+    Label5->SetCaption(Texts::Ja("負け：") + TwoSpaces + IntToStr(losses));
+    Label2->SetCaption(Texts::Ja("トータル：") + RateText(Repeat(TwoSpaces, 3), data.TotalWins, data.TotalLosses));
+    Label6->SetCaption(Texts::Ja("勝ち：") + TwoSpaces + IntToStr(data.TotalWins));
+    Label7->SetCaption(Texts::Ja("負け：") + TwoSpaces + IntToStr(data.TotalLosses));
+    Label8->SetCaption(Texts::Ja("連勝：") + TwoSpaces + IntToStr(data.BestWinStreak));
+    Label9->SetCaption(Texts::Ja("連敗：") + TwoSpaces + IntToStr(data.BestLossStreak));
     const int32_t streak = data.CurrentStreak;
-    Label10->SetCaption("現在：" + TwoSpaces + (streak < 0 ? IntToStr(-streak) + " 連敗" : IntToStr(streak) + " 連勝"));
-    Label11->SetCaption("最高クリア枚数：" + TwoSpaces + IntToStr(data.BestCount));
+    Label10->SetCaption(Texts::Ja("現在：") + TwoSpaces + (streak < 0 ? IntToStr(-streak) + Texts::Ja(" 連敗") : IntToStr(streak) + Texts::Ja(" 連勝")));
+    Label11->SetCaption(Texts::Ja("最高クリア枚数：") + TwoSpaces + IntToStr(data.BestCount));
 }
 
 void TResultform::Button1Click(TObject*) { Hide(); }
 
 void TResultform::Button2Click(TObject*)
 {
-    if (MessageBox("成績表をクリアしてもよろしいですか？", "クリア", MB_YESNO | MB_ICONWARNING) != IDYES)
+    if (MessageBox(Texts::Ja("成績表をクリアしてもよろしいですか？"), Texts::Ja("クリア"), MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     CreateResultFile();
     SessionWins = 0;

@@ -7,6 +7,7 @@
 #include "records/RecordFiles.h"
 #include "platform/StdCtrls.h"
 #include "grid/StrCGrid.h"
+#include "platform/Texts.h"
 
 TShTimeForm* ShTimeForm = nullptr;
 
@@ -58,7 +59,7 @@ TShTimeForm::TShTimeForm(TComponent* AOwner) : TForm(AOwner) {}
 void TShTimeForm::ReadDescription()
 {
     SetName("ShTimeForm");
-    SetCaption("最短時間");
+    SetCaption(Texts::Ja("最短時間"));
     SetBorderStyle(TBorderStyle::bsDialog);
     SetFormStyle(TFormStyle::fsStayOnTop);
     SetClientSize(272, 293);
@@ -87,9 +88,9 @@ void TShTimeForm::ReadDescription()
 
     RadioGroup1 = Make<TRadioGroup>("RadioGroup1", this);
     RadioGroup1->SetBounds(8, 8, 249, 33);
-    RadioGroup1->SetCaption("表示する数字");
+    RadioGroup1->SetCaption(Texts::Ja("表示する数字"));
     RadioGroup1->SetColumns(3);
-    RadioGroup1->SetItems({"総合", "1から順", "小さい順"});
+    RadioGroup1->SetItems({Texts::Ja("総合"), Texts::Ja("1から順"), Texts::Ja("小さい順")});
     RadioGroup1->SetTabOrder(4);
     RadioGroup1->OnClick = [this](TObject* s) { RadioGroup1Click(s); };
 
@@ -100,8 +101,8 @@ void TShTimeForm::ReadDescription()
 void TShTimeForm::FormCreate(TObject*)
 {
     for (TStrColGrid* grid : {StrColGrid1, StrColGrid2}) {
-        grid->SetCells(0, 0, "枚数");
-        grid->SetCells(1, 0, "時間(秒)");
+        grid->SetCells(0, 0, Texts::Ja("枚数"));
+        grid->SetCells(1, 0, Texts::Ja("時間(秒)"));
     }
     for (int row = 1; row < StrColGrid1->RowCount(); ++row)
         StrColGrid1->SetCells(0, row, IntToStr(row + MinSlotCount - 1));
@@ -142,7 +143,7 @@ void TShTimeForm::RadioGroup1Click(TObject*)
 
 void TShTimeForm::Button1Click(TObject*)
 {
-    if (MessageBox("最短時間をクリアしてもよろしいですか？", "クリア", MB_YESNO | MB_ICONWARNING) != IDYES)
+    if (MessageBox(Texts::Ja("最短時間をクリアしてもよろしいですか？"), Texts::Ja("クリア"), MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     CreateShortestFile();
     FillShortestGrids(RadioGroup1->ItemIndex());
