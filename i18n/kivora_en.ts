@@ -4,906 +4,853 @@
 <context>
     <name>Texts</name>
     <message>
-        <source> のコントロールは作れません</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> はコントロールではありません</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>オブジェクト </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> のイベント </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> に対するハンドラはありません</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> オブジェクトは受け入れられません</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>すでに起動されています</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>
-起動中のプログラム（プロセス ID </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>）が応答しません。必要なら終了させてください。</source>
-        <translation type="unfinished"></translation>
+        <translation>Kivora is already running</translation>
     </message>
     <message>
         <source>バージョン情報</source>
-        <translation type="unfinished"></translation>
+        <translation>About</translation>
     </message>
     <message>
         <source>開発者&#x3000;Kivora チーム</source>
-        <translation type="unfinished"></translation>
+        <translation>Developed by the Kivora team</translation>
     </message>
     <message>
         <source>枚数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Cards:</translation>
     </message>
     <message>
         <source>枚</source>
-        <translation type="unfinished"></translation>
+        <translation>cards</translation>
     </message>
     <message>
         <source>設定の枚数が1から16までになっていません！</source>
-        <translation type="unfinished"></translation>
+        <translation>The number of cards in the settings is not between 1 and 16!</translation>
     </message>
     <message>
         <source>設定の数字の範囲が枚数より狭くなっています！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>  時間：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 秒</source>
-        <translation type="unfinished"></translation>
+        <translation>The range of numbers in the settings is smaller than the number of cards!</translation>
     </message>
     <message>
         <source>時間一定モード</source>
-        <translation type="unfinished"></translation>
+        <translation>Fixed-time mode</translation>
     </message>
     <message>
         <source>時間計測モード</source>
-        <translation type="unfinished"></translation>
+        <translation>Timed mode</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 時間：</source>
-        <translation type="unfinished"></translation>
+        <translation>Warning</translation>
     </message>
     <message>
         <source>ゲーム(&amp;G)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Game</translation>
     </message>
     <message>
         <source>スタート(&amp;S)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Start</translation>
     </message>
     <message>
         <source>成績表(&amp;T)...</source>
-        <translation type="unfinished"></translation>
+        <translation>S&amp;tatistics...</translation>
     </message>
     <message>
         <source>最短時間(&amp;B)...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Best times...</translation>
     </message>
     <message>
         <source>オプション(&amp;O)...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Options...</translation>
     </message>
     <message>
         <source>終了(&amp;X)</source>
-        <translation type="unfinished"></translation>
+        <translation>E&amp;xit</translation>
     </message>
     <message>
         <source>ヘルプ(&amp;H)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Help</translation>
     </message>
     <message>
         <source>バージョン情報(&amp;A)...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ヘルプを表示するプログラムが見つかりませんでした。
-ヘルプのページ：</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;About...</translation>
     </message>
     <message>
         <source>結果</source>
-        <translation type="unfinished"></translation>
+        <translation>Result</translation>
     </message>
     <message>
         <source>もう一度</source>
-        <translation type="unfinished"></translation>
+        <translation>Again</translation>
     </message>
     <message>
         <source>枚数変更</source>
-        <translation type="unfinished"></translation>
+        <translation>Cards...</translation>
     </message>
     <message>
         <source>枚数は整数で入力して下さい！</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the number of cards as a whole number!</translation>
     </message>
     <message>
         <source>枚数は2から16まで入力して下さい！</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter a number of cards from 2 to 16!</translation>
     </message>
     <message>
         <source>枚数の変更</source>
-        <translation type="unfinished"></translation>
+        <translation>Number of cards</translation>
     </message>
     <message>
         <source>枚数を入力して下さい。</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the number of cards.</translation>
     </message>
     <message>
         <source>スタート</source>
-        <translation type="unfinished"></translation>
+        <translation>Start</translation>
     </message>
     <message>
         <source>かくす</source>
-        <translation type="unfinished"></translation>
+        <translation>Hide</translation>
     </message>
     <message>
         <source>成功</source>
-        <translation type="unfinished"></translation>
+        <translation>Success</translation>
     </message>
     <message>
         <source>失敗</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&#x3000;新記録(</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 秒)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>整数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2から16まで</source>
-        <translation type="unfinished"></translation>
+        <translation>Failure</translation>
     </message>
     <message>
         <source>数字</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>0以上</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3276.7以下</source>
-        <translation type="unfinished"></translation>
+        <translation>Numbers</translation>
     </message>
     <message>
         <source>設定</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>表示時間：</source>
-        <translation type="unfinished"></translation>
+        <translation>Display time:</translation>
     </message>
     <message>
         <source>秒</source>
-        <translation type="unfinished"></translation>
+        <translation>s</translation>
     </message>
     <message>
         <source>表示モード</source>
-        <translation type="unfinished"></translation>
+        <translation>Display mode</translation>
     </message>
     <message>
         <source>時間一定</source>
-        <translation type="unfinished"></translation>
+        <translation>Fixed time</translation>
     </message>
     <message>
         <source>時間計測</source>
-        <translation type="unfinished"></translation>
+        <translation>Timed</translation>
     </message>
     <message>
         <source>表示する数字は1から順番にする</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>時間は</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>枚数は</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>で入力して下さい！</source>
-        <translation type="unfinished"></translation>
+        <translation>Show the numbers from 1 in order</translation>
     </message>
     <message>
         <source>CellParams で指定されたフォント名が Fonts に登録されていません</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>パラメータ</source>
-        <translation type="unfinished"></translation>
+        <translation>The font name given in CellParams is not in Fonts</translation>
     </message>
     <message>
         <source>範囲が不正です</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>.Col の値が 0 を下まわりました</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>.Row の値が 0 を下まわりました</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>.FontWidth の値が範囲を超えました</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>フォント</source>
-        <translation type="unfinished"></translation>
+        <translation>The range is not valid</translation>
     </message>
     <message>
         <source>フォント名は空にできません</source>
-        <translation type="unfinished"></translation>
+        <translation>A font name cannot be empty</translation>
     </message>
     <message>
         <source>このフォント名はすでに使用されています</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>履歴ファイル </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> は Kivora の履歴ではないため、</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> が壊れていたため、</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> に移して新しい履歴を始めました。</source>
-        <translation type="unfinished"></translation>
+        <translation>This font name is already in use</translation>
     </message>
     <message>
         <source>
 ゲームはこのまま続けられます。このラウンドは履歴に残りませんが、次のラウンドからまた記録を試みます。</source>
-        <translation type="unfinished"></translation>
+        <translation>
+You can go on playing. This round is not kept in the history; the next round will be tried again.</translation>
     </message>
     <message>
         <source>通常</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>チャレンジ</source>
-        <translation type="unfinished"></translation>
+        <translation>Challenge</translation>
     </message>
     <message>
         <source>マスク</source>
-        <translation type="unfinished"></translation>
+        <translation>Masking</translation>
     </message>
     <message>
         <source>中断</source>
-        <translation type="unfinished"></translation>
+        <translation>Stopped</translation>
     </message>
     <message>
         <source>番号</source>
-        <translation type="unfinished"></translation>
+        <translation>No.</translation>
     </message>
     <message>
         <source>開始(UTC)</source>
-        <translation type="unfinished"></translation>
+        <translation>Started (UTC)</translation>
     </message>
     <message>
         <source>開始(現地時刻)</source>
-        <translation type="unfinished"></translation>
+        <translation>Started (local time)</translation>
     </message>
     <message>
         <source>UTCとの差(分)</source>
-        <translation type="unfinished"></translation>
+        <translation>UTC offset (min)</translation>
     </message>
     <message>
         <source>種類</source>
-        <translation type="unfinished"></translation>
+        <translation>Kind</translation>
     </message>
     <message>
         <source>モード</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode</translation>
     </message>
     <message>
         <source>枚数</source>
-        <translation type="unfinished"></translation>
+        <translation>Cards</translation>
     </message>
     <message>
         <source>下限</source>
-        <translation type="unfinished"></translation>
+        <translation>Lowest</translation>
     </message>
     <message>
         <source>上限</source>
-        <translation type="unfinished"></translation>
+        <translation>Highest</translation>
     </message>
     <message>
         <source>表示・記憶時間(ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>Display or memorising time (ms)</translation>
     </message>
     <message>
         <source>正解枚数</source>
-        <translation type="unfinished"></translation>
+        <translation>Cards right</translation>
     </message>
     <message>
         <source>クリック時刻(ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>Click times (ms)</translation>
     </message>
     <message>
         <source>新記録</source>
-        <translation type="unfinished"></translation>
+        <translation>New record</translation>
     </message>
     <message>
         <source>セッション</source>
-        <translation type="unfinished"></translation>
+        <translation>Session</translation>
     </message>
     <message>
         <source>セッション内の順</source>
-        <translation type="unfinished"></translation>
+        <translation>Place in session</translation>
     </message>
     <message>
         <source>実測表示時間(μs)</source>
-        <translation type="unfinished"></translation>
+        <translation>Measured display time (μs)</translation>
     </message>
     <message>
         <source>表示した数字</source>
-        <translation type="unfinished"></translation>
+        <translation>Numerals shown</translation>
     </message>
     <message>
         <source>数字のマス</source>
-        <translation type="unfinished"></translation>
+        <translation>Numeral cells</translation>
     </message>
     <message>
         <source>答えたマス</source>
-        <translation type="unfinished"></translation>
+        <translation>Cells answered</translation>
     </message>
     <message>
         <source>画面上の表示時間(μs)</source>
-        <translation type="unfinished"></translation>
+        <translation>Display time on screen (μs)</translation>
     </message>
     <message>
         <source>1から順</source>
-        <translation type="unfinished"></translation>
+        <translation>From 1</translation>
     </message>
     <message>
         <source>範囲から</source>
-        <translation type="unfinished"></translation>
+        <translation>From a range</translation>
     </message>
     <message>
         <source>はい</source>
-        <translation type="unfinished"></translation>
+        <translation>Yes</translation>
     </message>
     <message>
         <source>いいえ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>グラフを表示できません（</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>）</source>
-        <translation type="unfinished"></translation>
+        <translation>No</translation>
     </message>
     <message>
         <source>CSVに書き出す</source>
-        <translation type="unfinished"></translation>
+        <translation>Export to CSV</translation>
     </message>
     <message>
         <source>CSV ファイル (*.csv)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>/Kivora履歴-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>履歴を最後まで読めなかったため、CSVファイル </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> は作りませんでした。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>履歴をCSVファイルに書き出しました：
-</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV files (*.csv)</translation>
     </message>
     <message>
         <source>履歴を消去してもよろしいですか？
 ゲームの履歴とチャレンジの結果が消えます。
 （成績表と最短時間はそのままです。）</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete the history?
+The game&apos;s rounds and the challenge&apos;s results will be deleted.
+(The statistics and the best times stay.)</translation>
     </message>
     <message>
         <source>
 実施中のチャレンジは残ります。</source>
-        <translation type="unfinished"></translation>
+        <translation>
+The challenge under way stays.</translation>
     </message>
     <message>
         <source>履歴を消去</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete history</translation>
     </message>
     <message>
         <source>記録(&amp;R)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Records</translation>
     </message>
     <message>
         <source>グラフ(&amp;G)...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Graphs...</translation>
     </message>
     <message>
         <source>CSVに書き出す(&amp;E)...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Export to CSV...</translation>
     </message>
     <message>
         <source>履歴を消去(&amp;D)...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>：</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Delete history...</translation>
     </message>
     <message>
         <source>シンボリックリンクです</source>
-        <translation type="unfinished"></translation>
+        <translation>it is a symbolic link</translation>
     </message>
     <message>
         <source>ディスクがいっぱいです</source>
-        <translation type="unfinished"></translation>
+        <translation>the disk is full</translation>
     </message>
     <message>
         <source>書き込みが許されていません</source>
-        <translation type="unfinished"></translation>
+        <translation>writing is not permitted</translation>
     </message>
     <message>
         <source>ほかのプログラムが使っています</source>
-        <translation type="unfinished"></translation>
+        <translation>another program is using it</translation>
     </message>
     <message>
         <source>ファイルが壊れています</source>
-        <translation type="unfinished"></translation>
+        <translation>the file is damaged</translation>
     </message>
     <message>
         <source>同じ名前のフォルダーがあります</source>
-        <translation type="unfinished"></translation>
+        <translation>a folder of the same name is in the way</translation>
     </message>
     <message>
         <source>開けません</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot be opened</translation>
     </message>
     <message>
         <source>読み書きに失敗しました</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> を</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>（</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>履歴</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> を開けません（同じ名前のフォルダーがあります）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> を開けません（新しい版のゲームが作った形式です）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> を開けません（Kivora の履歴ではありません）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> を </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> に移せません（</source>
-        <translation type="unfinished"></translation>
+        <translation>reading or writing failed</translation>
     </message>
     <message>
         <source>書き込めません</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot be written</translation>
     </message>
     <message>
         <source>読み込めません</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot be read</translation>
     </message>
     <message>
         <source>消去できません</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot be cleared</translation>
     </message>
     <message>
         <source>約80%</source>
-        <translation type="unfinished"></translation>
+        <translation>about 80%</translation>
     </message>
     <message>
         <source>約40%</source>
-        <translation type="unfinished"></translation>
+        <translation>about 40%</translation>
     </message>
     <message>
         <source>表示時間</source>
-        <translation type="unfinished"></translation>
+        <translation>Display</translation>
     </message>
     <message>
         <source>あなた</source>
-        <translation type="unfinished"></translation>
+        <translation>You</translation>
     </message>
     <message>
         <source>大学生</source>
-        <translation type="unfinished"></translation>
+        <translation>Students</translation>
     </message>
     <message>
         <source>チンパンジー</source>
-        <translation type="unfinished"></translation>
+        <translation>Chimpanzee</translation>
     </message>
     <message>
         <source>チャレンジの結果</source>
-        <translation type="unfinished"></translation>
+        <translation>Challenge results</translation>
     </message>
     <message>
         <source>大学生とチンパンジーは Inoue &amp; Matsuzawa (2007) の結果。
 練習を重ねた人はチンパンジーと同じくらいできた
 (Silberberg &amp; Kearns, 2009)。</source>
-        <translation type="unfinished"></translation>
+        <translation>Students and chimpanzee: Inoue &amp; Matsuzawa (2007).
+People who practised did as well as the chimpanzee
+(Silberberg &amp; Kearns, 2009).</translation>
     </message>
     <message>
         <source>閉じる(&amp;C)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>あ</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Close</translation>
     </message>
     <message>
         <source>最初の答え
 （中央値）</source>
-        <translation type="unfinished"></translation>
+        <translation>First answer
+(median)</translation>
     </message>
     <message>
         <source>白い丸を押すと、1から9までの数字が5つ、ほんの一瞬だけ表示されます。</source>
-        <translation type="unfinished"></translation>
+        <translation>Press the white circle: five numerals from 1 to 9 appear for just a moment.</translation>
     </message>
     <message>
         <source>数字はすぐに白い四角に変わります。小さい数字があった四角から順に押してください。</source>
-        <translation type="unfinished"></translation>
+        <translation>They soon turn into white squares. Press the squares in the order of their numerals, smallest first.</translation>
     </message>
     <message>
         <source>表示中に押しても数えません。まちがえると、その回はそこで終わりです。</source>
-        <translation type="unfinished"></translation>
+        <translation>Presses while the numerals show do not count. A wrong square ends the trial.</translation>
     </message>
     <message>
         <source>開始：白い丸・スペース・F2&#x3000;&#x3000;全画面：F11&#x3000;&#x3000;中止：Esc</source>
-        <translation type="unfinished"></translation>
+        <translation>Start: white circle, Space, F2    Full screen: F11    Stop: Esc</translation>
     </message>
     <message>
         <source>
 ここまでの結果は記録に残ります。</source>
-        <translation type="unfinished"></translation>
+        <translation>
+The results so far are kept.</translation>
     </message>
     <message>
         <source>回</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正解</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>不正解</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&#x3000;</source>
-        <translation type="unfinished"></translation>
+        <translation>No.</translation>
     </message>
     <message>
         <source>チャレンジを中止しますか？</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop the challenge?</translation>
     </message>
     <message>
         <source>実施中</source>
-        <translation type="unfinished"></translation>
+        <translation>Playing</translation>
     </message>
     <message>
         <source>日時</source>
-        <translation type="unfinished"></translation>
+        <translation>Date</translation>
     </message>
     <message>
         <source>状態</source>
-        <translation type="unfinished"></translation>
+        <translation>State</translation>
     </message>
     <message>
         <source>これまでの結果</source>
-        <translation type="unfinished"></translation>
+        <translation>Results so far</translation>
     </message>
     <message>
         <source>各表示時間の正解率（正解/回数）と、最初の答えまでの時間の中央値。</source>
-        <translation type="unfinished"></translation>
+        <translation>Rate right at each display time (right/trials) and the median time to the first answer.</translation>
     </message>
     <message>
         <source>結果を見る(&amp;O)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>履歴を読み込めませんでした。
-</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Open results</translation>
     </message>
     <message>
         <source>まだチャレンジの記録がありません。
 挑戦 → チャレンジ開始 で遊ぶと、ここに結果が並びます。</source>
-        <translation type="unfinished"></translation>
+        <translation>No challenge has been played yet.
+Play one with Challenge → Start challenge and its results appear here.</translation>
     </message>
     <message>
         <source>挑戦(&amp;C)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Challenge</translation>
     </message>
     <message>
         <source>チャレンジ開始(&amp;S)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Start challenge</translation>
     </message>
     <message>
         <source>チャレンジ中止(&amp;Q)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Quit challenge</translation>
     </message>
     <message>
         <source>マスク方式で遊ぶ(&amp;M)</source>
-        <translation type="unfinished"></translation>
+        <translation>Play with &amp;masking</translation>
     </message>
     <message>
         <source>これまでの結果(&amp;R)...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Results so far...</translation>
     </message>
     <message>
         <source>マスクモード</source>
-        <translation type="unfinished"></translation>
+        <translation>Masking mode</translation>
     </message>
     <message>
         <source>実施中のチャレンジを中止して、はじめからやり直しますか？</source>
-        <translation type="unfinished"></translation>
+        <translation>Stop the challenge under way and start again from the beginning?</translation>
     </message>
     <message>
         <source>言語の選択を次回のために保存できませんでした。
 %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos; は正しいコンポーネント名ではありません</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> という名前のコンポーネントはすでに存在します</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> に代入できません</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>リストのインデックスが範囲を超えています (</source>
-        <translation type="unfinished"></translation>
+        <translation>The choice of language could not be kept for the next start.
+%1</translation>
     </message>
     <message>
         <source>不明なエラーが発生しました</source>
-        <translation type="unfinished"></translation>
+        <translation>An unknown error occurred</translation>
     </message>
     <message>
         <source>固定列の数が多すぎます</source>
-        <translation type="unfinished"></translation>
+        <translation>Too many fixed columns</translation>
     </message>
     <message>
         <source>固定行の数が多すぎます</source>
-        <translation type="unfinished"></translation>
+        <translation>Too many fixed rows</translation>
     </message>
     <message>
         <source>グリッドのインデックスが範囲を超えています</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ファイル </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> を読み込めません（</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> バイトの記録に対して </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> バイトしかありません）</source>
-        <translation type="unfinished"></translation>
+        <translation>The grid index is out of range</translation>
     </message>
     <message>
         <source>作成できません</source>
-        <translation type="unfinished"></translation>
+        <translation>cannot be created</translation>
     </message>
     <message>
         <source>通常のファイルではありません</source>
-        <translation type="unfinished"></translation>
+        <translation>it is not a regular file</translation>
     </message>
     <message>
         <source>ディスクの使用量の上限を超えています</source>
-        <translation type="unfinished"></translation>
+        <translation>the disk quota is exceeded</translation>
     </message>
     <message>
         <source>読み取り専用のファイルシステムです</source>
-        <translation type="unfinished"></translation>
+        <translation>the file system is read-only</translation>
     </message>
     <message>
         <source>アクセスが許可されていません</source>
-        <translation type="unfinished"></translation>
+        <translation>access is not permitted</translation>
     </message>
     <message>
         <source>操作が許可されていません</source>
-        <translation type="unfinished"></translation>
+        <translation>the operation is not permitted</translation>
     </message>
     <message>
         <source>途中のフォルダーがフォルダーではありません</source>
-        <translation type="unfinished"></translation>
+        <translation>a folder on the way is not a folder</translation>
     </message>
     <message>
         <source>入出力エラーが起きました</source>
-        <translation type="unfinished"></translation>
+        <translation>an input/output error occurred</translation>
     </message>
     <message>
         <source>ファイルまたはフォルダーがありません</source>
-        <translation type="unfinished"></translation>
+        <translation>there is no such file or folder</translation>
     </message>
     <message>
         <source>シンボリックリンクがループしています</source>
-        <translation type="unfinished"></translation>
+        <translation>symbolic links go round in a loop</translation>
     </message>
     <message>
         <source>ファイルが大きすぎます</source>
-        <translation type="unfinished"></translation>
+        <translation>the file is too large</translation>
     </message>
     <message>
         <source>ファイル名が長すぎます</source>
-        <translation type="unfinished"></translation>
+        <translation>the file name is too long</translation>
     </message>
     <message>
         <source>開いているファイルが多すぎます</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>システムのエラー </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&apos; は正しい数値ではありません</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&#x3000;&#x3000;</source>
-        <translation type="unfinished"></translation>
+        <translation>too many files are open</translation>
     </message>
     <message>
         <source>成績表</source>
-        <translation type="unfinished"></translation>
+        <translation>Statistics</translation>
     </message>
     <message>
         <source>今回</source>
-        <translation type="unfinished"></translation>
+        <translation>This run</translation>
     </message>
     <message>
         <source>トータル</source>
-        <translation type="unfinished"></translation>
+        <translation>Total</translation>
     </message>
     <message>
         <source>その他の記録</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>今回：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>勝ち：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>負け：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>トータル：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>連勝：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>連敗：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>現在：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 連敗</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 連勝</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最高クリア枚数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Other records</translation>
     </message>
     <message>
         <source>成績表をクリアしてもよろしいですか？</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear the statistics?</translation>
     </message>
     <message>
         <source>クリア</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>最短時間</source>
-        <translation type="unfinished"></translation>
+        <translation>Best times</translation>
     </message>
     <message>
         <source>表示する数字</source>
-        <translation type="unfinished"></translation>
+        <translation>Numbers</translation>
     </message>
     <message>
         <source>総合</source>
-        <translation type="unfinished"></translation>
+        <translation>All</translation>
     </message>
     <message>
         <source>小さい順</source>
-        <translation type="unfinished"></translation>
+        <translation>Range</translation>
     </message>
     <message>
         <source>時間(秒)</source>
-        <translation type="unfinished"></translation>
+        <translation>Time (s)</translation>
     </message>
     <message>
         <source>最短時間をクリアしてもよろしいですか？</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear the best times?</translation>
+    </message>
+    <message>
+        <source>%1 のコントロールは作れません</source>
+        <translation>A control of class %1 cannot be made</translation>
+    </message>
+    <message>
+        <source>%1 はコントロールではありません</source>
+        <translation>%1 is not a control</translation>
+    </message>
+    <message>
+        <source>オブジェクト %1 のイベント %2 に対するハンドラはありません</source>
+        <translation>There is no handler for the event %2 of the object %1</translation>
+    </message>
+    <message>
+        <source>%1 オブジェクトは受け入れられません</source>
+        <translation>A %1 object cannot be taken</translation>
+    </message>
+    <message>
+        <source>%1
+起動中のプログラム（プロセス ID %2）が応答しません。必要なら終了させてください。</source>
+        <translation>%1
+The running game (process ID %2) does not answer. End it if need be.</translation>
+    </message>
+    <message numerus="yes">
+        <source>枚数：%n枚</source>
+        <translation>
+            <numerusform>%n card</numerusform>
+            <numerusform>%n cards</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1  時間：%2 秒</source>
+        <translation>%1  Time: %2 s</translation>
+    </message>
+    <message>
+        <source>%1 時間：%2 秒</source>
+        <translation>%1  Time: %2 s</translation>
+    </message>
+    <message>
+        <source>ヘルプを表示するプログラムが見つかりませんでした。
+ヘルプのページ：%1</source>
+        <translation>No program to show the help was found.
+The help page: %1</translation>
+    </message>
+    <message>
+        <source>成功&#x3000;新記録(%1 秒)</source>
+        <translation>Success  New record (%1 s)</translation>
+    </message>
+    <message>
+        <source>枚数は2から16までで入力して下さい！</source>
+        <translation>Enter a number of cards from 2 to 16!</translation>
+    </message>
+    <message>
+        <source>時間は数字で入力して下さい！</source>
+        <translation>Enter the time as a number!</translation>
+    </message>
+    <message>
+        <source>時間は0以上で入力して下さい！</source>
+        <translation>Enter a time of 0 or more!</translation>
+    </message>
+    <message>
+        <source>時間は3276.7以下で入力して下さい！</source>
+        <translation>Enter a time of 3276.7 or less!</translation>
+    </message>
+    <message>
+        <source>%1.Col の値が 0 を下まわりました</source>
+        <translation>The value of %1.Col went below 0</translation>
+    </message>
+    <message>
+        <source>%1.Row の値が 0 を下まわりました</source>
+        <translation>The value of %1.Row went below 0</translation>
+    </message>
+    <message>
+        <source>%1.FontWidth の値が範囲を超えました</source>
+        <translation>The value of %1.FontWidth is out of range</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %1 は Kivora の履歴ではないため、%2 に移して新しい履歴を始めました。</source>
+        <translation>The history file %1 is not a Kivora history: it was moved to %2 and a new history begun.</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %1 が壊れていたため、%2 に移して新しい履歴を始めました。</source>
+        <translation>The history file %1 was damaged: it was moved to %2 and a new history begun.</translation>
+    </message>
+    <message>
+        <source>グラフを表示できません（%1）</source>
+        <translation>The graphs cannot be shown (%1)</translation>
+    </message>
+    <message>
+        <source>Kivora履歴-%1.csv</source>
+        <translation>Kivora-history-%1.csv</translation>
+    </message>
+    <message>
+        <source>履歴を最後まで読めなかったため、CSVファイル %1 は作りませんでした。</source>
+        <translation>The history could not be read to its end, so the CSV file %1 was not made.</translation>
+    </message>
+    <message>
+        <source>履歴をCSVファイルに書き出しました：
+%1</source>
+        <translation>The history was exported to the CSV file:
+%1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %1 を%2（%3）</source>
+        <translation>The history file %1 %2 (%3)</translation>
+    </message>
+    <message>
+        <source>履歴%1</source>
+        <translation>History: %1</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %1 を開けません（同じ名前のフォルダーがあります）</source>
+        <translation>The history file %1 cannot be opened (a folder of the same name is in the way)</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %1 を開けません（新しい版のゲームが作った形式です）</source>
+        <translation>The history file %1 cannot be opened (a newer version of the game made it)</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %1 を開けません（Kivora の履歴ではありません）</source>
+        <translation>The history file %1 cannot be opened (it is not a Kivora history)</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %1 を %2 に移せません（%3）</source>
+        <translation>The history file %1 cannot be moved to %2 (%3)</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1/%2回</source>
+        <translation>%1/%2</translation>
+    </message>
+    <message>
+        <source>正解&#x3000;%1</source>
+        <translation>Right  %1</translation>
+    </message>
+    <message>
+        <source>不正解&#x3000;%1</source>
+        <translation>Wrong  %1</translation>
+    </message>
+    <message>
+        <source>履歴を読み込めませんでした。
+%1</source>
+        <translation>The history could not be read.
+%1</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は正しいコンポーネント名ではありません</source>
+        <translation>&apos;%1&apos; is not a valid component name</translation>
+    </message>
+    <message>
+        <source>%1 という名前のコンポーネントはすでに存在します</source>
+        <translation>A component named %1 already exists</translation>
+    </message>
+    <message>
+        <source>%1 を %2 に代入できません</source>
+        <translation>A %1 cannot be assigned to a %2</translation>
+    </message>
+    <message>
+        <source>リストのインデックスが範囲を超えています (%1)</source>
+        <translation>The list index is out of range (%1)</translation>
+    </message>
+    <message>
+        <source>ファイル %1 を%2（%3）</source>
+        <translation>The file %1 %2 (%3)</translation>
+    </message>
+    <message>
+        <source>ファイル %1 を読み込めません（%2 バイトの記録に対して %3 バイトしかありません）</source>
+        <translation>The file %1 cannot be read (%3 bytes where a record has %2)</translation>
+    </message>
+    <message>
+        <source>システムのエラー %1：%2</source>
+        <translation>system error %1: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; は正しい数値ではありません</source>
+        <translation>&apos;%1&apos; is not a valid number</translation>
+    </message>
+    <message>
+        <source>今回：%1</source>
+        <translation>This run:%1</translation>
+    </message>
+    <message>
+        <source>勝ち：&#x3000;&#x3000;%1</source>
+        <translation>Wins:  %1</translation>
+    </message>
+    <message>
+        <source>負け：&#x3000;&#x3000;%1</source>
+        <translation>Losses:  %1</translation>
+    </message>
+    <message>
+        <source>トータル：%1</source>
+        <translation>Total:%1</translation>
+    </message>
+    <message>
+        <source>連勝：&#x3000;&#x3000;%1</source>
+        <translation>Most wins in a row:  %1</translation>
+    </message>
+    <message>
+        <source>連敗：&#x3000;&#x3000;%1</source>
+        <translation>Most losses in a row:  %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>現在：&#x3000;&#x3000;%n 連敗</source>
+        <translation>
+            <numerusform>Now:  %n loss in a row</numerusform>
+            <numerusform>Now:  %n losses in a row</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>現在：&#x3000;&#x3000;%n 連勝</source>
+        <translation>
+            <numerusform>Now:  %n win in a row</numerusform>
+            <numerusform>Now:  %n wins in a row</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>最高クリア枚数：&#x3000;&#x3000;%1</source>
+        <translation>Most cards cleared:  %1</translation>
     </message>
 </context>
 </TS>

@@ -27,7 +27,7 @@ TMethodInfo Dispatcher(const char* Name, void (A::*Method)(TObject*, Args...))
             }};
 }
 
-void ShowMessage(const String& Text)
+void ShowMessage(const TPhrase& Text)
 {
     MessageBox(Text, Application ? Application->Title() : String(), MB_OK);
 }
@@ -216,12 +216,12 @@ TControl* TArCntrl::CreateCntrl(int Number, TComponent* AOwner)
 {
     (void)Number;
     if (!FCntrlClass->Create)
-        throw EInvalidOperation(FCntrlClass->Name + Texts::Ja(" のコントロールは作れません"));
+        throw EInvalidOperation(TPhrase(Texts::Ja("%1 のコントロールは作れません"), {FCntrlClass->Name}));
     TComponent* made = FCntrlClass->Create(AOwner);
     auto* control = dynamic_cast<TControl*>(made);
     if (!control) {
         made->Free();
-        throw EInvalidOperation(FCntrlClass->Name + Texts::Ja(" はコントロールではありません"));
+        throw EInvalidOperation(TPhrase(Texts::Ja("%1 はコントロールではありません"), {FCntrlClass->Name}));
     }
     return control;
 }
@@ -236,7 +236,7 @@ bool TArCntrl::SetEvents(TControl* Control)
         if (dispatcher.has_value())
             prop->Set(Control, dispatcher);
         else if (IsDesigning())
-            ShowMessage(Texts::Ja("オブジェクト ") + Control->Name() + Texts::Ja(" のイベント ") + prop->Name + Texts::Ja(" に対するハンドラはありません"));
+            ShowMessage(TPhrase(Texts::Ja("オブジェクト %1 のイベント %2 に対するハンドラはありません"), {Control->Name(), prop->Name}));
     }
     return true;
 }
@@ -255,7 +255,7 @@ int TArCntrl::AddCntrl(TControl* Control)
     if (!Control)
         return -1;
     if (!CanAccept(Control))
-        throw EInvalidOperation(Control->ClassName() + Texts::Ja(" オブジェクトは受け入れられません"));
+        throw EInvalidOperation(TPhrase(Texts::Ja("%1 オブジェクトは受け入れられません"), {Control->ClassName()}));
     SetEvents(Control);
     FCollection->Add()->SetCntrl(Control);
     if (!IsLoading())

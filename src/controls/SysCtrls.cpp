@@ -120,7 +120,7 @@ void FinalizeSysCtrls()
     if (FirstInstanceWindow.RequestActivation(deadline, token ? token : "") != TActivationAnswer::aaNoAnswer || !Application)
         return;
     // A first copy that is stopped or hung: without a word, the start would seem to do nothing.
-    MessageBox(DuplicateMessage() + Texts::Ja("\n起動中のプログラム（プロセス ID ") + IntToStr(pid) +
-                   Texts::Ja("）が応答しません。必要なら終了させてください。"),
+    MessageBox(TPhrase(Texts::Ja("%1\n起動中のプログラム（プロセス ID %2）が応答しません。必要なら終了させてください。"),
+                       {DuplicateMessage(), IntToStr(pid)}),
                Application->Title(), MB_OK | MB_ICONWARNING);
 }

@@ -38,7 +38,7 @@ void SetBoardCaption(int Index, const String& Caption)
 }
 
 // The status line's start: "枚数：7枚".
-String CardCountText() { return Texts::Ja("枚数：") + IntToStr(Settings.CardCount) + Texts::Ja("枚"); }
+TPhrase CardCountText() { return TPhrase(Texts::Ja("枚数：%n枚", nullptr, 0), {}, Settings.CardCount); }
 }
 
 String CardText(int32_t Number) { return IntToStr(Number).substr(0, 2); }
@@ -110,14 +110,14 @@ void HideCards()
 
 void ShowStatus()
 {
-    String status = CardCountText();
     if (Settings.DisplayMode == 0) {
-        status += Texts::Ja("  時間：") + FormatOneDecimal(Settings.ShowTime, 10) + Texts::Ja(" 秒");
+        mainform->Label1->SetCaption(
+            TPhrase(Texts::Ja("%1  時間：%2 秒"), {CardCountText(), FormatOneDecimal(Settings.ShowTime, 10)}));
         mainform->Label2->SetCaption(Texts::Ja("時間一定モード"));
     } else {
+        mainform->Label1->SetCaption(CardCountText());
         mainform->Label2->SetCaption(Texts::Ja("時間計測モード"));
     }
-    mainform->Label1->SetCaption(status);
 }
 
 namespace {
@@ -165,7 +165,8 @@ void StartCommand()
     } else {
         HideCards();
         MemorizeTime = ElapsedMs(MemorizeTime, now);
-        mainform->Label1->SetCaption(CardCountText() + Texts::Ja(" 時間：") + FormatOneDecimal(MemorizeTime, 1000) + Texts::Ja(" 秒"));
+        mainform->Label1->SetCaption(
+            TPhrase(Texts::Ja("%1 時間：%2 秒"), {CardCountText(), FormatOneDecimal(MemorizeTime, 1000)}));
         mainform->Button1->SetCaption(StartCaption);
         NotifyRoundHidden();
     }

@@ -193,7 +193,7 @@ void Tmainform::ArButton1Click(TObject*, int Index)
         if (!record)
             return;
         MsgForm->Show();
-        MsgForm->Label1->SetCaption(*record <= 0 ? WinText : NewRecordText(*record));
+        MsgForm->Label1->SetCaption(*record <= 0 ? TPhrase(WinText) : NewRecordText(*record));
         NotifyRoundEnded(TRoundEnd::Won, *record);
     } else if (verdict == TVerdict::Advance) {
         ++NextOrder;
@@ -223,7 +223,7 @@ void Tmainform::H1Click(TObject*)
 {
     const String page = InstalledFilesFolder() + HelpFileName;
     const auto tell = [page] {
-        MessageBox(Texts::Ja("ヘルプを表示するプログラムが見つかりませんでした。\nヘルプのページ：") + page, "Kivora",
+        MessageBox(TPhrase(Texts::Ja("ヘルプを表示するプログラムが見つかりませんでした。\nヘルプのページ：%1"), {page}), "Kivora",
                    MB_OK | MB_ICONWARNING);
     };
     // xdg-open's exit code when it found no program to open the page with.

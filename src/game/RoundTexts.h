@@ -18,7 +18,7 @@ inline const String HideCaption = Texts::Ja("かくす");
 inline const String WinText = Texts::Ja("成功");
 inline const String LoseText = Texts::Ja("失敗");
 // A won round that set a new shortest memorising time: "成功　新記録(2.3 秒)".
-inline String NewRecordText(int32_t Milliseconds)
+inline TPhrase NewRecordText(int32_t Milliseconds)
 {
-    return WinText + Texts::Ja("　新記録(") + FormatOneDecimal(Milliseconds, 1000) + Texts::Ja(" 秒)");
+    return TPhrase(Texts::Ja("成功　新記録(%1 秒)"), {FormatOneDecimal(Milliseconds, 1000)});
 }

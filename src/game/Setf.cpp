@@ -23,16 +23,17 @@ constexpr float TenthsLimit = 32768.0f;   // ShowTime holds up to 32767 tenths
 
 struct TInputErrorText {
     bool TimeField;
-    const char* Middle;
+    const char* Message;
 };
 
-// The message of each refusal is its field's name, the middle piece, and a fixed ending.
+// The message of each refusal: its field's name, what the field takes, and a fixed ending
+// ("…で入力して下さい！"), each written whole so that it can be said whole in another language.
 const std::array<TInputErrorText, 5> InputErrorTexts{{
-    {false, Texts::Ja("整数")},          // ieCountNotInteger
-    {false, Texts::Ja("2から16まで")},   // ieCountOutOfRange
-    {true, Texts::Ja("数字")},           // ieTimeNotNumber
-    {true, Texts::Ja("0以上")},          // ieTimeNegative
-    {true, Texts::Ja("3276.7以下")},     // ieTimeTooLong
+    {false, Texts::Ja("枚数は整数で入力して下さい！")},            // ieCountNotInteger
+    {false, Texts::Ja("枚数は2から16までで入力して下さい！")},     // ieCountOutOfRange
+    {true, Texts::Ja("時間は数字で入力して下さい！")},             // ieTimeNotNumber
+    {true, Texts::Ja("時間は0以上で入力して下さい！")},            // ieTimeNegative
+    {true, Texts::Ja("時間は3276.7以下で入力して下さい！")},       // ieTimeTooLong
 }};
 }
 
@@ -172,6 +173,5 @@ void TSetForm::ShowInputError(int Kind)
 {
     const TInputErrorText& text = InputErrorTexts.at(static_cast<size_t>(Kind - 1));
     (text.TimeField ? RetEdit2 : RetEdit1)->SetFocus();
-    const String field = text.TimeField ? Texts::Ja("時間は") : Texts::Ja("枚数は");
-    MessageBox(field + text.Middle + Texts::Ja("で入力して下さい！"), Texts::Ja("警告"), MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(text.Message, Texts::Ja("警告"), MB_OK | MB_ICONEXCLAMATION);
 }

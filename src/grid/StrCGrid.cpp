@@ -30,7 +30,7 @@ TClass TSCGCellParam::StaticClass()
 TSCGCellParam::TSCGCellParam(TCollection* ACollection) : TCollectionItem(ACollection)
 {
     // The count includes this item, which has already joined.
-    FName = Texts::Ja("パラメータ") + IntToStr(ACollection ? ACollection->Count() : 1);
+    FName = "パラメータ" + IntToStr(ACollection ? ACollection->Count() : 1);
     FOptions = Grid() ? Grid()->Options() : DefaultGridOptions;
     FBrush.OnChange = [this] { Changed(false); };
 }
@@ -140,7 +140,7 @@ void TSCGCellParam::SetRowMax(int Value)
 void TSCGCellParam::SetCol(int Value)
 {
     if (Value < 0)
-        throw ERangeError(DisplayName() + Texts::Ja(".Col の値が 0 を下まわりました"));
+        throw ERangeError(TPhrase(Texts::Ja("%1.Col の値が 0 を下まわりました"), {DisplayName()}));
     const int old = FCol;
     FCol = Value;
     try {
@@ -154,7 +154,7 @@ void TSCGCellParam::SetCol(int Value)
 void TSCGCellParam::SetRow(int Value)
 {
     if (Value < 0)
-        throw ERangeError(DisplayName() + Texts::Ja(".Row の値が 0 を下まわりました"));
+        throw ERangeError(TPhrase(Texts::Ja("%1.Row の値が 0 を下まわりました"), {DisplayName()}));
     const int old = FRow;
     FRow = Value;
     try {
@@ -168,7 +168,7 @@ void TSCGCellParam::SetRow(int Value)
 void TSCGCellParam::SetFontWidth(int Value)
 {
     if (Value < 0)
-        throw ERangeError(DisplayName() + Texts::Ja(".FontWidth の値が範囲を超えました"));
+        throw ERangeError(TPhrase(Texts::Ja("%1.FontWidth の値が範囲を超えました"), {DisplayName()}));
     FFontWidth = Value;
     Changed(false);
 }
@@ -244,7 +244,7 @@ TSCGCellFont::TSCGCellFont(TCollection* ACollection) : TCollectionItem(ACollecti
     if (const TStrColGrid* grid = Grid())
         FFont.Assign(grid->Font());
     FFont.OnChange = [this] { Changed(false); };
-    FName = Texts::Ja("フォント") + IntToStr(ACollection ? ACollection->Count() : 1);
+    FName = "フォント" + IntToStr(ACollection ? ACollection->Count() : 1);
 }
 
 TSCGCellFont::~TSCGCellFont()

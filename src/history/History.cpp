@@ -1,7 +1,7 @@
 #include "history/History.h"
 #include "platform/Texts.h"
 
-THistory::THistory(std::function<String()> Path, std::function<void(const String&)> Tell)
+THistory::THistory(std::function<String()> Path, std::function<void(const TPhrase&)> Tell)
     : FPath(std::move(Path)), FStore(String()), FTell(std::move(Tell))
 {
 }
@@ -39,8 +39,8 @@ void THistory::Prepare()
 
 bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringPlay)
 {
-    String problem;
-    FLastProblem.clear();
+    TPhrase problem;
+    FLastProblem = TPhrase();
     try {
         try {
             Work(Store());
@@ -49,20 +49,23 @@ bool THistory::Run(const std::function<void(THistoryStore&)>& Work, bool DuringP
             if (!e.Damaged())
                 throw;
             const String aside = FStore.SetAside(e.Foreign());
-            FTell(Texts::Ja("履歴ファイル ") + FStore.Path() + (e.Foreign() ? Texts::Ja(" は Kivora の履歴ではないため、") : Texts::Ja(" が壊れていたため、")) +
-                  aside + Texts::Ja(" に移して新しい履歴を始めました。"));
+            FTell(TPhrase(e.Foreign() ? Texts::Ja("履歴ファイル %1 は Kivora の履歴ではないため、%2 に移して新しい履歴を始めました。")
+                                      : Texts::Ja("履歴ファイル %1 が壊れていたため、%2 に移して新しい履歴を始めました。"),
+                          {FStore.Path(), aside}));
             Work(FStore);
             return true;
         }
+    } catch (const Exception& e) {
+        problem = e.Phrase();
     } catch (const std::exception& e) {
-        problem = e.what();
+        problem = TPhrase(e.what());
     }
     FLastProblem = problem;
     if (DuringPlay) {
         if (FToldDuringPlay)
             return false;
         FToldDuringPlay = true;
-        problem += Texts::Ja("\nゲームはこのまま続けられます。このラウンドは履歴に残りませんが、次のラウンドからまた記録を試みます。");
+        problem = problem + TPhrase(Texts::Ja("\nゲームはこのまま続けられます。このラウンドは履歴に残りませんが、次のラウンドからまた記録を試みます。"));
     }
     FTell(problem);
     return false;

@@ -4,6 +4,7 @@
 // failure is told to the player, during play only once per run, and the next use tries
 // again. Nothing here ever stops play.
 #include "history/HistoryStore.h"
+#include "platform/Texts.h"
 
 #include <functional>
 #include <future>
@@ -12,7 +13,7 @@ class THistory {
 public:
     // Path gives the file at each opening (the data folder may be decided after start);
     // Tell shows a message to the player.
-    THistory(std::function<String()> Path, std::function<void(const String&)> Tell);
+    THistory(std::function<String()> Path, std::function<void(const TPhrase&)> Tell);
 
     ~THistory();
 
@@ -36,7 +37,7 @@ public:
     bool Use(const std::function<void(THistoryStore&)>& Work);
 
     // What the last failed Append or Use told the player; "" after one that succeeded.
-    const String& LastProblem() const { return FLastProblem; }
+    const TPhrase& LastProblem() const { return FLastProblem; }
 
     // Called with every round kept, once it is in the file.
     std::function<void(const THistoryRow&)> OnAppended;
@@ -49,7 +50,7 @@ private:
     std::function<String()> FPath;
     THistoryStore FStore;
     std::future<void> FOpening;
-    std::function<void(const String&)> FTell;
+    std::function<void(const TPhrase&)> FTell;
     bool FToldDuringPlay = false;
-    String FLastProblem;
+    TPhrase FLastProblem;
 };

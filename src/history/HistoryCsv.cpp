@@ -7,6 +7,9 @@
 
 namespace {
 
+// A word of the file in the language in use, as the player reads the windows.
+String Said(const char* Text) { return TPhrase(Text).Shown(); }
+
 String Join(std::initializer_list<String> Fields)
 {
     String line;
@@ -24,11 +27,11 @@ String KindText(THistoryKind Kind)
 {
     switch (Kind) {
     case THistoryKind::Normal:
-        return Texts::Ja("通常");
+        return Said(Texts::Ja("通常"));
     case THistoryKind::Challenge:
-        return Texts::Ja("チャレンジ");
+        return Said(Texts::Ja("チャレンジ"));
     case THistoryKind::Masking:
-        return Texts::Ja("マスク");
+        return Said(Texts::Ja("マスク"));
     }
     return IntToStr(static_cast<int>(Kind));
 }
@@ -37,11 +40,11 @@ String OutcomeText(THistoryOutcome Outcome)
 {
     switch (Outcome) {
     case THistoryOutcome::Won:
-        return Texts::Ja("成功");
+        return Said(Texts::Ja("成功"));
     case THistoryOutcome::Lost:
-        return Texts::Ja("失敗");
+        return Said(Texts::Ja("失敗"));
     case THistoryOutcome::Abandoned:
-        return Texts::Ja("中断");
+        return Said(Texts::Ja("中断"));
     }
     return IntToStr(static_cast<int>(Outcome));
 }
@@ -104,20 +107,20 @@ String CsvHeader()
     // The six after the new record are a challenge trial's own, empty for the game's
     // rounds; the last is the compositor's account of the display (Wayland), empty where
     // nothing measured it.
-    return Join({Texts::Ja("番号"), Texts::Ja("開始(UTC)"), Texts::Ja("開始(現地時刻)"), Texts::Ja("UTCとの差(分)"), Texts::Ja("種類"), Texts::Ja("モード"), Texts::Ja("枚数"), Texts::Ja("数字"), Texts::Ja("下限"), Texts::Ja("上限"),
-                 Texts::Ja("表示・記憶時間(ms)"), Texts::Ja("結果"), Texts::Ja("正解枚数"), Texts::Ja("クリック時刻(ms)"), Texts::Ja("新記録"), Texts::Ja("セッション"),
-                 Texts::Ja("セッション内の順"), Texts::Ja("実測表示時間(μs)"), Texts::Ja("表示した数字"), Texts::Ja("数字のマス"), Texts::Ja("答えたマス"),
-                 Texts::Ja("画面上の表示時間(μs)")});
+    return Join({Said(Texts::Ja("番号")), Said(Texts::Ja("開始(UTC)")), Said(Texts::Ja("開始(現地時刻)")), Said(Texts::Ja("UTCとの差(分)")), Said(Texts::Ja("種類")), Said(Texts::Ja("モード")), Said(Texts::Ja("枚数")), Said(Texts::Ja("数字")), Said(Texts::Ja("下限")), Said(Texts::Ja("上限")),
+                 Said(Texts::Ja("表示・記憶時間(ms)")), Said(Texts::Ja("結果")), Said(Texts::Ja("正解枚数")), Said(Texts::Ja("クリック時刻(ms)")), Said(Texts::Ja("新記録")), Said(Texts::Ja("セッション")),
+                 Said(Texts::Ja("セッション内の順")), Said(Texts::Ja("実測表示時間(μs)")), Said(Texts::Ja("表示した数字")), Said(Texts::Ja("数字のマス")), Said(Texts::Ja("答えたマス")),
+                 Said(Texts::Ja("画面上の表示時間(μs)"))});
 }
 
 String CsvLine(const THistoryRow& Row)
 {
     return Join({IntToStr(Row.Id), IsoUtc(Row.StartedUtcMs), LocalDateTime(Row.StartedUtcMs, Row.UtcOffsetMinutes),
                  IntToStr(Row.UtcOffsetMinutes), KindText(Row.Kind),
-                 Row.DisplayMode == 0 ? Texts::Ja("時間一定") : Texts::Ja("時間計測"), IntToStr(Row.CardCount),
-                 Row.Sequential ? Texts::Ja("1から順") : Texts::Ja("範囲から"), IntToStr(Row.NumberLow), IntToStr(Row.NumberHigh),
+                 Row.DisplayMode == 0 ? Said(Texts::Ja("時間一定")) : Said(Texts::Ja("時間計測")), IntToStr(Row.CardCount),
+                 Row.Sequential ? Said(Texts::Ja("1から順")) : Said(Texts::Ja("範囲から")), IntToStr(Row.NumberLow), IntToStr(Row.NumberHigh),
                  Row.ShownMs ? IntToStr(*Row.ShownMs) : String(), OutcomeText(Row.Outcome), IntToStr(Row.RightClicks),
-                 ClickText(Row.ClickMs), Row.NewShortest ? Texts::Ja("はい") : Texts::Ja("いいえ"),
+                 ClickText(Row.ClickMs), Row.NewShortest ? Said(Texts::Ja("はい")) : Said(Texts::Ja("いいえ")),
                  Row.Trial ? IntToStr(Row.Trial->Session) : String(), Row.Trial ? IntToStr(Row.Trial->Place) : String(),
                  Row.Trial && Row.Trial->ShownUs ? IntToStr(*Row.Trial->ShownUs) : String(),
                  Row.Trial ? TextOfNumbers(Row.Trial->Numerals) : String(),

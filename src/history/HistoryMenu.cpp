@@ -31,7 +31,7 @@
 
 namespace {
 
-void Tell(const String& Text) { MessageBox(Text, "Kivora", MB_OK | MB_ICONWARNING); }
+void Tell(const TPhrase& Text) { MessageBox(Text, "Kivora", MB_OK | MB_ICONWARNING); }
 
 // The history's rounds and the shortest times, as the progress window reads them.
 class THistorySource : public TProgressSource {
@@ -53,7 +53,7 @@ public:
                 false);
         });
         if (!read) {
-            FProblem = FHistory.LastProblem();
+            FProblem = FHistory.LastProblem().Shown();   // the charts module shows it as it is
             rounds.clear();
         }
         return rounds;
@@ -188,7 +188,7 @@ void ShowProgressWindow()
         String error;
         const auto make = reinterpret_cast<TMakeProgressWindow>(ChartsModuleEntry(MakeProgressWindowSymbol, error));
         if (!make) {
-            MessageBox(Texts::Ja("グラフを表示できません（") + error + Texts::Ja("）"), "Kivora", MB_OK | MB_ICONERROR);
+            MessageBox(TPhrase(Texts::Ja("グラフを表示できません（%1）"), {error}), "Kivora", MB_OK | MB_ICONERROR);
             return;
         }
         // A window of its own, which the main window may stand in front of.
@@ -218,8 +218,9 @@ String AskSaveFile(const String& Suggested)
 {
     if (SaveFileAsk())
         return SaveFileAsk()(Suggested);
-    QFileDialog dialog(mainform ? mainform->Widget() : nullptr, Texts::Ja("CSVに書き出す"), QString::fromStdString(Suggested),
-                       Texts::Ja("CSV ファイル (*.csv)"));
+    QFileDialog dialog(mainform ? mainform->Widget() : nullptr, QString::fromStdString(TPhrase(Texts::Ja("CSVに書き出す")).Shown()),
+                       QString::fromStdString(Suggested),
+                       QString::fromStdString(TPhrase(Texts::Ja("CSV ファイル (*.csv)")).Shown()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("csv");   // so that the dialog asks before replacing the name the file gets
     KeepInsideScreen(&dialog);
@@ -237,7 +238,8 @@ String SuggestedCsvPath()
     const QString where = !folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir()
                               ? QString::fromStdString(folder)
                               : QDir::homePath();
-    return (where + Texts::Ja("/Kivora履歴-") + QDate::currentDate().toString("yyyyMMdd") + ".csv").toStdString();
+    const String name = TPhrase(Texts::Ja("Kivora履歴-%1.csv"), {QDate::currentDate().toString("yyyyMMdd").toStdString()}).Shown();
+    return where.toStdString() + "/" + name;
 }
 
 String WithCsvSuffix(const String& Path)
@@ -259,7 +261,7 @@ void ExportCsv()
         // A second pass comes after the file was found damaged midway and set aside: what
         // the first one read is not the whole history, and the new one is empty.
         if (++passes > 1)
-            throw std::runtime_error(Texts::Ja("履歴を最後まで読めなかったため、CSVファイル ") + path + Texts::Ja(" は作りませんでした。"));
+            throw Exception(TPhrase(Texts::Ja("履歴を最後まで読めなかったため、CSVファイル %1 は作りませんでした。"), {path}));
         text = String(CsvByteOrderMark) + CsvHeader();
         store.ForEach([&](const THistoryRow& row) { text += CsvLine(row); });
     });
@@ -267,23 +269,23 @@ void ExportCsv()
         return;   // the history told why; no file was made
     try {
         WriteRecord(path, TBytes(text.begin(), text.end()));
-    } catch (const std::exception& e) {
-        MessageBox(e.what(), "Kivora", MB_OK | MB_ICONERROR);
+    } catch (const Exception& e) {
+        MessageBox(e.Phrase(), "Kivora", MB_OK | MB_ICONERROR);
         return;
     }
     THistoryView view = ReadHistoryView();
     view.ExportFolder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
     WriteHistoryView(view);
-    MessageBox(Texts::Ja("履歴をCSVファイルに書き出しました：\n") + path, Texts::Ja("CSVに書き出す"), MB_OK);
+    MessageBox(TPhrase(Texts::Ja("履歴をCSVファイルに書き出しました：\n%1"), {path}), Texts::Ja("CSVに書き出す"), MB_OK);
 }
 
 void EraseHistory()
 {
     const bool running = RunningSession() && RunningSession()();
-    if (MessageBox(String(Texts::Ja("履歴を消去してもよろしいですか？\n"
-                          "ゲームの履歴とチャレンジの結果が消えます。\n"
-                          "（成績表と最短時間はそのままです。）")) +
-                       (running ? Texts::Ja("\n実施中のチャレンジは残ります。") : ""),
+    const TPhrase question(Texts::Ja("履歴を消去してもよろしいですか？\n"
+                                     "ゲームの履歴とチャレンジの結果が消えます。\n"
+                                     "（成績表と最短時間はそのままです。）"));
+    if (MessageBox(running ? question + TPhrase(Texts::Ja("\n実施中のチャレンジは残ります。")) : question,
                    Texts::Ja("履歴を消去"), MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
     // The session under way now, after the question: it keeps its row and trials.

@@ -152,10 +152,14 @@ bool IsDamage(int Code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-String SystemReason(int Error) { return Error ? String(Texts::Ja("：")) + SystemErrorText(Error) : String(); }
+// Text, and after it the system's reason for Error when there is one.
+TPhrase WithSystemReason(const char* Text, int Error)
+{
+    return Error ? TPhrase(Texts::Ja("%1：%2"), {Text, SystemErrorText(Error)}) : TPhrase(Text);
+}
 
 // Why a step failed, in the player's words.
-String Reason(sqlite3* Db, int Code)
+TPhrase Reason(sqlite3* Db, int Code)
 {
     const int error = Db ? sqlite3_system_errno(Db) : 0;
     if (Code == SQLITE_CANTOPEN_SYMLINK)
@@ -164,7 +168,7 @@ String Reason(sqlite3* Db, int Code)
     case SQLITE_FULL:
         return Texts::Ja("ディスクがいっぱいです");
     case SQLITE_READONLY:
-        return Texts::Ja("書き込みが許されていません") + SystemReason(error);
+        return WithSystemReason(Texts::Ja("書き込みが許されていません"), error);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return Texts::Ja("ほかのプログラムが使っています");
@@ -175,14 +179,14 @@ String Reason(sqlite3* Db, int Code)
         if (error == EISDIR)
             return Texts::Ja("同じ名前のフォルダーがあります");
         if (error == EROFS || error == EACCES || error == EPERM)
-            return Texts::Ja("書き込みが許されていません") + SystemReason(error);
-        return Texts::Ja("開けません") + SystemReason(error);
+            return WithSystemReason(Texts::Ja("書き込みが許されていません"), error);
+        return WithSystemReason(Texts::Ja("開けません"), error);
     case SQLITE_IOERR:
         if (error == ENOSPC)
             return Texts::Ja("ディスクがいっぱいです");
-        return Texts::Ja("読み書きに失敗しました") + SystemReason(error);
+        return WithSystemReason(Texts::Ja("読み書きに失敗しました"), error);
     default:
-        return sqlite3_errstr(Code);
+        return String(sqlite3_errstr(Code));
     }
 }
 
@@ -287,7 +291,7 @@ void THistoryStore::Close()
 
 void THistoryStore::Fail(const String& Doing, int Code)
 {
-    const String message = Texts::Ja("履歴ファイル ") + FPath + Texts::Ja(" を") + Doing + Texts::Ja("（") + Reason(FDb, Code) + Texts::Ja("）");
+    const TPhrase message(Texts::Ja("履歴ファイル %1 を%2（%3）"), {FPath, Doing, Reason(FDb, Code)});
     // A connection that failed is dropped: the next use starts from a fresh open.
     Close();
     throw EHistoryError(message, IsDamage(Code));
@@ -309,11 +313,11 @@ void THistoryStore::Open()
         FTarget = DataFileTarget(FPath);
         CheckDataFileKind(FPath);
     } catch (const EInOutError& e) {
-        throw EHistoryError(String(Texts::Ja("履歴")) + e.what(), false);   // "ファイル … を開けません（…）"
+        throw EHistoryError(TPhrase(Texts::Ja("履歴%1"), {e.Phrase()}), false);   // "ファイル … を開けません（…）"
     }
     struct stat info {};
     if (::stat(FTarget.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        throw EHistoryError(Texts::Ja("履歴ファイル ") + FPath + Texts::Ja(" を開けません（同じ名前のフォルダーがあります）"), false);
+        throw EHistoryError(TPhrase(Texts::Ja("履歴ファイル %1 を開けません（同じ名前のフォルダーがあります）"), {FPath}), false);
     // The header is read before the library opens the file: the system's locks on a file
     // belong to the process and go with the first descriptor of it that closes, so a read
     // of ours after the open would leave the file unlocked for good.
@@ -367,7 +371,7 @@ void THistoryStore::Migrate()
     }
     if (version > HistorySchemaVersion || FLaterFileFormat) {
         Close();
-        throw EHistoryError(Texts::Ja("履歴ファイル ") + FPath + Texts::Ja(" を開けません（新しい版のゲームが作った形式です）"), false);
+        throw EHistoryError(TPhrase(Texts::Ja("履歴ファイル %1 を開けません（新しい版のゲームが作った形式です）"), {FPath}), false);
     }
     // Before anything is written: our one table as we make it and nothing else (no
     // trigger, view, index or constraint of someone else's), or the file is not a history
@@ -420,7 +424,7 @@ void THistoryStore::CheckSchema(int Version)
         TStatement rounds(FDb, "SELECT count(*) FROM sqlite_schema WHERE name = 'rounds'");
         if (rounds.Code() == SQLITE_OK && sqlite3_step(rounds) == SQLITE_ROW && sqlite3_column_int(rounds, 0) == 0) {
             Close();
-            throw EHistoryError(Texts::Ja("履歴ファイル ") + FPath + Texts::Ja(" を開けません（Kivora の履歴ではありません）"), false, true);
+            throw EHistoryError(TPhrase(Texts::Ja("履歴ファイル %1 を開けません（Kivora の履歴ではありません）"), {FPath}), false, true);
         }
     }
     Fail(Texts::Ja("開けません"), SQLITE_NOTADB);
@@ -450,7 +454,7 @@ String THistoryStore::SetAside(bool Foreign)
     for (int n = 2; Exists(target); ++n)
         target = base + "-" + IntToStr(n) + ".db";
     if (std::rename(damaged.c_str(), target.c_str()) != 0)
-        throw EHistoryError(Texts::Ja("履歴ファイル ") + FPath + Texts::Ja(" を ") + target + Texts::Ja(" に移せません（") + SystemErrorText(errno) + Texts::Ja("）"),
+        throw EHistoryError(TPhrase(Texts::Ja("履歴ファイル %1 を %2 に移せません（%3）"), {FPath, target, SystemErrorText(errno)}),
                             false);
     // The log belongs to the damaged file; it must not meet the new one.
     for (const char* suffix : {"-wal", "-journal", "-shm"})

@@ -17,7 +17,7 @@ struct sqlite3;
 
 class EHistoryError : public Exception {
 public:
-    EHistoryError(const std::string& Message, bool Damaged, bool Foreign = false)
+    EHistoryError(const TPhrase& Message, bool Damaged, bool Foreign = false)
         : Exception(Message), FDamaged(Damaged || Foreign), FForeign(Foreign)
     {
     }

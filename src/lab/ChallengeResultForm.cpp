@@ -110,9 +110,9 @@ void TChallengeResultForm::LayOut(int ChartHeight)
     SetClientSize(396, below + BelowChart);
 }
 
-void TChallengeResultForm::ShowResults(const std::vector<TChallengeSummary>& Lines, const String& When)
+void TChallengeResultForm::ShowResults(const std::vector<TChallengeSummary>& Lines, const TPhrase& When)
 {
-    SetCaption(When.empty() ? String(Title) : String(Title) + Texts::Ja("（") + When + Texts::Ja("）"));
+    SetCaption(When.empty() ? TPhrase(Title) : TPhrase(Texts::Ja("%1（%2）"), {Title, When}));
     for (size_t r = 0; r < Lines.size(); ++r) {
         const std::vector<String> row = ChallengeResultRow(Lines[r]);
         for (int c = 0; c < Columns; ++c)
@@ -151,7 +151,7 @@ void TChallengeResultForm::ShowChart(const std::vector<TChallengeSummary>& Lines
     String error;
     const auto make = reinterpret_cast<TMakeChallengeChart>(ChartsModuleEntry(MakeChallengeChartSymbol, error));
     if (!make) {
-        ChartNote->SetCaption(Texts::Ja("グラフを表示できません（") + error + Texts::Ja("）"));
+        ChartNote->SetCaption(TPhrase(Texts::Ja("グラフを表示できません（%1）"), {error}));
         ChartNote->SetVisible(true);
         return;
     }
@@ -166,5 +166,5 @@ int TwoLineHeadingHeight(TStringGrid* Grid)
 {
     TCanvas& canvas = *Grid->Canvas();
     canvas.Font().Assign(Grid->Font());
-    return 2 * canvas.TextHeight(Texts::Ja("あ")) + 4;
+    return 2 * canvas.TextHeight("あ") + 4;
 }

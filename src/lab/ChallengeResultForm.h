@@ -26,7 +26,7 @@ public:
 
     // Fills the table and shows the window beside the main window; a session of the past
     // names its date and time (When) in the window's title.
-    void ShowResults(const std::vector<TChallengeSummary>& Lines, const String& When = String());
+    void ShowResults(const std::vector<TChallengeSummary>& Lines, const TPhrase& When = TPhrase());
 
 protected:
     void ReadDescription() override;

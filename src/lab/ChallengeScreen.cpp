@@ -138,11 +138,12 @@ void TChallengeScreen::KeyPreview(uint16_t Key, bool& Handled)
     Handled = true;
 }
 
-bool TChallengeScreen::AskToStop(const String& Question)
+bool TChallengeScreen::AskToStop(const TPhrase& Question)
 {
     if (!FSession || FSession->Finished())
         return true;
-    return MessageBox(Question + Texts::Ja("\nここまでの結果は記録に残ります。"), Texts::Ja("チャレンジ"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    return MessageBox(Question + TPhrase(Texts::Ja("\nここまでの結果は記録に残ります。")), Texts::Ja("チャレンジ"),
+                      MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void TChallengeScreen::InvalidateTrial()
@@ -289,24 +290,29 @@ void TChallengeScreen::Paint()
     if (FState == TState::Ready && FSession) {
         UseDesignFont(canvas.Font(), std::max(14, cell / 4));
         canvas.Font().SetColor(clWhite);
-        const String progress = IntToStr(FSession->Done()) + "/" + IntToStr(FSession->Count()) + Texts::Ja("回");
-        canvas.TextOut(FLayout.TextLine.Left, FLayout.TextLine.Top,
-                       TrialEnded() ? String(FTrial.Right ? Texts::Ja("正解") : Texts::Ja("不正解")) + Texts::Ja("　") + progress : progress);
+        const TPhrase progress(Texts::Ja("%1/%2回"), {IntToStr(FSession->Done()), IntToStr(FSession->Count())});
+        const TPhrase line = !TrialEnded() ? progress
+                             : FTrial.Right ? TPhrase(Texts::Ja("正解　%1"), {progress})
+                                            : TPhrase(Texts::Ja("不正解　%1"), {progress});
+        canvas.TextOut(FLayout.TextLine.Left, FLayout.TextLine.Top, line.Shown());
         if (FSession->Done() == 0) {
             // The explanation over the empty grid before the first trial, in a size whose
             // lines fit the window.
+            std::vector<String> lines;
+            for (const char* text : Explanation)
+                lines.push_back(TPhrase(text).Shown());
             for (int height = std::max(12, cell / 4); height > 8; --height) {
                 UseDesignFont(canvas.Font(), height);
-                if (std::all_of(std::begin(Explanation), std::end(Explanation),
-                                [&](const char* t) { return canvas.TextWidth(t) <= FLayout.TextLine.Width(); }))
+                if (std::all_of(lines.begin(), lines.end(),
+                                [&](const String& t) { return canvas.TextWidth(t) <= FLayout.TextLine.Width(); }))
                     break;
             }
             canvas.Font().SetColor(clWhite);
-            const int line = canvas.TextHeight(Texts::Ja("あ")) * 3 / 2;
+            const int step = canvas.TextHeight("あ") * 3 / 2;
             int y = FLayout.Grid.Top + cell / 2;
-            for (const char* text : Explanation) {
+            for (const String& text : lines) {
                 canvas.TextOut(FLayout.TextLine.Left, y, text);
-                y += line;
+                y += step;
             }
         }
     }

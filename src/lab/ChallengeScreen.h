@@ -35,7 +35,7 @@ public:
     void StartTrial();
     // Asks the player whether to stop the session under way (Question, and that the trials
     // so far stay kept); true when there is none to stop or the player said yes.
-    bool AskToStop(const String& Question = Texts::Ja("チャレンジを中止しますか？"));
+    bool AskToStop(const TPhrase& Question = Texts::Ja("チャレンジを中止しますか？"));
     // After the session's last trial, while its outcome stands: goes on to the results now.
     void Finish();
     bool Finishing() const { return FFinishing; }

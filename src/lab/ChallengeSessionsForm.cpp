@@ -143,7 +143,7 @@ void TChallengeSessionsForm::ReadDescription()
     };
 }
 
-void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> Sessions, const String& Problem)
+void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> Sessions, const TPhrase& Problem)
 {
     // The chart runs from the oldest; the list shows the newest first, where the session
     // just played is in sight without scrolling.
@@ -171,9 +171,9 @@ void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> S
     ScrollBar->setVisible(hidden > 0);
 
     const bool listed = !FListed.empty();
-    Note->SetCaption(!Problem.empty() ? Texts::Ja("履歴を読み込めませんでした。\n") + Problem
-                                      : String(Texts::Ja("まだチャレンジの記録がありません。\n"
-                                               "挑戦 → チャレンジ開始 で遊ぶと、ここに結果が並びます。")));
+    Note->SetCaption(!Problem.empty() ? TPhrase(Texts::Ja("履歴を読み込めませんでした。\n%1"), {Problem})
+                                      : TPhrase(Texts::Ja("まだチャレンジの記録がありません。\n"
+                                                          "挑戦 → チャレンジ開始 で遊ぶと、ここに結果が並びます。")));
     Note->SetVisible(!listed);
     Grid->SetVisible(listed);
     Legend->SetVisible(listed);
@@ -258,7 +258,8 @@ void TChallengeSessionsForm::OpenSelected()
     const TStoredChallengeSession& session = FListed[static_cast<size_t>(row)];
     // Its date and time, and whether it was stopped (or is still being played).
     const std::vector<String> line = ChallengeSessionRow(session);
-    FResults->ShowResults(SummariseChallenge(session.Trials), line[2].empty() ? line[1] : line[1] + Texts::Ja("　") + line[2]);
+    FResults->ShowResults(SummariseChallenge(session.Trials),
+                          line[2].empty() ? TPhrase(line[1]) : TPhrase("%1　%2", {line[1], line[2]}));
 }
 
 void TChallengeSessionsForm::ShowChart(const std::vector<TStoredChallengeSession>& Sessions)
@@ -271,7 +272,7 @@ void TChallengeSessionsForm::ShowChart(const std::vector<TStoredChallengeSession
     String error;
     const auto make = reinterpret_cast<TMakeSessionsChart>(ChartsModuleEntry(MakeSessionsChartSymbol, error));
     if (!make) {
-        ChartNote->SetCaption(Texts::Ja("グラフを表示できません（") + error + Texts::Ja("）"));
+        ChartNote->SetCaption(TPhrase(Texts::Ja("グラフを表示できません（%1）"), {error}));
         ChartNote->SetVisible(true);
         return;
     }

@@ -34,7 +34,7 @@ public:
 
     // Shows Sessions (oldest first, as read) beside the main window; Problem, when not
     // empty, is why the history could not be read, said in the list's place.
-    void ShowSessions(std::vector<TStoredChallengeSession> Sessions, const String& Problem = String());
+    void ShowSessions(std::vector<TStoredChallengeSession> Sessions, const TPhrase& Problem = TPhrase());
     // The sessions as listed, newest first.
     const std::vector<TStoredChallengeSession>& Listed() const { return FListed; }
     // Shows the session of the list's current line in the result window.

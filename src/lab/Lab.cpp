@@ -33,7 +33,7 @@ void ShowChallengeSessions(Tmainform* Form, TLabPlay* Play)
         form->Load();
     }
     std::vector<TStoredChallengeSession> sessions;
-    String problem;
+    TPhrase problem;
     if (THistory* history = InstalledHistory())
         if (!history->Use([&sessions](THistoryStore& store) { sessions = ReadChallengeSessions(store); }))
             problem = history->LastProblem();

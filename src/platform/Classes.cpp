@@ -129,11 +129,11 @@ void TComponent::SetName(const String& NewName)
     if (NewName == FName)
         return;
     if (!NewName.empty() && !IsValidIdent(NewName))
-        throw EComponentError("'" + NewName + Texts::Ja("' は正しいコンポーネント名ではありません"));
+        throw EComponentError(TPhrase(Texts::Ja("'%1' は正しいコンポーネント名ではありません"), {NewName}));
     if (!NewName.empty() && FOwner) {
         TComponent* other = FOwner->FindComponent(NewName);
         if (other && other != this)
-            throw EComponentError(NewName + Texts::Ja(" という名前のコンポーネントはすでに存在します"));
+            throw EComponentError(TPhrase(Texts::Ja("%1 という名前のコンポーネントはすでに存在します"), {NewName}));
     }
     FName = NewName;
 }
@@ -257,7 +257,7 @@ int TCollectionItem::Index() const
 void TCollectionItem::Assign(const TCollectionItem* Source)
 {
     const String from = Source ? Source->ClassName() : String("nil");
-    throw EConvertError(from + Texts::Ja(" を ") + ClassName() + Texts::Ja(" に代入できません"));
+    throw EConvertError(TPhrase(Texts::Ja("%1 を %2 に代入できません"), {from, ClassName()}));
 }
 
 void TCollectionItem::Changed(bool AllItems)
@@ -290,7 +290,7 @@ TCollectionItem* TCollection::Add()
 TCollectionItem* TCollection::Items(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        throw ERangeError(Texts::Ja("リストのインデックスが範囲を超えています (") + IntToStr(Index) + ")");
+        throw ERangeError(TPhrase(Texts::Ja("リストのインデックスが範囲を超えています (%1)"), {IntToStr(Index)}));
     return FItems[static_cast<size_t>(Index)];
 }
 

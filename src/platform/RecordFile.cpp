@@ -49,9 +49,9 @@ int Injected(const char* step, const String& path)
 }
 
 // Cannot is the whole predicate ("開けません"): the verbs do not share one ending.
-[[noreturn]] void Fail(const char* cannot, const String& path, const String& reason)
+[[noreturn]] void Fail(const char* cannot, const String& path, const TPhrase& reason)
 {
-    throw EInOutError(Texts::Ja("ファイル ") + path + Texts::Ja(" を") + cannot + Texts::Ja("（") + reason + Texts::Ja("）"));
+    throw EInOutError(TPhrase(Texts::Ja("ファイル %1 を%2（%3）"), {path, cannot, reason}));
 }
 
 [[noreturn]] void Fail(const char* cannot, const String& path, int error)
@@ -251,8 +251,8 @@ TBytes ReadRecord(const String& Path, size_t Size)
     if (error != 0)
         Fail(Texts::Ja("読み込めません"), Path, error);
     if (got < Size)
-        throw EInOutError(Texts::Ja("ファイル ") + Path + Texts::Ja(" を読み込めません（") + std::to_string(Size) +
-                          Texts::Ja(" バイトの記録に対して ") + std::to_string(got) + Texts::Ja(" バイトしかありません）"));
+        throw EInOutError(TPhrase(Texts::Ja("ファイル %1 を読み込めません（%2 バイトの記録に対して %3 バイトしかありません）"),
+                                  {Path, std::to_string(Size), std::to_string(got)}));
     return record;
 }
 

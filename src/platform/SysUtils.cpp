@@ -114,7 +114,7 @@ locale_t CLocale()
 
 double StrToFloat(const String& Text)
 {
-    const auto fail = [&Text]() { return EConvertError("'" + Text + Texts::Ja("' は正しい数値ではありません")); };
+    const auto fail = [&Text]() { return EConvertError(TPhrase(Texts::Ja("'%1' は正しい数値ではありません"), {Text})); };
     const size_t length = Text.size();
     size_t i = 0;
     while (i < length && Text[i] == ' ')

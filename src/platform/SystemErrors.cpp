@@ -6,7 +6,7 @@
 
 const char* const NotRegularFileText = Texts::Ja("通常のファイルではありません");
 
-String SystemErrorText(int Error)
+TPhrase SystemErrorText(int Error)
 {
     switch (Error) {
     case ENOSPC: return Texts::Ja("ディスクがいっぱいです");
@@ -25,6 +25,6 @@ String SystemErrorText(int Error)
     case ENAMETOOLONG: return Texts::Ja("ファイル名が長すぎます");
     case EMFILE:
     case ENFILE: return Texts::Ja("開いているファイルが多すぎます");
-    default: return Texts::Ja("システムのエラー ") + std::to_string(Error) + Texts::Ja("：") + std::strerror(Error);
+    default: return TPhrase(Texts::Ja("システムのエラー %1：%2"), {std::to_string(Error), String(std::strerror(Error))});
     }
 }

@@ -10,7 +10,7 @@
 TResultform* Resultform = nullptr;
 
 namespace {
-const String TwoSpaces = Texts::Ja("　　");   // full-width
+const String TwoSpaces = "　　";   // full-width
 
 // " (66.7 %)" style rate of Wins among all rounds, after Indent; nothing without rounds.
 String RateText(const String& Indent, int64_t Wins, int64_t Losses)
@@ -88,17 +88,20 @@ void TResultform::FillResultSheet()
     const int64_t wins = SessionWins;
     const int64_t losses = SessionLosses;
     // Both rates begin eleven characters from the left.
-    Label1->SetCaption(Texts::Ja("今回：") + RateText(Repeat(TwoSpaces, 4), wins, losses));
-    Label4->SetCaption(Texts::Ja("勝ち：") + TwoSpaces + IntToStr(wins));
-    Label5->SetCaption(Texts::Ja("負け：") + TwoSpaces + IntToStr(losses));
-    Label2->SetCaption(Texts::Ja("トータル：") + RateText(Repeat(TwoSpaces, 3), data.TotalWins, data.TotalLosses));
-    Label6->SetCaption(Texts::Ja("勝ち：") + TwoSpaces + IntToStr(data.TotalWins));
-    Label7->SetCaption(Texts::Ja("負け：") + TwoSpaces + IntToStr(data.TotalLosses));
-    Label8->SetCaption(Texts::Ja("連勝：") + TwoSpaces + IntToStr(data.BestWinStreak));
-    Label9->SetCaption(Texts::Ja("連敗：") + TwoSpaces + IntToStr(data.BestLossStreak));
+    // Each line a pattern of its own ("勝ち：" and two full-width spaces before the number),
+    // so that another language can say it in its own order.
+    Label1->SetCaption(TPhrase(Texts::Ja("今回：%1"), {RateText(Repeat(TwoSpaces, 4), wins, losses)}));
+    Label4->SetCaption(TPhrase(Texts::Ja("勝ち：　　%1"), {IntToStr(wins)}));
+    Label5->SetCaption(TPhrase(Texts::Ja("負け：　　%1"), {IntToStr(losses)}));
+    Label2->SetCaption(TPhrase(Texts::Ja("トータル：%1"), {RateText(Repeat(TwoSpaces, 3), data.TotalWins, data.TotalLosses)}));
+    Label6->SetCaption(TPhrase(Texts::Ja("勝ち：　　%1"), {IntToStr(data.TotalWins)}));
+    Label7->SetCaption(TPhrase(Texts::Ja("負け：　　%1"), {IntToStr(data.TotalLosses)}));
+    Label8->SetCaption(TPhrase(Texts::Ja("連勝：　　%1"), {IntToStr(data.BestWinStreak)}));
+    Label9->SetCaption(TPhrase(Texts::Ja("連敗：　　%1"), {IntToStr(data.BestLossStreak)}));
     const int32_t streak = data.CurrentStreak;
-    Label10->SetCaption(Texts::Ja("現在：") + TwoSpaces + (streak < 0 ? IntToStr(-streak) + Texts::Ja(" 連敗") : IntToStr(streak) + Texts::Ja(" 連勝")));
-    Label11->SetCaption(Texts::Ja("最高クリア枚数：") + TwoSpaces + IntToStr(data.BestCount));
+    Label10->SetCaption(streak < 0 ? TPhrase(Texts::Ja("現在：　　%n 連敗", nullptr, 0), {}, -streak)
+                                   : TPhrase(Texts::Ja("現在：　　%n 連勝", nullptr, 0), {}, streak));
+    Label11->SetCaption(TPhrase(Texts::Ja("最高クリア枚数：　　%1"), {IntToStr(data.BestCount)}));
 }
 
 void TResultform::Button1Click(TObject*) { Hide(); }
