@@ -129,7 +129,7 @@
     </message>
     <message>
         <source>表示時間：</source>
-        <translation>Display time:</translation>
+        <translation>Time:</translation>
     </message>
     <message>
         <source>秒</source>
@@ -149,7 +149,7 @@
     </message>
     <message>
         <source>表示する数字は1から順番にする</source>
-        <translation>Show the numbers from 1 in order</translation>
+        <translation>Numbers from 1 in order</translation>
     </message>
     <message>
         <source>CellParams で指定されたフォント名が Fonts に登録されていません</source>
@@ -373,11 +373,11 @@ The challenge under way stays.</translation>
     </message>
     <message>
         <source>約80%</source>
-        <translation>about 80%</translation>
+        <translation>~80%</translation>
     </message>
     <message>
         <source>約40%</source>
-        <translation>about 40%</translation>
+        <translation>~40%</translation>
     </message>
     <message>
         <source>表示時間</source>

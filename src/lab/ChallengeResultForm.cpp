@@ -9,10 +9,13 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 const std::vector<String> Heading{Texts::Ja("表示時間"), Texts::Ja("あなた"), FirstAnswerHeading, Texts::Ja("大学生"), Texts::Ja("チンパンジー")};
 constexpr int Columns = 5;
+// Room for the widest texts of either language: a rate "100% (10/10)", "Chimpanzee".
+constexpr std::array<int, Columns> ColumnWidths{64, 90, 76, 64, 76};
 const char* const Title = Texts::Ja("チャレンジの結果");
 constexpr int GridTop = 8, RowHeight = 22;
 // The chart as designed, and the least it shrinks to on a screen too small for the design.
@@ -67,7 +70,7 @@ void TChallengeResultForm::ReadDescription()
     Grid->SetFixedRows(1);
     Grid->SetDefaultRowHeight(RowHeight);
     for (int c = 0; c < Columns; ++c) {
-        Grid->SetColWidths(c, c == 1 ? 90 : 70);
+        Grid->SetColWidths(c, ColumnWidths[static_cast<size_t>(c)]);
         Grid->SetCells(c, 0, Heading[static_cast<size_t>(c)]);
     }
     const int headingHeight = TwoLineHeadingHeight(Grid);

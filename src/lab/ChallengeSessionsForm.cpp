@@ -221,24 +221,26 @@ void TChallengeSessionsForm::LayOut(const std::vector<int>& Columns, int RowsInS
 void TChallengeSessionsForm::FitScreen()
 {
     const TSize room = ScreenRoom();
-    // Too narrow for the design: each column as wide as its texts need.
-    std::vector<int> columns = ColumnWidths;
-    if (FormWidthFor(columns) > room.Width) {
-        TCanvas& canvas = *Grid->Canvas();
-        canvas.Font().Assign(Grid->Font());
-        for (int c = 0; c < Grid->ColCount(); ++c) {
-            int widest = 0;
-            for (int r = 0; r < Grid->RowCount(); ++r) {
-                const String text = Grid->Cells(c, r);
-                for (size_t from = 0; from <= text.size();) {
-                    const size_t end = std::min(text.find('\n', from), text.size());
-                    widest = std::max(widest, canvas.TextWidth(text.substr(from, end - from)));
-                    from = end + 1;
-                }
+    // Each column as wide as the design has it, or as its texts need in the language in use
+    // where that is more; as wide as its texts need alone when the window would be too wide.
+    std::vector<int> needed(ColumnWidths.size()), columns = ColumnWidths;
+    TCanvas& canvas = *Grid->Canvas();
+    canvas.Font().Assign(Grid->Font());
+    for (int c = 0; c < Grid->ColCount(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < Grid->RowCount(); ++r) {
+            const String text = Grid->ShownCells(c, r);
+            for (size_t from = 0; from <= text.size();) {
+                const size_t end = std::min(text.find('\n', from), text.size());
+                widest = std::max(widest, canvas.TextWidth(text.substr(from, end - from)));
+                from = end + 1;
             }
-            columns[static_cast<size_t>(c)] = std::min(columns[static_cast<size_t>(c)], widest + 8);
         }
+        needed[static_cast<size_t>(c)] = widest + 8;
+        columns[static_cast<size_t>(c)] = std::max(columns[static_cast<size_t>(c)], needed[static_cast<size_t>(c)]);
     }
+    if (FormWidthFor(columns) > room.Width)
+        columns = needed;
     // Too low: the chart gives up height first, then the list its lines, then the chart again.
     const int excess = HeightFor(DesignRows, DesignChartHeight) - room.Height;
     int chart = std::clamp(DesignChartHeight - excess, 140, DesignChartHeight);
@@ -246,6 +248,14 @@ void TChallengeSessionsForm::FitScreen()
     const int rows = std::clamp(DesignRows - (std::max(left, 0) + RowHeight) / (RowHeight + 1), LeastRows, DesignRows);
     chart = std::clamp(chart - std::max(HeightFor(rows, chart) - room.Height, 0), LeastChartHeight, chart);
     LayOut(columns, rows, chart);
+}
+
+void TChallengeSessionsForm::LanguageChanged()
+{
+    TForm::LanguageChanged();
+    // Texts of another width: the columns follow them.
+    if (Widget()->isVisible())
+        FitScreen();
 }
 
 void TChallengeSessionsForm::FollowList() { ScrollBar->setValue(Grid->TopRow() - 1); }

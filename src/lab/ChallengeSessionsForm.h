@@ -39,6 +39,7 @@ public:
     const std::vector<TStoredChallengeSession>& Listed() const { return FListed; }
     // Shows the session of the list's current line in the result window.
     void OpenSelected();
+    void LanguageChanged() override;
 
 protected:
     void ReadDescription() override;
