@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>開発者&#x3000;Kivora チーム</source>
-        <translation>Developed by the Kivora team</translation>
+        <translation>By the Kivora team</translation>
     </message>
     <message>
         <source>枚数：</source>
@@ -373,11 +373,11 @@ The challenge under way stays.</translation>
     </message>
     <message>
         <source>約80%</source>
-        <translation>~80%</translation>
+        <translation>≈80%</translation>
     </message>
     <message>
         <source>約40%</source>
-        <translation>~40%</translation>
+        <translation>≈40%</translation>
     </message>
     <message>
         <source>表示時間</source>

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -117,29 +118,32 @@ std::vector<std::string> Misfits(TForm* Form)
         if (box->isVisibleTo(client) && title > box->width())
             misfits.push_back(name(box, box->title()) + " needs " + std::to_string(title));
     }
-    const std::vector<QWidget*> controls = [&] {
-        std::vector<QWidget*> all;
-        for (QWidget* w : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w->isVisibleTo(client))
-                all.push_back(w);
-        return all;
-    }();
-    for (QWidget* w : controls) {
-        auto* label = qobject_cast<QLabel*>(w);
-        if (!label || label->text().isEmpty())
+    for (QLabel* label : client->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(client) || label->text().isEmpty() || label->inherits("QAbstractButton"))
             continue;
-        // What the label's text covers: its lines at its font, from the label's corner.
+        // What the label's text covers: its lines at its font, from the label's corner; it
+        // stays inside what holds it (the window, a panel) and clear of the controls beside it.
+        QWidget* holder = label->parentWidget();
         const QFontMetrics metrics(label->font());
         int width = 0;
         for (const QString& line : label->text().split('\n'))
             width = std::max(width, metrics.horizontalAdvance(line));
         const QRect covered(label->pos(), QSize(label->wordWrap() ? label->width() : width, label->height()));
-        if (!client->rect().contains(covered))
-            misfits.push_back(name(label, label->text()) + " leaves the window");
-        for (QWidget* other : controls)
-            if (other != label && covered.intersects(other->geometry()) && !other->geometry().contains(covered))
+        if (!holder->rect().contains(covered))
+            misfits.push_back(name(label, label->text()) + " leaves " + name(holder, QString()));
+        for (QWidget* other : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != label && other->isVisibleTo(client) && covered.intersects(other->geometry()) &&
+                !other->geometry().contains(covered))
                 misfits.push_back(name(label, label->text()) + " runs into " + name(other, QString()));
     }
+    // The window, its frame and title bar with it, inside the screen's available area.
+    QWidget* window = Form->Widget();
+    if (window->isVisible() && !window->screen()->availableGeometry().contains(window->frameGeometry()))
+        misfits.push_back("the window at " + std::to_string(window->frameGeometry().x()) + "," +
+                          std::to_string(window->frameGeometry().y()) + " " + std::to_string(window->frameGeometry().width()) +
+                          "x" + std::to_string(window->frameGeometry().height()) + " leaves the screen " +
+                          std::to_string(window->screen()->availableGeometry().width()) + "x" +
+                          std::to_string(window->screen()->availableGeometry().height()));
     for (int i = 0; i < Form->ComponentCount(); ++i)
         if (auto* grid = dynamic_cast<TStringGrid*>(Form->Components(i)); grid && grid->Widget()->isVisibleTo(client)) {
             const QFontMetrics metrics(grid->Widget()->font());

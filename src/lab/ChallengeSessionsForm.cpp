@@ -23,6 +23,8 @@ constexpr int ScrollWidth = 16, GridTop = 8, RowHeight = 22;
 // The design's list and chart, and the least they shrink to on a screen too small for it.
 constexpr int DesignRows = 6, LeastRows = 3;
 constexpr int DesignChartHeight = 200, LeastChartHeight = 100;
+// The list's font, and the least it shrinks to on a screen too narrow for its texts.
+constexpr int DesignFontHeight = 12, LeastFontHeight = 9;
 
 // The list's width for columns of these widths: their lines and its frame.
 int GridWidthFor(const std::vector<int>& Columns)
@@ -218,14 +220,12 @@ void TChallengeSessionsForm::LayOut(const std::vector<int>& Columns, int RowsInS
     SetClientSize(width, buttonTop + 33);
 }
 
-void TChallengeSessionsForm::FitScreen()
+std::vector<int> TChallengeSessionsForm::ColumnsNeeded(int FontHeight)
 {
-    const TSize room = ScreenRoom();
-    // Each column as wide as the design has it, or as its texts need in the language in use
-    // where that is more; as wide as its texts need alone when the window would be too wide.
-    std::vector<int> needed(ColumnWidths.size()), columns = ColumnWidths;
+    // The widest line of each column's texts in the language in use, and a margin.
+    std::vector<int> needed(ColumnWidths.size());
     TCanvas& canvas = *Grid->Canvas();
-    canvas.Font().Assign(Grid->Font());
+    UseDesignFont(canvas.Font(), FontHeight);
     for (int c = 0; c < Grid->ColCount(); ++c) {
         int widest = 0;
         for (int r = 0; r < Grid->RowCount(); ++r) {
@@ -237,10 +237,23 @@ void TChallengeSessionsForm::FitScreen()
             }
         }
         needed[static_cast<size_t>(c)] = widest + 8;
-        columns[static_cast<size_t>(c)] = std::max(columns[static_cast<size_t>(c)], needed[static_cast<size_t>(c)]);
     }
-    if (FormWidthFor(columns) > room.Width)
-        columns = needed;
+    return needed;
+}
+
+void TChallengeSessionsForm::FitScreen()
+{
+    const TSize room = ScreenRoom();
+    // Each column as wide as the design has it, or as its texts need in the language in use
+    // where that is more. When the window would be too wide, the columns only as wide as
+    // their texts, in a smaller font if need be.
+    int font = DesignFontHeight;
+    std::vector<int> columns = ColumnsNeeded(font);
+    for (size_t c = 0; c < columns.size(); ++c)
+        columns[c] = std::max(columns[c], ColumnWidths[c]);
+    while (FormWidthFor(columns) > room.Width && font > LeastFontHeight)
+        columns = ColumnsNeeded(--font);
+    UseDesignFont(Grid->Font(), font);
     // Too low: the chart gives up height first, then the list its lines, then the chart again.
     const int excess = HeightFor(DesignRows, DesignChartHeight) - room.Height;
     int chart = std::clamp(DesignChartHeight - excess, 140, DesignChartHeight);
@@ -254,8 +267,10 @@ void TChallengeSessionsForm::LanguageChanged()
 {
     TForm::LanguageChanged();
     // Texts of another width: the columns follow them.
-    if (Widget()->isVisible())
+    if (Widget()->isVisible()) {
         FitScreen();
+        StayInsideScreen();
+    }
 }
 
 void TChallengeSessionsForm::FollowList() { ScrollBar->setValue(Grid->TopRow() - 1); }

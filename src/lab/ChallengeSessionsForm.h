@@ -55,6 +55,8 @@ private:
     int GridHeightFor(int RowsInSight) const;
     // Lays the window out as designed, or smaller where its screen has less room.
     void FitScreen();
+    // Each column's width for its texts in the language in use, at a font of FontHeight.
+    std::vector<int> ColumnsNeeded(int FontHeight);
 
     TChallengeResultForm* FResults;
     std::vector<TStoredChallengeSession> FListed;

@@ -325,6 +325,14 @@ TSize TForm::ScreenRoom() const
     return {std::max(area.width() - border.width(), 1), std::max(area.height() - border.height() - menu, 1)};
 }
 
+void TForm::StayInsideScreen()
+{
+    if (!FWindow->isVisible())
+        return;
+    FWindow->layout()->activate();   // the window's new size now, not when the loop gets to it
+    FitInsideScreen(FWindow);
+}
+
 void TForm::KeepSizeWithinScreen()
 {
     if (!FSizeable)

@@ -53,6 +53,8 @@ public:
     // the window's frame and menu: where a window's design is larger, it shrinks to this. A
     // sizeable window is kept within it whenever it is shown, its least size too.
     TSize ScreenRoom() const;
+    // Moves a window shown whose size changed back inside its screen, as its showing does.
+    void StayInsideScreen();
     // The window over the whole screen without its frame, or back as it was.
     void SetFullScreen(bool Value);
     bool FullScreen() const;
