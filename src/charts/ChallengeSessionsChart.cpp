@@ -4,6 +4,7 @@
 // sessions of ours, and a line through 430 ms would show a figure it does not give).
 #include "lab/ChallengeChart.h"
 #include "ChallengeMarks.h"
+#include "ChallengeView.h"
 #include "ChartFit.h"
 #include "RateAxis.h"
 
@@ -18,6 +19,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -41,9 +43,11 @@ QCategoryAxis* SessionAxis(int Sessions, const TStudyColumn& Study)
     for (int s = 1; s <= Sessions; ++s)
         if (s == Sessions || ((s == 1 || s % step == 0) && Sessions - s >= std::max(step / 2, 1)))
             axis->append(QString::number(s), s);
-    axis->append("研究", Study.Centre());
+    //: Under the study's figures, beside the player's sessions. Kept short.
+    axis->append(ChallengeCharts::tr("研究"), Study.Centre());
     axis->setRange(0.5, Study.Left + Study.Width);
-    axis->setTitleText("回（古い順）");
+    //: The axis of the player's sessions, numbered from the oldest.
+    axis->setTitleText(ChallengeCharts::tr("回（古い順）"));
     return axis;
 }
 
@@ -66,10 +70,8 @@ QScatterSeries* StudyMarks(const QString& Name, const QString& ObjectName, const
 // enough that a marker's middle stays clear of its neighbour's however equal their values.
 constexpr double Apart = 0.7 * ChallengeMarks::PlayerSize;
 
-} // namespace
-
-extern "C" QWidget* KvrMakeSessionsChart(const TSessionsChartPoint* Points, int Count, int Sessions,
-                                         const TChallengeChartPoint* Study, int StudyCount, QWidget* Parent)
+QChart* DrawChart(const TSessionsChartPoint* Points, int Count, int Sessions, const TChallengeChartPoint* Study,
+                  int StudyCount, const QFont& Font)
 {
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -83,9 +85,9 @@ extern "C" QWidget* KvrMakeSessionsChart(const TSessionsChartPoint* Points, int 
     QValueAxis* rate = MakeRateAxis(chart);
 
     std::vector<QXYSeries*> series{
-        StudyMarks("大学生", "Students", Study, StudyCount, &TChallengeChartPoint::Students, column, 0.25,
+        StudyMarks(ChallengeCharts::tr("大学生"), "Students", Study, StudyCount, &TChallengeChartPoint::Students, column, 0.25,
                    QScatterSeries::MarkerShapeRectangle),
-        StudyMarks("チンパンジー", "Chimpanzee", Study, StudyCount, &TChallengeChartPoint::Chimpanzee, column, 0.7,
+        StudyMarks(ChallengeCharts::tr("チンパンジー"), "Chimpanzee", Study, StudyCount, &TChallengeChartPoint::Chimpanzee, column, 0.7,
                    QScatterSeries::MarkerShapeCircle)};
     for (QXYSeries* study : series) {
         chart->addSeries(study);
@@ -122,11 +124,25 @@ extern "C" QWidget* KvrMakeSessionsChart(const TSessionsChartPoint* Points, int 
     for (QLineSeries* line : lines)
         for (QLegendMarker* marker : chart->legend()->markers(line))
             marker->setVisible(false);
-    ChartFit::Compact(chart, Parent ? Parent->font() : QApplication::font());
+    ChartFit::Compact(chart, Font);
+    return chart;
+}
 
-    auto* view = new QChartView(chart, Parent);
+} // namespace
+
+extern "C" QWidget* KvrMakeSessionsChart(const TSessionsChartPoint* Points, int Count, int Sessions,
+                                         const TChallengeChartPoint* Study, int StudyCount, QWidget* Parent)
+{
+    // Kept by the view, which draws the chart again in another language.
+    const std::vector<TSessionsChartPoint> points(Points, Points + Count);
+    const std::vector<TChallengeChartPoint> study(Study, Study + StudyCount);
+    const QFont font = Parent ? Parent->font() : QApplication::font();
+    auto* view = new TChallengeView(
+        [points, Sessions, study, font] {
+            return DrawChart(points.data(), static_cast<int>(points.size()), Sessions, study.data(),
+                             static_cast<int>(study.size()), font);
+        },
+        Parent);
     view->setObjectName("SessionsChart");
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setFocusPolicy(Qt::NoFocus);
     return view;
 }
