@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -118,7 +119,9 @@ QStringList RateCategories(const QStringList& Names, const std::vector<std::pair
 
 // The labels under the rate bars in a font that leaves each its bar's width; when even the
 // least font does not, turned upright in one line, each as wide as a line is high, in the
-// largest font whose line that width holds.
+// largest font whose line that width holds and whose labels the chart leaves whole: it gives
+// the axes below the plot at most 0.4 of the height between the title and the legend, and
+// cuts a longer label (a longer language's words need that).
 void FitRateCategories(QChart* Chart, QBarCategoryAxis* Axis, const QStringList& Names,
                        const std::vector<std::pair<QString, QString>>& Played, const QFont& Font)
 {
@@ -142,7 +145,17 @@ void FitRateCategories(QChart* Chart, QBarCategoryAxis* Axis, const QStringList&
     if (!across) {
         QFont smallest = Font;
         smallest.setPointSizeF(least);
-        font = largest([&](const QFont& f) { return ChartFit::LabelHeight(f) <= room; }).value_or(smallest);
+        const QLegend* legend = Chart->legend();
+        const double below = legend->isVisible() && legend->alignment() == Qt::AlignBottom
+                                 ? legend->geometry().top()
+                                 : Chart->size().height() - Chart->margins().bottom();
+        const double length = 0.4 * (below - Chart->plotArea().top());
+        const QStringList upright = RateCategories(Names, Played, false);
+        font = largest([&](const QFont& f) {
+                   return ChartFit::LabelHeight(f) <= room && std::all_of(upright.begin(), upright.end(), [&](const QString& l) {
+                              return ChartFit::LabelWidth(f, l) <= length;
+                          });
+               }).value_or(smallest);
     }
     if (Axis->labelsFont() != *font)
         Axis->setLabelsFont(*font);
