@@ -130,6 +130,24 @@ inline QStringList WantedTexts(QChartView* View)
     return wanted;
 }
 
+// View's chart's title (if any), its visible axes' titles and the visible names in its
+// legend, in that order, joined.
+inline std::string Parts(QChartView* View)
+{
+    QChart* chart = View->chart();
+    QStringList parts;
+    if (!chart->title().isEmpty())
+        parts << chart->title();
+    for (QAbstractAxis* axis : chart->axes())
+        if (axis->isVisible() && !axis->titleText().isEmpty())
+            parts << axis->titleText();
+    if (chart->legend()->isVisible())
+        for (QLegendMarker* marker : chart->legend()->markers())
+            if (marker->isVisible())
+                parts << marker->label();
+    return parts.join(" | ").toStdString();
+}
+
 // Every text View's chart means to show that is not drawn whole and in sight, one after
 // another ("" when none). Each wanted text takes a shown one of its own, so that a label
 // shown once does not stand for two.
@@ -156,13 +174,13 @@ inline bool HasJapanese(const QString& Text)
     return false;
 }
 
-// Every text of View's chart: what it means to show (WantedTexts, hidden axes' titles and
-// labels too) and every text its scene holds, drawn or not.
+// Every text of View's chart: what it means to show (WantedTexts), the titles of hidden axes
+// too, every name of its legend and series, shown or not, and every text its scene holds.
 inline QStringList EveryText(QChartView* View)
 {
     QStringList texts = WantedTexts(View);
     for (QAbstractAxis* axis : View->chart()->axes())
-        texts << axis->titleText() << AxisLabels(axis);
+        texts << axis->titleText();
     for (QLegendMarker* marker : View->chart()->legend()->markers())
         texts << marker->label();
     for (QAbstractSeries* series : View->chart()->series())

@@ -453,21 +453,6 @@ QStringList WindowTexts(QWidget* Window)
     return texts;
 }
 
-// A chart's title, its visible axes' titles and the names in its legend, in that order.
-std::string ChartParts(QChartView* View)
-{
-    QChart* chart = View->chart();
-    QStringList parts{chart->title()};
-    for (QAbstractAxis* axis : chart->axes())
-        if (axis->isVisible() && !axis->titleText().isEmpty())
-            parts << axis->titleText();
-    if (chart->legend()->isVisible())
-        for (QLegendMarker* marker : chart->legend()->markers())
-            if (marker->isVisible())
-                parts << marker->label();
-    return parts.join(" | ").toStdString();
-}
-
 TEST_P(HistoryWindowInEnglish, EveryTextFollowsTheLanguageWhileTheWindowIsOpen)
 {
     Store().AppendAll(WideHistory(FNow, GetParam().Counts));
@@ -514,7 +499,7 @@ TEST_P(HistoryWindowInEnglish, EveryTextFollowsTheLanguageWhileTheWindowIsOpen)
     for (int tab = 0; tab < tabs->count(); ++tab) {
         QChartView* view = ShownChart(tab);
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(ChartParts(view), english[tab]) << "tab " << tab;
+        EXPECT_EQ(ChartTexts::Parts(view), english[tab]) << "tab " << tab;
         EXPECT_EQ(ChartTexts::MissingTexts(view), "") << "tab " << tab;
         EXPECT_EQ(ChartTexts::JapaneseIn(ChartTexts::EveryText(view)), "") << "tab " << tab;
         for (QAbstractAxis* axis : view->chart()->axes())
