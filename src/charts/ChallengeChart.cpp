@@ -71,7 +71,8 @@ QChart* DrawChart(const TChallengeChartPoint* Points, int Count, const QFont& Fo
     line->setColor(Qt::darkGray);
     EachFigure(Points, Count, &TChallengeChartPoint::Player, [line](int, int Ms, double Value) { line->append(Ms, Value); });
     std::vector<std::pair<QXYSeries*, QValueAxis*>> series{
-        {StudyMarks(ChallengeCharts::tr("大学生"), "Students", Points, Count, &TChallengeChartPoint::Students, QScatterSeries::MarkerShapeRectangle),
+        {StudyMarks(ChallengeCharts::tr("大学生"), "Students", Points, Count, &TChallengeChartPoint::Students,
+                    QScatterSeries::MarkerShapeRectangle),
          ChallengeMarks::Beside(chart, time, -StudyAside)},
         {StudyMarks(ChallengeCharts::tr("チンパンジー"), "Chimpanzee", Points, Count, &TChallengeChartPoint::Chimpanzee,
                     QScatterSeries::MarkerShapeCircle),
