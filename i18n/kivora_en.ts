@@ -2,6 +2,257 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en">
 <context>
+    <name>ChallengeCharts</name>
+    <message>
+        <source>表示時間（ms）</source>
+        <translation>Display time (ms)</translation>
+    </message>
+    <message>
+        <source>あなた</source>
+        <extracomment>The player&apos;s line, named in no legend; the study&apos;s students and chimpanzee stand beside it.</extracomment>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>大学生</source>
+        <translation>Students</translation>
+    </message>
+    <message>
+        <source>チンパンジー</source>
+        <translation>Chimpanzee</translation>
+    </message>
+    <message>
+        <source>あなた %1 ms</source>
+        <extracomment>In the legend: the player&apos;s markers at one display time.</extracomment>
+        <translation>You %1 ms</translation>
+    </message>
+    <message>
+        <source>研究</source>
+        <extracomment>Under the study&apos;s figures, beside the player&apos;s sessions. Kept short.</extracomment>
+        <translation>Study</translation>
+    </message>
+    <message>
+        <source>回（古い順）</source>
+        <extracomment>The axis of the player&apos;s sessions, numbered from the oldest.</extracomment>
+        <translation>Session (oldest first)</translation>
+    </message>
+    <message>
+        <source>正解率（%）</source>
+        <extracomment>The rate of trials answered right.</extracomment>
+        <translation>Correct (%)</translation>
+    </message>
+</context>
+<context>
+    <name>DateAxis</name>
+    <message>
+        <source>M/d H:mm</source>
+        <extracomment>A tick&apos;s date and time of day on a chart&apos;s axis (QDateTime::toString), kept short.</extracomment>
+        <translation>M/d H:mm</translation>
+    </message>
+    <message>
+        <source>M/d</source>
+        <extracomment>A tick&apos;s date on a chart&apos;s axis (QDateTime::toString), kept short.</extracomment>
+        <translation>M/d</translation>
+    </message>
+    <message>
+        <source>yyyy/M/d</source>
+        <extracomment>A tick&apos;s date with its year, on an axis across a new year (QDateTime::toString).</extracomment>
+        <translation>M/d/yyyy</translation>
+    </message>
+</context>
+<context>
+    <name>TProgressWindow</name>
+    <message>
+        <source>記録のグラフ</source>
+        <translation>Progress Charts</translation>
+    </message>
+    <message>
+        <source>まだ履歴がありません。
+ラウンドを遊ぶと、ここに成績のグラフが表示されます。</source>
+        <translation>No history yet.
+Play a round, and charts of your results will appear here.</translation>
+    </message>
+    <message>
+        <source>枚数別の成功率(&amp;1)</source>
+        <translation>By card count (&amp;1)</translation>
+    </message>
+    <message>
+        <source>表示時間と成功率(&amp;2)</source>
+        <translation>By display time (&amp;2)</translation>
+    </message>
+    <message>
+        <source>記憶時間の推移(&amp;3)</source>
+        <translation>Memorising time (&amp;3)</translation>
+    </message>
+    <message>
+        <source>日ごとのラウンド数(&amp;4)</source>
+        <translation>Rounds per day (&amp;4)</translation>
+    </message>
+    <message>
+        <source>枚数(&amp;N)：</source>
+        <translation>&amp;Number of cards:</translation>
+    </message>
+    <message>
+        <source>閉じる(&amp;C)</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>履歴を読み込めませんでした。
+</source>
+        <translation>The history could not be read.
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 枚</source>
+        <translation>
+            <numerusform>%n card</numerusform>
+            <numerusform>%n cards</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>枚数別の成功率（棒の下は回数：全期間 / 最近7日）</source>
+        <translation>Success rate by cards (rounds: all time / last 7 days)</translation>
+    </message>
+    <message>
+        <source>まだ成功・失敗で終わったラウンドがありません。</source>
+        <translation>No round has been won or lost yet.</translation>
+    </message>
+    <message>
+        <source>全期間</source>
+        <translation>All time</translation>
+    </message>
+    <message>
+        <source>最近7日</source>
+        <translation>Last 7 days</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n枚</source>
+        <extracomment>Under a bar: the card count. Kept short, the bars are narrow.</extracomment>
+        <translation>
+            <numerusform>%n card</numerusform>
+            <numerusform>%n cards</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <extracomment>Under a bar: no round in the last 7 days. Kept short.</extracomment>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>成功率（%）</source>
+        <translation>Success rate (%)</translation>
+    </message>
+    <message>
+        <source>%1 %2：%3（%4回中%5回成功）</source>
+        <extracomment>The bar under the mouse: its period, card count, rate, rounds played (%4) and won (%5).</extracomment>
+        <translation>%1, %2: %3 (%5 of %4 won)</translation>
+    </message>
+    <message>
+        <source>%1 %2：ラウンドなし</source>
+        <extracomment>The bar under the mouse, of a period with no round: its period and card count.</extracomment>
+        <translation>%1, %2: no rounds</translation>
+    </message>
+    <message numerus="yes">
+        <source>時間一定モード %n 枚：表示時間ごとの成功率</source>
+        <translation>
+            <numerusform>Fixed time, %n card: success by display time</numerusform>
+            <numerusform>Fixed time, %n cards: success by display time</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>時間一定モードで終わったラウンドがまだありません。</source>
+        <translation>No round in the fixed-time mode has ended yet.</translation>
+    </message>
+    <message>
+        <source>成功率</source>
+        <translation>Success rate</translation>
+    </message>
+    <message>
+        <source>表示時間（秒）</source>
+        <translation>Display time (s)</translation>
+    </message>
+    <message>
+        <source>表示 %1 秒：%2（%3回中%4回成功）</source>
+        <extracomment>The point under the mouse: its display time, rate, rounds played (%3) and won (%4).</extracomment>
+        <translation>Shown %1 s: %2 (%4 of %3 won)</translation>
+    </message>
+    <message numerus="yes">
+        <source>時間計測モード %n 枚：成功したラウンドの記憶時間</source>
+        <translation>
+            <numerusform>Timed, %n card: memorising time of won rounds</numerusform>
+            <numerusform>Timed, %n cards: memorising time of won rounds</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>時間計測モードで成功したラウンドがまだありません。</source>
+        <translation>No round won in the timed mode yet.</translation>
+    </message>
+    <message>
+        <source>記憶時間</source>
+        <translation>Memorising time</translation>
+    </message>
+    <message>
+        <source>最短記録 %1 秒</source>
+        <extracomment>In the legend: the line of the shortest memorising time, in seconds.</extracomment>
+        <translation>Best %1 s</translation>
+    </message>
+    <message>
+        <source>記憶時間（秒）</source>
+        <translation>Memorising time (s)</translation>
+    </message>
+    <message>
+        <source>日付</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Date and time</translation>
+    </message>
+    <message>
+        <source>%1：%2 秒</source>
+        <extracomment>The point under the mouse: when the round was played, its memorising time in seconds.</extracomment>
+        <translation>%1: %2 s</translation>
+    </message>
+    <message>
+        <source>yyyy/M/d H:mm</source>
+        <extracomment>The date and time of a round under the mouse (QDateTime::toString).</extracomment>
+        <translation>M/d/yyyy H:mm</translation>
+    </message>
+    <message>
+        <source>日ごとのラウンド数（最近4週間、成功と失敗）</source>
+        <translation>Rounds per day (last 4 weeks, won and lost)</translation>
+    </message>
+    <message>
+        <source>成功</source>
+        <translation>Won</translation>
+    </message>
+    <message>
+        <source>失敗</source>
+        <translation>Lost</translation>
+    </message>
+    <message>
+        <source>M/d</source>
+        <extracomment>A day&apos;s date under its bar (QDateTime::toString), kept short.</extracomment>
+        <translation>M/d</translation>
+    </message>
+    <message>
+        <source>ラウンド数</source>
+        <translation>Rounds</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1：%n回（成功 %2、失敗 %3）</source>
+        <extracomment>The day under the mouse: its date, its rounds (%n), won (%2) and lost (%3).</extracomment>
+        <translation>
+            <numerusform>%1: %n round (won %2, lost %3)</numerusform>
+            <numerusform>%1: %n rounds (won %2, lost %3)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>yyyy/M/d</source>
+        <extracomment>A day&apos;s date under the mouse (QDateTime::toString).</extracomment>
+        <translation>M/d/yyyy</translation>
+    </message>
+</context>
+<context>
     <name>Texts</name>
     <message>
         <source>すでに起動されています</source>

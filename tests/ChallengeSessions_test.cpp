@@ -11,6 +11,7 @@
 #include "lab/LabPlay.h"
 #include "platform/Grids.h"
 #include "platform/Menus.h"
+#include "platform/Texts.h"
 
 #include <QCategoryAxis>
 #include <QScrollBar>
@@ -107,6 +108,8 @@ protected:
 
     void TearDown() override
     {
+        // The application object outlives the test: the next one starts in Japanese.
+        Application->SetLanguage(TLanguage::Japanese);
         RemoveHistory();
         SetChartsModuleForTesting("");
         GameWindows::TearDown();
@@ -292,6 +295,65 @@ TEST_F(ChallengeSessions, TheWindowListsTheSessionsNewestFirstAndOpensOneInTheRe
     EXPECT_EQ(form->Grid->Cells(0, 1), "4");
     EXPECT_EQ(form->Grid->Cells(2, 1), "実施中");
     EXPECT_EQ(form->Grid->Cells(2, 3), "中断");
+}
+
+// Both challenge charts in the windows that hold them (the sessions list and a session's
+// result), switched to English while they are open and back: their axes, the study's column
+// and the legend in English, whole and in sight, the player's markers still over the study's
+// marks, no Japanese left in any text of either chart, each view where it was; in Japanese
+// again every text reads exactly as before.
+TEST_F(ChallengeSessions, BothChartsFollowTheLanguageWhileTheirWindowsAreOpen)
+{
+    WriteKnownSessions(Store());
+    TChallengeSessionsForm* form = OpenSessions();
+    ASSERT_NE(form, nullptr);
+    form->Grid->SetRow(1);
+    form->OpenButton->PerformClick();   // the newest session: a figure at every time
+    TChallengeResultForm* results = Play->ResultForm();
+    ASSERT_TRUE(results->Widget()->isVisible());
+    struct TChart {
+        const char* Name;
+        QWidget* const* View;
+        std::string English;
+    };
+    const TChart charts[] = {
+        {"Sessions", &form->Chart,
+         "Session (oldest first) | Correct (%) | Students | Chimpanzee | You 650 ms | You 430 ms | You 210 ms"},
+        {"Result", &results->Chart,
+         "Display time (ms) | Correct (%) | Students | Chimpanzee | You 650 ms | You 430 ms | You 210 ms"},
+    };
+    const auto view = [](const TChart& c) { return qobject_cast<QChartView*>(*c.View); };
+    ChartTexts::Settle();
+    std::vector<QStringList> japanese;
+    std::vector<QRect> places;
+    for (const TChart& c : charts) {
+        ASSERT_NE(view(c), nullptr) << c.Name;
+        japanese.push_back(ChartTexts::WantedTexts(view(c)));
+        places.push_back(view(c)->geometry());
+    }
+
+    ASSERT_TRUE(Application->SetLanguage(TLanguage::English));
+    ChartTexts::Settle();
+    for (size_t i = 0; i < std::size(charts); ++i) {
+        QChartView* shown = view(charts[i]);
+        ASSERT_NE(shown, nullptr) << charts[i].Name;
+        EXPECT_EQ(shown->geometry(), places[i]) << charts[i].Name;
+        EXPECT_EQ(ChartTexts::Parts(shown), charts[i].English) << charts[i].Name;
+        EXPECT_EQ(ChartTexts::MissingTexts(shown), "") << charts[i].Name;
+        EXPECT_EQ(ChartTexts::JapaneseIn(ChartTexts::EveryText(shown)), "") << charts[i].Name;
+        PlayerMarks::ExpectReadable(shown, {650, 430, 210}, "You %1 ms");
+    }
+    EXPECT_EQ(ChartTexts::AxisLabels(view(charts[0])->chart()->axes(Qt::Horizontal).value(0)),
+              (QStringList{"1", "2", "3", "Study"}));
+
+    ASSERT_TRUE(Application->SetLanguage(TLanguage::Japanese));
+    ChartTexts::Settle();
+    for (size_t i = 0; i < std::size(charts); ++i) {
+        QChartView* shown = view(charts[i]);
+        ASSERT_NE(shown, nullptr) << charts[i].Name;
+        EXPECT_EQ(ChartTexts::WantedTexts(shown).join(" | ").toStdString(), japanese[i].join(" | ").toStdString());
+        PlayerMarks::ExpectReadable(shown, {650, 430, 210});
+    }
 }
 
 // No sessions yet, and a history that cannot be read: each says so in the list's place,

@@ -107,11 +107,9 @@ inline QStringList ShownTexts(QChartView* View)
     return shown;
 }
 
-// Every text View's chart means to show that is not drawn whole and in sight, one after
-// another ("" when none): its title, each visible axis's title and labels, the names in its
-// legend. Each wanted text takes a shown one of its own, so that a label shown once does
-// not stand for two.
-inline std::string MissingTexts(QChartView* View)
+// The texts View's chart means to show, in order: its title, each visible axis's title and
+// labels, the names in its legend.
+inline QStringList WantedTexts(QChartView* View)
 {
     QChart* chart = View->chart();
     QStringList wanted;
@@ -129,11 +127,78 @@ inline std::string MissingTexts(QChartView* View)
         for (QLegendMarker* marker : chart->legend()->markers())
             if (marker->isVisible())
                 wanted << marker->label();
+    return wanted;
+}
+
+// View's chart's title (if any), its visible axes' titles and the visible names in its
+// legend, in that order, joined.
+inline std::string Parts(QChartView* View)
+{
+    QChart* chart = View->chart();
+    QStringList parts;
+    if (!chart->title().isEmpty())
+        parts << chart->title();
+    for (QAbstractAxis* axis : chart->axes())
+        if (axis->isVisible() && !axis->titleText().isEmpty())
+            parts << axis->titleText();
+    if (chart->legend()->isVisible())
+        for (QLegendMarker* marker : chart->legend()->markers())
+            if (marker->isVisible())
+                parts << marker->label();
+    return parts.join(" | ").toStdString();
+}
+
+// Every text View's chart means to show that is not drawn whole and in sight, one after
+// another ("" when none). Each wanted text takes a shown one of its own, so that a label
+// shown once does not stand for two.
+inline std::string MissingTexts(QChartView* View)
+{
+    const QStringList wanted = WantedTexts(View);
     QStringList shown = ShownTexts(View), missing;
     for (const QString& text : wanted)
         if (!shown.removeOne(text))
             missing << text;
     return missing.join(" | ").toStdString();
+}
+
+// Whether Text holds a character of Japanese writing: kana, kanji, or the ideographic space,
+// punctuation and full-width forms ("、", "（", "：") that Japanese texts use.
+inline bool HasJapanese(const QString& Text)
+{
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF) ||
+            (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+// Every text of View's chart: what it means to show (WantedTexts), the titles of hidden axes
+// too, every name of its legend and series, shown or not, and every text its scene holds.
+inline QStringList EveryText(QChartView* View)
+{
+    QStringList texts = WantedTexts(View);
+    for (QAbstractAxis* axis : View->chart()->axes())
+        texts << axis->titleText();
+    for (QLegendMarker* marker : View->chart()->legend()->markers())
+        texts << marker->label();
+    for (QAbstractSeries* series : View->chart()->series())
+        texts << series->name();
+    for (QGraphicsItem* item : View->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item))
+            texts << text->toPlainText();
+    return texts;
+}
+
+// The texts of Texts that hold Japanese, joined ("" when none).
+inline std::string JapaneseIn(const QStringList& Texts)
+{
+    QStringList found;
+    for (const QString& text : Texts)
+        if (HasJapanese(text))
+            found << text;
+    return found.join(" | ").toStdString();
 }
 
 // Where a series draws a point, in the view's scene.

@@ -1,11 +1,12 @@
 // The menu "記録(&R)" and what it opens: the progress window's charts read as series
 // values (not pixels) from a known history, rounds that end while it is open, the friendly
-// text of an empty history, the keyboard; the CSV export read by a CSV reader that is not
+// text of an empty history, the keyboard, its texts in English and back; the CSV export read by a CSV reader that is not
 // ours; the clearing, and the record files' own CLEARs that leave the history alone.
 #include "ChartTexts.h"
 #include "CsvReader.h"
 #include "HistoryFixture.h"
 #include "platform/Menus.h"
+#include "platform/Texts.h"
 #include "records/ResultF.h"
 #include "records/Shtimef.h"
 
@@ -15,6 +16,7 @@
 #include <QCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QDate>
 #include <QLabel>
@@ -414,6 +416,260 @@ INSTANTIATE_TEST_SUITE_P(, HistoryWindowAtSize,
                                            TWindowSize{"EveryCountOnScreen1024x768AtScale2", QSize(496, 349),
                                                        {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}),
                          [](const ::testing::TestParamInfo<TWindowSize>& info) { return std::string(info.param.Name); });
+
+// The window switched to English while it is open, and back, at its own size and at the
+// size it has on a 1024 × 768 screen at scale 2: its title, tabs, button and count choices
+// and every chart's title, axes and legend read in English, whole and in sight, with no
+// Japanese left in any text of the window or its charts; the tab, the count chosen and the
+// window's place and size stay; in Japanese again every text reads exactly as before.
+class HistoryWindowLanguage : public HistoryWindow {
+protected:
+    void TearDown() override
+    {
+        // The application object outlives the test: the next one starts in Japanese.
+        Application->SetLanguage(TLanguage::Japanese);
+        ChartTexts::Settle();
+        HistoryWindow::TearDown();
+    }
+};
+
+class HistoryWindowInEnglish : public HistoryWindowLanguage, public ::testing::WithParamInterface<TWindowSize> {};
+
+// The window's own texts, besides its charts': its title, labels, buttons, the count
+// choices and the tabs' captions.
+QStringList WindowTexts(QWidget* Window)
+{
+    QStringList texts{Window->windowTitle()};
+    for (const QLabel* label : Window->findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : Window->findChildren<QAbstractButton*>())
+        texts << button->text();
+    for (const QComboBox* choice : Window->findChildren<QComboBox*>())
+        for (int i = 0; i < choice->count(); ++i)
+            texts << choice->itemText(i);
+    for (const QTabWidget* tabs : Window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+    return texts;
+}
+
+TEST_P(HistoryWindowInEnglish, EveryTextFollowsTheLanguageWhileTheWindowIsOpen)
+{
+    Store().AppendAll(WideHistory(FNow, GetParam().Counts));
+    TShortestData shortest;
+    shortest.TimeAt(0, 5) = 2400;
+    WriteShortestData(shortest);
+    ShowMain();
+    QWidget* window = OpenCharts();
+    ASSERT_NE(window, nullptr);
+    ResizeWindow(GetParam().Size);
+    auto* tabs = Find<QTabWidget>("ChartTabs");
+    auto* count = Find<QComboBox>("ShowTimeCount");
+    count->setCurrentIndex(count->findData(4));   // not the latest count
+    std::vector<QStringList> japanese;
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        japanese.push_back(ChartTexts::WantedTexts(ShownChart(tab)));
+    const QStringList ownJapanese = WindowTexts(window);
+    ShownChart(1);
+    const QRect frame = window->frameGeometry();
+
+    ASSERT_TRUE(Application->SetLanguage(TLanguage::English));
+    ChartTexts::Settle();
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(count->currentData().toInt(), 4);
+    EXPECT_EQ(window->frameGeometry(), frame);
+    EXPECT_EQ(window->size(), GetParam().Size);
+    EXPECT_EQ(window->windowTitle(), "Progress Charts");
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i)
+        captions << tabs->tabText(i);
+    EXPECT_EQ(captions.join(" | ").toStdString(),
+              "By card count (&1) | By display time (&2) | Memorising time (&3) | Rounds per day (&4)");
+    ChartTexts::ExpectCaptionsWhole(tabs);
+    EXPECT_EQ(Find<QPushButton>("CloseButton")->text(), "&Close");
+    EXPECT_EQ(count->currentText(), "4 cards");
+    EXPECT_EQ(ChartTexts::JapaneseIn(WindowTexts(window)), "");
+
+    const char* const english[] = {
+        "Success rate by cards (rounds: all time / last 7 days) | Success rate (%) | All time | Last 7 days",
+        "Fixed time, 4 cards: success by display time | Display time (s) | Success rate (%)",
+        "Timed, 5 cards: memorising time of won rounds | Date | Memorising time (s) | Memorising time | Best 2.4 s",
+        "Rounds per day (last 4 weeks, won and lost) | Date | Rounds | Won | Lost",
+    };
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        QChartView* view = ShownChart(tab);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(ChartTexts::Parts(view), english[tab]) << "tab " << tab;
+        EXPECT_EQ(ChartTexts::MissingTexts(view), "") << "tab " << tab;
+        EXPECT_EQ(ChartTexts::JapaneseIn(ChartTexts::EveryText(view)), "") << "tab " << tab;
+        for (QAbstractAxis* axis : view->chart()->axes())
+            EXPECT_FALSE(axis->labelsTruncated()) << "tab " << tab << " " << axis->titleText().toStdString();
+    }
+    EXPECT_EQ(window->size(), GetParam().Size);
+
+    ASSERT_TRUE(Application->SetLanguage(TLanguage::Japanese));
+    ChartTexts::Settle();
+    EXPECT_EQ(WindowTexts(window), ownJapanese);
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        EXPECT_EQ(ChartTexts::WantedTexts(ShownChart(tab)).join(" | ").toStdString(),
+                  japanese[static_cast<size_t>(tab)].join(" | ").toStdString());
+    EXPECT_EQ(window->size(), GetParam().Size);
+}
+
+INSTANTIATE_TEST_SUITE_P(, HistoryWindowInEnglish,
+                         ::testing::Values(TWindowSize{"OwnSize", QSize(640, 460), {3, 4, 5, 6, 8, 10, 12}},
+                                           TWindowSize{"EveryCountOnScreen1024x768AtScale2", QSize(496, 349),
+                                                       {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}}),
+                         [](const ::testing::TestParamInfo<TWindowSize>& info) { return std::string(info.param.Name); });
+
+// In English, what the charts write from the player's rounds: the card counts under the bars,
+// "none" for a period without a round, the count choices, the value under the mouse (one
+// round and several, in their forms), the dates with the year where they have one; the tabs'
+// keys stay. Back in Japanese, as before.
+TEST_F(HistoryWindowLanguage, TheRoundsFiguresReadInEnglish)
+{
+    using O = THistoryOutcome;
+    std::vector<THistoryRow> rows{Round(10 * DayMs, 0, 3, O::Won, 1000), Round(2 * HourMs, 0, 4, O::Won, 1000),
+                                  Round(HourMs, 0, 4, O::Won, 1000)};
+    for (int i = 0; i < 4; ++i)
+        rows.push_back(Round((4 - i) * HourMs / 2, 1, 5, O::Won, 2500 + 300 * i));
+    Store().AppendAll(rows);
+    ShowMain();
+    QWidget* window = OpenCharts();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Application->SetLanguage(TLanguage::English));
+    ChartTexts::Settle();
+    auto* hover = Find<QLabel>("HoverValue");
+
+    EXPECT_EQ(Axis<QBarCategoryAxis>("RateChart", Qt::Horizontal)->categories(),
+              (QStringList{"3 cards<br>1 / none", "4 cards<br>2 / 2", "5 cards<br>4 / 4"}));
+    auto* rates = Series<QBarSeries>("RateChart", 0);
+    ASSERT_NE(rates, nullptr);
+    emit rates->hovered(true, 0, rates->barSets()[1]);
+    EXPECT_EQ(hover->text(), "Last 7 days, 3 cards: no rounds");
+    emit rates->hovered(true, 1, rates->barSets()[0]);
+    EXPECT_EQ(hover->text(), "All time, 4 cards: 100.0 % (2 of 2 won)");
+
+    auto* counts = Find<QComboBox>("ShowTimeCount");
+    QStringList choices;
+    for (int i = 0; i < counts->count(); ++i)
+        choices << counts->itemText(i);
+    EXPECT_EQ(choices, (QStringList{"3 cards", "4 cards"}));
+    EXPECT_EQ(counts->currentText(), "4 cards");
+    auto* byTime = Series<QLineSeries>("ShowTimeChart", 0);
+    ASSERT_NE(byTime, nullptr);
+    emit byTime->hovered(QPointF(1.0, 100.0), true);
+    EXPECT_EQ(hover->text(), "Shown 1.0 s: 100.0 % (2 of 2 won)");
+
+    // Within a day: dates with the time of day.
+    EXPECT_EQ(Axis<QDateTimeAxis>("MemorizeChart", Qt::Horizontal)->titleText(), "Date and time");
+    auto* times = Series<QScatterSeries>("MemorizeChart", 0);
+    ASSERT_NE(times, nullptr);
+    const QPointF first = times->points().front();
+    emit times->hovered(first, true);
+    EXPECT_EQ(hover->text(), QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first.x())).toString("M/d/yyyy H:mm") + ": 2.5 s");
+
+    // One round on a day, and several.
+    auto* daily = Series<QStackedBarSeries>("DailyChart", 0);
+    ASSERT_NE(daily, nullptr);
+    bool one = false, several = false;
+    for (int i = 0; i < 28; ++i) {
+        const int won = static_cast<int>(daily->barSets()[0]->at(i)), lost = static_cast<int>(daily->barSets()[1]->at(i));
+        if (won + lost == 0)
+            continue;
+        emit daily->hovered(true, i, daily->barSets()[0]);
+        const QString date = QDate::currentDate().addDays(i - 27).toString("M/d/yyyy");
+        EXPECT_EQ(hover->text(), won + lost == 1 ? QString("%1: 1 round (won %2, lost %3)").arg(date).arg(won).arg(lost)
+                                                 : QString("%1: %2 rounds (won %3, lost %4)").arg(date).arg(won + lost).arg(won).arg(lost));
+        (won + lost == 1 ? one : several) = true;
+    }
+    EXPECT_TRUE(one);
+    EXPECT_TRUE(several);
+
+    // The tabs' keys are the same in English.
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(Find<QTabWidget>("ChartTabs")->currentIndex(), 0);
+
+    ASSERT_TRUE(Application->SetLanguage(TLanguage::Japanese));
+    ChartTexts::Settle();
+    EXPECT_EQ(hover->text(), "");   // the value of a bar of the chart drawn before
+    EXPECT_EQ(Axis<QBarCategoryAxis>("RateChart", Qt::Horizontal)->categories(),
+              (QStringList{"3枚<br>1 / なし", "4枚<br>2 / 2", "5枚<br>4 / 4"}));
+    rates = Series<QBarSeries>("RateChart", 0);
+    ASSERT_NE(rates, nullptr);
+    emit rates->hovered(true, 0, rates->barSets()[1]);
+    EXPECT_EQ(hover->text(), "最近7日 3枚：ラウンドなし");
+    EXPECT_EQ(Find<QComboBox>("ShowTimeCount")->currentText(), "4 枚");
+}
+
+// The texts the window shows in a chart's place, in English and back: an empty history, one
+// that cannot be read (the reason as the history told it), and a mode without rounds.
+struct TNoteCase {
+    const char* Name;
+    bool Unreadable;                                  // a folder in the history's place
+    std::vector<std::pair<int, THistoryOutcome>> Rounds;   // their modes and outcomes
+    int Tab;                                          // the tab whose note it is; -1 for the window's own
+    const char* Label;                                // the window's own note
+    QString Japanese, English;                        // each followed by what the history told, if anything
+};
+
+void PrintTo(const TNoteCase& c, std::ostream* out) { *out << c.Name; }
+
+class HistoryWindowNotes : public HistoryWindowLanguage, public ::testing::WithParamInterface<TNoteCase> {};
+
+TEST_P(HistoryWindowNotes, ReadInTheLanguageInUse)
+{
+    const TNoteCase& c = GetParam();
+    for (const auto& [mode, outcome] : c.Rounds)
+        Store().Append(Round(HourMs, mode, 4, outcome, 1500));
+    ShowMain();
+    if (c.Unreadable)
+        std::filesystem::create_directory(Folder.Path("History.db"));
+    ASSERT_NE(OpenCharts(), nullptr);
+    const auto note = [&]() -> QLabel* {
+        if (c.Tab < 0)
+            return Find<QLabel>(c.Label);
+        Find<QTabWidget>("ChartTabs")->setCurrentIndex(c.Tab);
+        const char* const views[] = {"RateChart", "ShowTimeChart", "MemorizeChart", "DailyChart"};
+        auto* page = qobject_cast<QStackedWidget*>(Find<QChartView>(views[c.Tab])->parentWidget());
+        return page ? qobject_cast<QLabel*>(page->currentWidget()) : nullptr;
+    };
+    QLabel* shown = note();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->isVisible());
+    const QString japanese = shown->text();
+    ASSERT_TRUE(japanese.startsWith(c.Japanese)) << japanese.toStdString();
+    const QString told = japanese.mid(c.Japanese.size());
+
+    ASSERT_TRUE(Application->SetLanguage(TLanguage::English));
+    ChartTexts::Settle();
+    shown = note();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->text(), c.English + told);
+
+    ASSERT_TRUE(Application->SetLanguage(TLanguage::Japanese));
+    ChartTexts::Settle();
+    shown = note();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), japanese);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , HistoryWindowNotes,
+    ::testing::Values(TNoteCase{"EmptyHistory", false, {}, -1, "EmptyHistory",
+                                "まだ履歴がありません。\nラウンドを遊ぶと、ここに成績のグラフが表示されます。",
+                                "No history yet.\nPlay a round, and charts of your results will appear here."},
+                      TNoteCase{"UnreadableHistory", true, {}, -1, "ReadFailed", "履歴を読み込めませんでした。\n",
+                                "The history could not be read.\n"},
+                      TNoteCase{"NoFixedTimeRound", false, {{1, THistoryOutcome::Won}}, 1, nullptr,
+                                "時間一定モードで終わったラウンドがまだありません。",
+                                "No round in the fixed-time mode has ended yet."},
+                      TNoteCase{"NoTimedWin", false, {{0, THistoryOutcome::Won}, {1, THistoryOutcome::Lost}}, 2, nullptr,
+                                "時間計測モードで成功したラウンドがまだありません。", "No round won in the timed mode yet."}),
+    [](const ::testing::TestParamInfo<TNoteCase>& info) { return std::string(info.param.Name); });
 
 // The memorising time's date axis, for rounds over spans from an hour to five weeks: with
 // the hour when they all lie within two days, its ticks then on whole hours; else dates

@@ -18,6 +18,7 @@
 #include "platform/Grids.h"
 #include "platform/InputClock.h"
 #include "platform/Menus.h"
+#include "platform/Texts.h"
 
 #include <QAction>
 #include <QChartView>
@@ -667,6 +668,79 @@ TEST_F(Lab, TheResultChartShowsThePlayersPointsOverTheStudysMarksEachInSight)
     // The study's figures stay at their display times' values; only drawn beside them.
     EXPECT_EQ(PlayerMarks::Named(view->chart(), "Students")->points(), (QList<QPointF>{{210, 40}, {650, 80}}));
 }
+
+// Both challenge charts as the game's windows hold them, at their design sizes (the sessions'
+// with twelve sessions, each labelled where there is room) and the result's at the least its
+// window leaves it on a small screen, in Qt's font and in one given in pixels as the game's
+// windows give theirs: every text whole and in sight in Japanese, and again in English when
+// the language changes while they are shown, with no Japanese left and the player's markers
+// still readable.
+struct TChallengeChartCase {
+    const char* Name;
+    bool Sessions;    // the sessions' chart, else a session's result
+    QSize Size;
+    int PixelFont;    // the window's font in pixels, as the game's windows give it; 0: Qt's own
+};
+
+void PrintTo(const TChallengeChartCase& c, std::ostream* out) { *out << c.Name; }
+
+class ChallengeChartLanguage : public Lab, public ::testing::WithParamInterface<TChallengeChartCase> {
+protected:
+    void TearDown() override
+    {
+        // The application object outlives the test: the next one starts in Japanese.
+        Application->SetLanguage(TLanguage::Japanese);
+        Lab::TearDown();
+    }
+};
+
+TEST_P(ChallengeChartLanguage, EveryTextIsWholeInEitherLanguage)
+{
+    SetChartsModuleForTesting(KVR_CHARTS_MODULE);
+    String error;
+    const auto makeResult = reinterpret_cast<TMakeChallengeChart>(ChartsModuleEntry(MakeChallengeChartSymbol, error));
+    const auto makeSessions = reinterpret_cast<TMakeSessionsChart>(ChartsModuleEntry(MakeSessionsChartSymbol, error));
+    ASSERT_NE(makeResult, nullptr) << error;
+    ASSERT_NE(makeSessions, nullptr) << error;
+    const TChallengeChartPoint result[] = {{650, 80, 80, 80}, {430, 60, -1, 80}, {210, 40, 40, 79}};
+    // Twelve sessions, every one labelled on the axis.
+    std::vector<TSessionsChartPoint> sessions;
+    for (int s = 1; s <= 12; ++s)
+        for (const int ms : {650, 430, 210})
+            sessions.push_back({s, ms, static_cast<double>((s * 10 + ms / 10) % 101)});
+    QWidget window;
+    if (GetParam().PixelFont) {
+        QFont font = window.font();
+        font.setPixelSize(GetParam().PixelFont);
+        window.setFont(font);
+    }
+    window.resize(GetParam().Size + QSize(16, 16));
+    QWidget* made = GetParam().Sessions ? makeSessions(sessions.data(), static_cast<int>(sessions.size()), 12, result, 3, &window)
+                                        : makeResult(result, 3, &window);
+    auto* view = qobject_cast<QChartView*>(made);
+    ASSERT_NE(view, nullptr);
+    view->setGeometry(QRect(QPoint(8, 8), GetParam().Size));
+    window.show();
+    ChartTexts::Settle();
+    EXPECT_EQ(ChartTexts::MissingTexts(view), "");
+
+    ASSERT_TRUE(Application->SetLanguage(TLanguage::English));
+    ChartTexts::Settle();
+    EXPECT_EQ(view->size(), GetParam().Size);
+    EXPECT_EQ(ChartTexts::MissingTexts(view), "");
+    EXPECT_EQ(ChartTexts::JapaneseIn(ChartTexts::EveryText(view)), "");
+    for (QAbstractAxis* axis : view->chart()->axes())
+        EXPECT_FALSE(axis->isVisible() && axis->labelsTruncated()) << axis->titleText().toStdString();
+    PlayerMarks::ExpectReadable(view, {650, 430, 210}, "You %1 ms");
+}
+
+INSTANTIATE_TEST_SUITE_P(, ChallengeChartLanguage,
+                         ::testing::Values(TChallengeChartCase{"ResultAtItsDesignSize", false, QSize(380, 210), 0},
+                                           TChallengeChartCase{"ResultAtTheLeast", false, QSize(380, 120), 0},
+                                           TChallengeChartCase{"ResultAtTheLeastInPixels", false, QSize(380, 120), 12},
+                                           TChallengeChartCase{"SessionsAtTheirDesignSize", true, QSize(530, 200), 0},
+                                           TChallengeChartCase{"SessionsAtTheirDesignSizeInPixels", true, QSize(530, 200), 12}),
+                         [](const ::testing::TestParamInfo<TChallengeChartCase>& info) { return std::string(info.param.Name); });
 
 // Presses made while the numerals stand are held back by the display; delivered after the
 // mask they are thrown away by their own stamp. An answer counts from its press, not from

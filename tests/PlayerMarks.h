@@ -20,7 +20,8 @@ inline QXYSeries* Named(QChart* Chart, const QString& Name)
     return nullptr;
 }
 
-inline void ExpectReadable(QChartView* View, const std::vector<int>& Times)
+// Name: the legend's name of the markers at a display time ("%1" the time), in the language in use.
+inline void ExpectReadable(QChartView* View, const std::vector<int>& Times, const QString& Name = "あなた %1 ms")
 {
     QChart* chart = View->chart();
     auto* students = qobject_cast<QScatterSeries*>(Named(chart, "Students"));
@@ -52,7 +53,7 @@ inline void ExpectReadable(QChartView* View, const std::vector<int>& Times)
         const QList<QLegendMarker*> legend = chart->legend()->markers(marks);
         ASSERT_EQ(legend.size(), 1) << ms;
         EXPECT_TRUE(legend[0]->isVisible()) << ms;
-        EXPECT_EQ(legend[0]->label(), QString("あなた %1 ms").arg(ms));
+        EXPECT_EQ(legend[0]->label(), Name.arg(ms));
         EXPECT_EQ(legend[0]->brush().color(), marks->color()) << ms;
         ASSERT_FALSE(marks->points().isEmpty()) << ms;
         for (const QPointF& p : marks->points()) {

@@ -14,6 +14,7 @@
 #include "platform/ExtCtrls.h"
 #include "platform/Menus.h"
 #include "platform/QtBridge.h"
+#include "platform/Texts.h"
 
 #include <QAction>
 #include <QImage>
@@ -318,12 +319,32 @@ INSTANTIATE_TEST_SUITE_P(, DialogAtScale,
                          [](const ::testing::TestParamInfo<TDialogCase>& info) { return std::string(info.param.Name); });
 
 // The progress window opened as the program opens it, on the test's screen of 800 × 600
-// (at scale 2, 400 × 300 of the window's own pixels, where the fonts keep their size):
-// inside the screen's area, its four tabs' captions whole side by side with no scroll
+// (at scale 2, 400 × 300 of the window's own pixels, where the fonts keep their size), in
+// each language the game speaks (the language put in use before it opens, as at a start with
+// --lang): inside the screen's area, its four tabs' captions whole side by side with no scroll
 // arrows, and every text of every chart whole and in sight, the rate axes ending on 100.
-TEST_F(Scaled, TheProgressWindowShowsEveryTextOfItsChartsWhole)
+struct TLanguageCase {
+    const char* Name;
+    TLanguage Language;
+    QString RateTitle;   // the rate axes' title
+};
+
+void PrintTo(const TLanguageCase& c, std::ostream* out) { *out << c.Name; }
+
+class ProgressWindowAtScale : public Scaled, public ::testing::WithParamInterface<TLanguageCase> {
+protected:
+    void TearDown() override
+    {
+        // The application object outlives the test: the next one starts in Japanese.
+        Application->SetLanguage(TLanguage::Japanese);
+        Scaled::TearDown();
+    }
+};
+
+TEST_P(ProgressWindowAtScale, ShowsEveryTextOfItsChartsWhole)
 {
     using namespace std::chrono;
+    ASSERT_TRUE(Application->SetLanguage(GetParam().Language));
     InstallHistory();
     SetChartsModuleForTesting(KVR_CHARTS_MODULE);
     InstalledHistory()->Store().AppendAll(
@@ -342,6 +363,7 @@ TEST_F(Scaled, TheProgressWindowShowsEveryTextOfItsChartsWhole)
     ASSERT_EQ(tabs->count(), 4);
     ChartTexts::ExpectCaptionsWhole(tabs);
 
+    int rateAxes = 0;
     for (int tab = 0; tab < tabs->count(); ++tab) {
         tabs->setCurrentIndex(tab);
         ChartTexts::Settle();
@@ -352,13 +374,21 @@ TEST_F(Scaled, TheProgressWindowShowsEveryTextOfItsChartsWhole)
         ASSERT_NE(view, nullptr) << tab;
         EXPECT_EQ(ChartTexts::MissingTexts(view), "") << "tab " << tab;
         for (QAbstractAxis* axis : view->chart()->axes()) {
+            EXPECT_FALSE(axis->labelsTruncated()) << "tab " << tab << " " << axis->titleText().toStdString();
             const QStringList labels = ChartTexts::AxisLabels(axis);
             EXPECT_GE(labels.size(), 2) << "tab " << tab << " " << axis->titleText().toStdString();
-            if (axis->titleText().startsWith("成功率")) {
+            if (axis->titleText() == GetParam().RateTitle) {
+                ++rateAxes;
                 EXPECT_EQ(labels.back(), "100") << "tab " << tab;
             }
         }
     }
+    EXPECT_EQ(rateAxes, 2);   // the success rate by card count and by display time
     window->close();
     RemoveHistory();
 }
+
+INSTANTIATE_TEST_SUITE_P(, ProgressWindowAtScale,
+                         ::testing::Values(TLanguageCase{"Japanese", TLanguage::Japanese, "成功率（%）"},
+                                           TLanguageCase{"English", TLanguage::English, "Success rate (%)"}),
+                         [](const ::testing::TestParamInfo<TLanguageCase>& info) { return std::string(info.param.Name); });

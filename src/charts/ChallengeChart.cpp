@@ -6,6 +6,7 @@
 // right, so that a figure equal to the player's stays in sight.
 #include "lab/ChallengeChart.h"
 #include "ChallengeMarks.h"
+#include "ChallengeView.h"
 #include "ChartFit.h"
 #include "RateAxis.h"
 
@@ -17,6 +18,8 @@
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
+
+#include <vector>
 
 namespace {
 
@@ -44,9 +47,7 @@ QScatterSeries* StudyMarks(const QString& Name, const QString& ObjectName, const
     return series;
 }
 
-} // namespace
-
-extern "C" QWidget* KvrMakeChallengeChart(const TChallengeChartPoint* Points, int Count, QWidget* Parent)
+QChart* DrawChart(const TChallengeChartPoint* Points, int Count, const QFont& Font)
 {
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -54,7 +55,7 @@ extern "C" QWidget* KvrMakeChallengeChart(const TChallengeChartPoint* Points, in
     chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
     auto* time = new QValueAxis;
-    time->setTitleText("表示時間（ms）");
+    time->setTitleText(ChallengeCharts::tr("表示時間（ms）"));
     chart->addAxis(time, Qt::AlignBottom);
     // Room on both sides of the shortest and longest display times, ticks every 100 ms.
     ChartFit::KeepTicksFitting(chart, time,
@@ -64,14 +65,16 @@ extern "C" QWidget* KvrMakeChallengeChart(const TChallengeChartPoint* Points, in
     // The study's marks first, then the player's line, then the player's markers: each drawn
     // over the ones before.
     auto* line = new QLineSeries;
-    line->setName("あなた");
+    //: The player's line, named in no legend; the study's students and chimpanzee stand beside it.
+    line->setName(ChallengeCharts::tr("あなた"));
     line->setObjectName("Player");
     line->setColor(Qt::darkGray);
     EachFigure(Points, Count, &TChallengeChartPoint::Player, [line](int, int Ms, double Value) { line->append(Ms, Value); });
     std::vector<std::pair<QXYSeries*, QValueAxis*>> series{
-        {StudyMarks("大学生", "Students", Points, Count, &TChallengeChartPoint::Students, QScatterSeries::MarkerShapeRectangle),
+        {StudyMarks(ChallengeCharts::tr("大学生"), "Students", Points, Count, &TChallengeChartPoint::Students,
+                    QScatterSeries::MarkerShapeRectangle),
          ChallengeMarks::Beside(chart, time, -StudyAside)},
-        {StudyMarks("チンパンジー", "Chimpanzee", Points, Count, &TChallengeChartPoint::Chimpanzee,
+        {StudyMarks(ChallengeCharts::tr("チンパンジー"), "Chimpanzee", Points, Count, &TChallengeChartPoint::Chimpanzee,
                     QScatterSeries::MarkerShapeCircle),
          ChallengeMarks::Beside(chart, time, StudyAside)},
         {line, time}};
@@ -90,11 +93,19 @@ extern "C" QWidget* KvrMakeChallengeChart(const TChallengeChartPoint* Points, in
     // The markers say which time is which; the line's own entry would only repeat "あなた".
     for (QLegendMarker* marker : chart->legend()->markers(line))
         marker->setVisible(false);
-    ChartFit::Compact(chart, Parent ? Parent->font() : QApplication::font());
+    ChartFit::Compact(chart, Font);
+    return chart;
+}
 
-    auto* view = new QChartView(chart, Parent);
+} // namespace
+
+extern "C" QWidget* KvrMakeChallengeChart(const TChallengeChartPoint* Points, int Count, QWidget* Parent)
+{
+    // Kept by the view, which draws the chart again in another language.
+    const std::vector<TChallengeChartPoint> points(Points, Points + Count);
+    const QFont font = Parent ? Parent->font() : QApplication::font();
+    auto* view = new TChallengeView([points, font] { return DrawChart(points.data(), static_cast<int>(points.size()), font); },
+                                    Parent);
     view->setObjectName("ChallengeChart");
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setFocusPolicy(Qt::NoFocus);
     return view;
 }

@@ -1,5 +1,6 @@
 #include "ChallengeMarks.h"
 
+#include "ChallengeView.h"
 #include "ChartFit.h"
 
 #include <QChart>
@@ -25,7 +26,8 @@ QScatterSeries::MarkerShape TimeShape(int Index) { return TimeShapes[static_cast
 QScatterSeries* PlayerMarks(int DisplayMs, int Index)
 {
     auto* series = new QScatterSeries;
-    series->setName(QString("あなた %1 ms").arg(DisplayMs));
+    //: In the legend: the player's markers at one display time.
+    series->setName(ChallengeCharts::tr("あなた %1 ms").arg(DisplayMs));
     series->setObjectName(QString("Player%1").arg(DisplayMs));
     series->setMarkerShape(TimeShape(Index));
     series->setMarkerSize(PlayerSize);

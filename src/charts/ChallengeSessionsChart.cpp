@@ -4,6 +4,7 @@
 // sessions of ours, and a line through 430 ms would show a figure it does not give).
 #include "lab/ChallengeChart.h"
 #include "ChallengeMarks.h"
+#include "ChallengeView.h"
 #include "ChartFit.h"
 #include "RateAxis.h"
 
@@ -18,6 +19,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -30,20 +32,66 @@ struct TStudyColumn {
     double At(double Share, int Index, int Count) const { return Left + Width * (Share + 0.16 * (Index - (Count - 1) / 2.0)); }
 };
 
-// The session numbers along the bottom, a label on every Step-th and on the last, and the
-// study's column after them.
-QCategoryAxis* SessionAxis(int Sessions, const TStudyColumn& Study)
+// The sessions labelled along the bottom: the first, every Step-th and the last.
+std::vector<int> LabelledSessions(int Sessions, int Step)
+{
+    std::vector<int> labelled;
+    // A label close before the last one's would run into it.
+    for (int s = 1; s <= Sessions; ++s)
+        if (s == Sessions || ((s == 1 || s % Step == 0) && Sessions - s >= std::max(Step / 2, 1)))
+            labelled.push_back(s);
+    return labelled;
+}
+
+// The finest step, from the one the count of sessions asks for, whose labels each stand whole
+// in their share of the axis (the chart gives every label of the axis an equal share of its
+// width, the study's too); the coarsest when none does.
+int SessionStep(int Sessions, double Pixels, const QFont& Font, const QString& Study)
+{
+    const double widest = std::max(ChartFit::LabelWidth(Font, QString::number(Sessions)), ChartFit::LabelWidth(Font, Study));
+    const int first = Sessions <= 12 ? 1 : Sessions <= 30 ? 5 : Sessions <= 120 ? 10 : (Sessions + 11) / 12;
+    std::vector<int> steps{first};
+    for (int power = 1; power < Sessions; power *= 10)
+        for (const int factor : {1, 2, 5})
+            if (factor * power > first)
+                steps.push_back(factor * power);
+    steps.push_back(Sessions);
+    for (const int step : steps)
+        // One share more than the labels: the axis's end has one too.
+        if (Pixels / (static_cast<double>(LabelledSessions(Sessions, step).size()) + 2) >= widest)
+            return step;
+    return Sessions;
+}
+
+// The session numbers along the bottom and the study's column after them, the numbers as
+// many as leave their labels room: now, and whenever the plot's width changes.
+QCategoryAxis* SessionAxis(QChart* Chart, int Sessions, const TStudyColumn& Study)
 {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    const int step = Sessions <= 12 ? 1 : Sessions <= 30 ? 5 : Sessions <= 120 ? 10 : (Sessions + 11) / 12;
-    // A label close before the last one's would run into it.
-    for (int s = 1; s <= Sessions; ++s)
-        if (s == Sessions || ((s == 1 || s % step == 0) && Sessions - s >= std::max(step / 2, 1)))
-            axis->append(QString::number(s), s);
-    axis->append("研究", Study.Centre());
     axis->setRange(0.5, Study.Left + Study.Width);
-    axis->setTitleText("回（古い順）");
+    //: The axis of the player's sessions, numbered from the oldest.
+    axis->setTitleText(ChallengeCharts::tr("回（古い順）"));
+    Chart->addAxis(axis, Qt::AlignBottom);
+    //: Under the study's figures, beside the player's sessions. Kept short.
+    const QString study = ChallengeCharts::tr("研究");
+    const auto label = [Chart, axis, Sessions, Study, study] {
+        const int step = SessionStep(Sessions, ChartFit::PlotPixels(Chart, Qt::Horizontal), axis->labelsFont(), study);
+        QStringList labels;
+        for (const int s : LabelledSessions(Sessions, step))
+            labels << QString::number(s);
+        labels << study;
+        // Each change lays the chart out again: only what differs.
+        if (axis->categoriesLabels() == labels)
+            return;
+        for (const QString& old : axis->categoriesLabels())
+            axis->remove(old);
+        for (const int s : LabelledSessions(Sessions, step))
+            axis->append(QString::number(s), s);
+        axis->append(study, Study.Centre());
+    };
+    label();
+    ChartFit::OnPlotArea(Chart, label);
     return axis;
 }
 
@@ -66,10 +114,8 @@ QScatterSeries* StudyMarks(const QString& Name, const QString& ObjectName, const
 // enough that a marker's middle stays clear of its neighbour's however equal their values.
 constexpr double Apart = 0.7 * ChallengeMarks::PlayerSize;
 
-} // namespace
-
-extern "C" QWidget* KvrMakeSessionsChart(const TSessionsChartPoint* Points, int Count, int Sessions,
-                                         const TChallengeChartPoint* Study, int StudyCount, QWidget* Parent)
+QChart* DrawChart(const TSessionsChartPoint* Points, int Count, int Sessions, const TChallengeChartPoint* Study,
+                  int StudyCount, const QFont& Font)
 {
     auto* chart = new QChart;
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -78,14 +124,13 @@ extern "C" QWidget* KvrMakeSessionsChart(const TSessionsChartPoint* Points, int 
 
     Sessions = std::max(Sessions, 1);
     const TStudyColumn column{Sessions + 0.5, std::max(1.5, Sessions * 0.2)};
-    QCategoryAxis* sessions = SessionAxis(Sessions, column);
-    chart->addAxis(sessions, Qt::AlignBottom);
+    QCategoryAxis* sessions = SessionAxis(chart, Sessions, column);
     QValueAxis* rate = MakeRateAxis(chart);
 
     std::vector<QXYSeries*> series{
-        StudyMarks("大学生", "Students", Study, StudyCount, &TChallengeChartPoint::Students, column, 0.25,
+        StudyMarks(ChallengeCharts::tr("大学生"), "Students", Study, StudyCount, &TChallengeChartPoint::Students, column, 0.25,
                    QScatterSeries::MarkerShapeRectangle),
-        StudyMarks("チンパンジー", "Chimpanzee", Study, StudyCount, &TChallengeChartPoint::Chimpanzee, column, 0.7,
+        StudyMarks(ChallengeCharts::tr("チンパンジー"), "Chimpanzee", Study, StudyCount, &TChallengeChartPoint::Chimpanzee, column, 0.7,
                    QScatterSeries::MarkerShapeCircle)};
     for (QXYSeries* study : series) {
         chart->addSeries(study);
@@ -122,11 +167,25 @@ extern "C" QWidget* KvrMakeSessionsChart(const TSessionsChartPoint* Points, int 
     for (QLineSeries* line : lines)
         for (QLegendMarker* marker : chart->legend()->markers(line))
             marker->setVisible(false);
-    ChartFit::Compact(chart, Parent ? Parent->font() : QApplication::font());
+    ChartFit::Compact(chart, Font);
+    return chart;
+}
 
-    auto* view = new QChartView(chart, Parent);
+} // namespace
+
+extern "C" QWidget* KvrMakeSessionsChart(const TSessionsChartPoint* Points, int Count, int Sessions,
+                                         const TChallengeChartPoint* Study, int StudyCount, QWidget* Parent)
+{
+    // Kept by the view, which draws the chart again in another language.
+    const std::vector<TSessionsChartPoint> points(Points, Points + Count);
+    const std::vector<TChallengeChartPoint> study(Study, Study + StudyCount);
+    const QFont font = Parent ? Parent->font() : QApplication::font();
+    auto* view = new TChallengeView(
+        [points, Sessions, study, font] {
+            return DrawChart(points.data(), static_cast<int>(points.size()), Sessions, study.data(),
+                             static_cast<int>(study.size()), font);
+        },
+        Parent);
     view->setObjectName("SessionsChart");
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setFocusPolicy(Qt::NoFocus);
     return view;
 }

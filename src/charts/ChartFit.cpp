@@ -73,14 +73,22 @@ double LabelWidth(const QFont& Font, const QString& Text)
 
 QFont Fitting(QFont Font, const QString& Text, double Room)
 {
-    const double full = Font.pointSizeF();
-    // Down in quarter points: fine enough that the text uses the room it has.
-    for (double size = full; size >= full * LeastShare(); size -= 0.25) {
-        Font.setPointSizeF(size);
+    // The game's windows give their fonts in pixels, Qt's own in points: shrunk in the unit
+    // given, down in quarter points (fine enough that the text uses the room it has) or pixels.
+    const bool pixels = Font.pointSizeF() <= 0;
+    const double full = pixels ? Font.pixelSize() : Font.pointSizeF(), least = full * LeastShare();
+    const auto resize = [&Font, pixels](double Size) {
+        if (pixels)
+            Font.setPixelSize(std::max(1, static_cast<int>(std::lround(Size))));
+        else
+            Font.setPointSizeF(Size);
+    };
+    for (double size = full; size >= least; size -= pixels ? 1 : 0.25) {
+        resize(size);
         if (QFontMetricsF(Font).horizontalAdvance(Text) + 2 * TextMargin + Rounding <= Room)
             return Font;
     }
-    Font.setPointSizeF(full * LeastShare());
+    resize(pixels ? std::ceil(least) : least);
     return Font;
 }
 

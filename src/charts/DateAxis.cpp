@@ -2,6 +2,8 @@
 
 #include "ChartFit.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <functional>
 
@@ -30,7 +32,8 @@ TDateTicks Hourly(qint64 First, qint64 Last, int Hours)
     const QDateTime from(start.date(), QTime(start.time().hour() / Hours * Hours, 0));
     const auto after = [&](int Steps) { return from.addSecs(Steps * Hours * 3600LL); };
     const int steps = StepsTo(Last + room, after);
-    return {from, after(steps), steps + 1, "M/d H:mm"};
+    //: A tick's date and time of day on a chart's axis (QDateTime::toString), kept short.
+    return {from, after(steps), steps + 1, true, QCoreApplication::translate("DateAxis", "M/d H:mm")};
 }
 
 TDateTicks Daily(qint64 First, qint64 Last, int Days)
@@ -40,8 +43,12 @@ TDateTicks Daily(qint64 First, qint64 Last, int Days)
     const auto after = [&](int Steps) { return from.addDays(qint64{Steps} * Days); };
     const int steps = StepsTo(Last + room, after);
     const QDateTime to = after(steps);
+    //: A tick's date on a chart's axis (QDateTime::toString), kept short.
+    const QString date = QCoreApplication::translate("DateAxis", "M/d");
+    //: A tick's date with its year, on an axis across a new year (QDateTime::toString).
+    const QString dateAndYear = QCoreApplication::translate("DateAxis", "yyyy/M/d");
     // Across a new year the dates say which year.
-    return {from, to, steps + 1, from.date().year() == to.date().year() ? "M/d" : "yyyy/M/d"};
+    return {from, to, steps + 1, false, from.date().year() == to.date().year() ? date : dateAndYear};
 }
 
 } // namespace

@@ -79,6 +79,13 @@ TFittingTabs::TFittingTabs(QWidget* Parent) : QTabWidget(Parent)
     tabBar()->setExpanding(false);
 }
 
+void TFittingTabs::SetCaptions(const QStringList& Captions)
+{
+    for (int i = 0; i < count() && i < Captions.size(); ++i)
+        setTabText(i, Captions[i]);
+    Fit();
+}
+
 void TFittingTabs::resizeEvent(QResizeEvent* Event)
 {
     Fit();

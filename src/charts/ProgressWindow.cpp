@@ -1,5 +1,8 @@
 // The progress window: charts of the history, in a module of its own that the program
 // loads when the player first opens the window (the charts library costs nothing before).
+// Its texts are written in Japanese and shown in the language in use (the module sees no
+// layer of the game: Qt's own tr() and the translators the game installs); when the
+// language changes, the window shows them again and draws its chart anew.
 #include "history/ProgressSource.h"
 
 #include "ChartFit.h"
@@ -16,10 +19,12 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -77,10 +82,10 @@ QChart* NewChart(QChartView* View, const QString& Title)
 // The success rate from 0 to 100 %, a tick every 20 % where there is room (else every 25 or
 // 50 %: 100 always has its tick). Lines and points keep a margin above 100 and below 0, so
 // that a point at either end is drawn whole.
-QValueAxis* RateAxis(QChart* Chart, bool Margin)
+QValueAxis* RateAxis(QChart* Chart, bool Margin, const QString& Title)
 {
     auto* axis = new QValueAxis;
-    axis->setTitleText("成功率（%）");
+    axis->setTitleText(Title);
     Chart->addAxis(axis, Qt::AlignLeft);
     const ChartFit::TRange range = Margin ? ChartFit::TRange{-6, 106} : ChartFit::TRange{0, 100};
     ChartFit::KeepTicksFitting(Chart, axis, {{20, 25, 50, 100}, [range](double) { return range; }, [](double) { return "%d"; }});
@@ -114,7 +119,9 @@ QStringList RateCategories(const QStringList& Names, const std::vector<std::pair
 
 // The labels under the rate bars in a font that leaves each its bar's width; when even the
 // least font does not, turned upright in one line, each as wide as a line is high, in the
-// largest font whose line that width holds.
+// largest font whose line that width holds and whose labels the chart leaves whole: it gives
+// the axes below the plot at most 0.4 of the height between the title and the legend, and
+// cuts a longer label (a longer language's words need that).
 void FitRateCategories(QChart* Chart, QBarCategoryAxis* Axis, const QStringList& Names,
                        const std::vector<std::pair<QString, QString>>& Played, const QFont& Font)
 {
@@ -138,7 +145,17 @@ void FitRateCategories(QChart* Chart, QBarCategoryAxis* Axis, const QStringList&
     if (!across) {
         QFont smallest = Font;
         smallest.setPointSizeF(least);
-        font = largest([&](const QFont& f) { return ChartFit::LabelHeight(f) <= room; }).value_or(smallest);
+        const QLegend* legend = Chart->legend();
+        const double below = legend->isVisible() && legend->alignment() == Qt::AlignBottom
+                                 ? legend->geometry().top()
+                                 : Chart->size().height() - Chart->margins().bottom();
+        const double length = 0.4 * (below - Chart->plotArea().top());
+        const QStringList upright = RateCategories(Names, Played, false);
+        font = largest([&](const QFont& f) {
+                   return ChartFit::LabelHeight(f) <= room && std::all_of(upright.begin(), upright.end(), [&](const QString& l) {
+                              return ChartFit::LabelWidth(f, l) <= length;
+                          });
+               }).value_or(smallest);
     }
     if (Axis->labelsFont() != *font)
         Axis->setLabelsFont(*font);
@@ -181,11 +198,10 @@ public:
     TProgressWindow(TProgressSource* Source, QWidget* Parent) : QWidget(Parent, Qt::Window), FSource(Source)
     {
         setObjectName("ProgressWindow");
-        setWindowTitle("記録のグラフ");
         resize(640, 460);
 
         FPages = new QStackedWidget(this);
-        FEmpty = new QLabel("まだ履歴がありません。\nラウンドを遊ぶと、ここに成績のグラフが表示されます。", FPages);
+        FEmpty = new QLabel(FPages);
         FEmpty->setObjectName("EmptyHistory");
         FEmpty->setAlignment(Qt::AlignCenter);
         FEmpty->setWordWrap(true);
@@ -200,17 +216,17 @@ public:
         FPages->addWidget(FFailed);
 
         FRate = new TChartPage("RateChart", FTabs);
-        FTabs->addTab(FRate, "枚数別の成功率(&1)");
-        FTabs->addTab(WithCountChoice(FShowCount, "ShowTimeCount", FShow = new TChartPage("ShowTimeChart", nullptr)),
-                      "表示時間と成功率(&2)");
-        FTabs->addTab(WithCountChoice(FMemoCount, "MemorizeCount", FMemo = new TChartPage("MemorizeChart", nullptr)),
-                      "記憶時間の推移(&3)");
+        FTabs->addTab(FRate, QString());
+        FTabs->addTab(WithCountChoice(FShowCount, FShowCountLabel, "ShowTimeCount", FShow = new TChartPage("ShowTimeChart", nullptr)),
+                      QString());
+        FTabs->addTab(WithCountChoice(FMemoCount, FMemoCountLabel, "MemorizeCount", FMemo = new TChartPage("MemorizeChart", nullptr)),
+                      QString());
         FDaily = new TChartPage("DailyChart", FTabs);
-        FTabs->addTab(FDaily, "日ごとのラウンド数(&4)");
+        FTabs->addTab(FDaily, QString());
 
-        auto* close = new QPushButton("閉じる(&C)", this);
-        close->setObjectName("CloseButton");
-        connect(close, &QPushButton::clicked, this, &QWidget::close);
+        FClose = new QPushButton(this);
+        FClose->setObjectName("CloseButton");
+        connect(FClose, &QPushButton::clicked, this, &QWidget::close);
         auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
         connect(escape, &QShortcut::activated, this, &QWidget::close);
         // The value under the mouse pointer, for a bar or a point.
@@ -218,7 +234,7 @@ public:
         FHover->setObjectName("HoverValue");
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(FHover, 1);
-        buttons->addWidget(close);
+        buttons->addWidget(FClose);
         auto* layout = new QVBoxLayout(this);
         // Tight, so that a window shrunk to a small screen leaves its charts the room.
         layout->setContentsMargins(6, 6, 6, 6);
@@ -229,6 +245,7 @@ public:
         connect(FShowCount, &QComboBox::currentIndexChanged, this, [this] { FillShowTimes(); });
         connect(FMemoCount, &QComboBox::currentIndexChanged, this, [this] { FillMemorizing(); });
         connect(FTabs, &QTabWidget::currentChanged, this, [this] { FillCurrent(); });
+        ShowTexts();
         Refresh();
     }
 
@@ -237,10 +254,10 @@ public slots:
     void Refresh()
     {
         FRounds = FSource->Rounds();
-        const QString problem = QString::fromStdString(FSource->ReadProblem());
+        FProblem = QString::fromStdString(FSource->ReadProblem());
         // A history that could not be read is not an empty one.
-        FFailed->setText("履歴を読み込めませんでした。\n" + problem);
-        FReadFailed = !problem.isEmpty();
+        ShowProblem();
+        FReadFailed = !FProblem.isEmpty();
         Redraw();
     }
 
@@ -259,7 +276,36 @@ public slots:
         Redraw(newCount);
     }
 
+protected:
+    // Qt sends this when the game puts another language in use: every text again in it, the
+    // chart in sight drawn anew (its texts take other room), the others when their tab is
+    // chosen; the tab, the card counts chosen and the window's place and size stay.
+    void changeEvent(QEvent* Event) override
+    {
+        if (Event->type() == QEvent::LanguageChange) {
+            ShowTexts();
+            ShowProblem();
+            Redraw();
+        }
+        QWidget::changeEvent(Event);
+    }
+
 private:
+    // The window's own texts, besides its charts'.
+    void ShowTexts()
+    {
+        setWindowTitle(tr("記録のグラフ"));
+        FEmpty->setText(tr("まだ履歴がありません。\nラウンドを遊ぶと、ここに成績のグラフが表示されます。"));
+        FTabs->SetCaptions({tr("枚数別の成功率(&1)"), tr("表示時間と成功率(&2)"), tr("記憶時間の推移(&3)"),
+                            tr("日ごとのラウンド数(&4)")});
+        for (QLabel* label : {FShowCountLabel, FMemoCountLabel})
+            label->setText(tr("枚数(&N)："));
+        FClose->setText(tr("閉じる(&C)"));
+    }
+
+    // The reason comes from the history as it was told; only the window's words change.
+    void ShowProblem() { FFailed->setText(tr("履歴を読み込めませんでした。\n") + FProblem); }
+
     void Redraw(bool Counts = true)
     {
         FNow = FSource->NowUtcMs();
@@ -296,12 +342,12 @@ private:
         }
     }
 
-    QWidget* WithCountChoice(QComboBox*& Choice, const QString& Name, TChartPage* Page)
+    QWidget* WithCountChoice(QComboBox*& Choice, QLabel*& Label, const QString& Name, TChartPage* Page)
     {
         auto* page = new QWidget;
         Choice = new QComboBox(page);
         Choice->setObjectName(Name);
-        auto* label = new QLabel("枚数(&N)：", page);
+        auto* label = Label = new QLabel(page);
         label->setBuddy(Choice);
         auto* row = new QHBoxLayout;
         row->setContentsMargins(4, 0, 0, 0);
@@ -332,7 +378,7 @@ private:
         const QSignalBlocker block(Choice);
         Choice->clear();
         for (const int count : counts)
-            Choice->addItem(QString("%1 枚").arg(count), count);
+            Choice->addItem(tr("%n 枚", nullptr, count), count);
         int at = Choice->findData(kept.isValid() ? kept : QVariant(latest));
         if (at < 0)
             at = Choice->findData(latest);
@@ -352,21 +398,24 @@ private:
             if (r.StartedUtcMs >= FNow - RecentDays * DayMs)
                 recent.Add(r);
         }
-        QChart* chart = NewChart(FRate->View, "枚数別の成功率（棒の下は回数：全期間 / 最近7日）");
+        QChart* chart = NewChart(FRate->View, tr("枚数別の成功率（棒の下は回数：全期間 / 最近7日）"));
         if (byCount.empty())
-            return FRate->ShowNote("まだ成功・失敗で終わったラウンドがありません。");
-        auto* all = new QBarSet("全期間");
-        auto* recent = new QBarSet("最近7日");
+            return FRate->ShowNote(tr("まだ成功・失敗で終わったラウンドがありません。"));
+        auto* all = new QBarSet(tr("全期間"));
+        auto* recent = new QBarSet(tr("最近7日"));
         QStringList names;   // "3枚"
         std::vector<std::pair<QString, QString>> played;   // the rounds behind each bar: all time, last 7 days
         std::vector<std::pair<TTally, TTally>> tallies;
         for (const auto& [count, tally] : byCount) {
             all->append(tally.first.Rate());
             recent->append(tally.second.Rate());
-            names << QString("%1枚").arg(count);
+            //: Under a bar: the card count. Kept short, the bars are narrow.
+            names << tr("%n枚", nullptr, count);
             // No round in the last 7 days is no bar, said under it: not a rate of 0 %.
+            //: Under a bar: no round in the last 7 days. Kept short.
+            const QString none = tr("なし");
             played.emplace_back(QString::number(tally.first.Played),
-                                tally.second.Played ? QString::number(tally.second.Played) : QString("なし"));
+                                tally.second.Played ? QString::number(tally.second.Played) : none);
             tallies.push_back(tally);
         }
         auto* series = new QBarSeries;
@@ -377,7 +426,7 @@ private:
         axisX->append(RateCategories(names, played, true));
         chart->addAxis(axisX, Qt::AlignBottom);
         series->attachAxis(axisX);
-        series->attachAxis(RateAxis(chart, false));
+        series->attachAxis(RateAxis(chart, false, tr("成功率（%）")));
         ChartFit::Compact(chart, FRate->View->font());
         ChartFit::OnPlotArea(chart, [chart, axisX, names, played, font = axisX->labelsFont()] {
             FitRateCategories(chart, axisX, names, played, font);
@@ -387,8 +436,12 @@ private:
                 return ShowHover(QString());
             const TTally& t = set == all ? tallies[static_cast<size_t>(index)].first : tallies[static_cast<size_t>(index)].second;
             const QString& count = names[index];
-            ShowHover(t.Played ? QString("%1 %2：%3（%4回中%5回成功）").arg(set->label(), count, Percent(t.Rate())).arg(t.Played).arg(t.Won)
-                               : QString("%1 %2：ラウンドなし").arg(set->label(), count));
+            if (!t.Played) {
+                //: The bar under the mouse, of a period with no round: its period and card count.
+                return ShowHover(tr("%1 %2：ラウンドなし").arg(set->label(), count));
+            }
+            //: The bar under the mouse: its period, card count, rate, rounds played (%4) and won (%5).
+            ShowHover(tr("%1 %2：%3（%4回中%5回成功）").arg(set->label(), count, Percent(t.Rate())).arg(t.Played).arg(t.Won));
         });
         FRate->ShowChart();
     }
@@ -396,22 +449,22 @@ private:
     void FillShowTimes()
     {
         const int count = FShowCount->currentData().toInt();
-        QChart* chart = NewChart(FShow->View, QString("時間一定モード %1 枚：表示時間ごとの成功率").arg(count));
+        QChart* chart = NewChart(FShow->View, tr("時間一定モード %n 枚：表示時間ごとの成功率", nullptr, count));
         std::map<int32_t, TTally> byTime;
         for (const TChartRound& r : FRounds)
             if (Finished(r) && r.DisplayMode == 0 && r.CardCount == count && r.ShownMs >= 0)
                 byTime[r.ShownMs].Add(r);
         if (byTime.empty())
-            return FShow->ShowNote("時間一定モードで終わったラウンドがまだありません。");
+            return FShow->ShowNote(tr("時間一定モードで終わったラウンドがまだありません。"));
         auto* series = new QLineSeries;
-        series->setName("成功率");
+        series->setName(tr("成功率"));
         series->setPointsVisible(true);
         for (const auto& [ms, tally] : byTime)
             series->append(ms / 1000.0, tally.Rate());
         chart->addSeries(series);
         // Whole tenths of a second: each tick's label is the time at that tick.
         auto* axisX = new QValueAxis;
-        axisX->setTitleText("表示時間（秒）");
+        axisX->setTitleText(tr("表示時間（秒）"));
         chart->addAxis(axisX, Qt::AlignBottom);
         const int lowTenths = std::max(0, static_cast<int>(byTime.begin()->first / 100) - 1);
         const int highTenths = static_cast<int>((byTime.rbegin()->first + 99) / 100) + 1;
@@ -424,7 +477,7 @@ private:
                                     },
                                     [](double) { return "%.1f"; }});
         series->attachAxis(axisX);
-        series->attachAxis(RateAxis(chart, true));
+        series->attachAxis(RateAxis(chart, true, tr("成功率（%）")));
         // One line, named by the rate axis's title: its legend would say nothing more.
         chart->legend()->hide();
         ChartFit::Compact(chart, FShow->View->font());
@@ -432,7 +485,8 @@ private:
             const auto found = byTime.find(static_cast<int32_t>(std::lround(point.x() * 1000)));
             if (!on || found == byTime.end())
                 return ShowHover(QString());
-            ShowHover(QString("表示 %1 秒：%2（%3回中%4回成功）")
+            //: The point under the mouse: its display time, rate, rounds played (%3) and won (%4).
+            ShowHover(tr("表示 %1 秒：%2（%3回中%4回成功）")
                           .arg(found->first / 1000.0, 0, 'f', 1)
                           .arg(Percent(found->second.Rate()))
                           .arg(found->second.Played)
@@ -444,7 +498,7 @@ private:
     void FillMemorizing()
     {
         const int count = FMemoCount->currentData().toInt();
-        QChart* chart = NewChart(FMemo->View, QString("時間計測モード %1 枚：成功したラウンドの記憶時間").arg(count));
+        QChart* chart = NewChart(FMemo->View, tr("時間計測モード %n 枚：成功したラウンドの記憶時間", nullptr, count));
         QList<QPointF> points;
         double longest = 0;
         for (const TChartRound& r : FRounds)
@@ -453,9 +507,9 @@ private:
                 longest = std::max(longest, r.ShownMs / 1000.0);
             }
         if (points.isEmpty())
-            return FMemo->ShowNote("時間計測モードで成功したラウンドがまだありません。");
+            return FMemo->ShowNote(tr("時間計測モードで成功したラウンドがまだありません。"));
         auto* times = new QScatterSeries;
-        times->setName("記憶時間");
+        times->setName(tr("記憶時間"));
         times->setMarkerSize(7);
         times->replace(points);   // all at once: one signal, not one per point
         chart->addSeries(times);
@@ -468,12 +522,13 @@ private:
         const int32_t record = FSource->ShortestTime(count);
         if (record > 0) {
             line = new QLineSeries;
-            line->setName(QString("最短記録 %1 秒").arg(record / 1000.0, 0, 'f', 1));
+            //: In the legend: the line of the shortest memorising time, in seconds.
+            line->setName(tr("最短記録 %1 秒").arg(record / 1000.0, 0, 'f', 1));
             chart->addSeries(line);
             longest = std::max(longest, record / 1000.0);
         }
         auto* axisY = new QValueAxis;
-        axisY->setTitleText("記憶時間（秒）");
+        axisY->setTitleText(tr("記憶時間（秒）"));
         chart->addAxis(axisY, Qt::AlignLeft);
         for (QAbstractSeries* series : chart->series()) {
             series->attachAxis(axisX);
@@ -486,7 +541,8 @@ private:
             {ChartFit::NiceSteps(0.1, top, 6), [top](double Step) { return ChartFit::TRange{0, (std::floor(top / Step) + 1) * Step}; },
              [](double Step) { return Step < 1 ? "%.1f" : "%.0f"; }});
         ChartFit::Compact(chart, FMemo->View->font());
-        const auto fitDates = [chart, axisX, line, record, first, last] {
+        const QString dated = tr("日付"), timed = tr("日時");
+        const auto fitDates = [chart, axisX, line, record, first, last, dated, timed] {
             const TDateTicks ticks =
                 FittingDateTicks(first, last, axisX->labelsFont(), ChartFit::PlotPixels(chart, Qt::Horizontal));
             // Each change lays the chart out again: only what differs.
@@ -494,7 +550,7 @@ private:
                 axisX->setFormat(ticks.Format);
             if (axisX->tickCount() != ticks.Ticks)
                 axisX->setTickCount(ticks.Ticks);
-            if (const QString title = ticks.Format.contains("H") ? "日時" : "日付"; axisX->titleText() != title)
+            if (const QString& title = ticks.Hours ? timed : dated; axisX->titleText() != title)
                 axisX->setTitleText(title);
             if (axisX->min() != ticks.From || axisX->max() != ticks.To)
                 axisX->setRange(ticks.From, ticks.To);
@@ -509,8 +565,11 @@ private:
         connect(times, &QScatterSeries::hovered, this, [this](const QPointF& point, bool on) {
             if (!on)
                 return ShowHover(QString());
-            ShowHover(QString("%1：%2 秒")
-                          .arg(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(point.x())).toString("yyyy/M/d H:mm"))
+            //: The date and time of a round under the mouse (QDateTime::toString).
+            const QString format = tr("yyyy/M/d H:mm");
+            //: The point under the mouse: when the round was played, its memorising time in seconds.
+            ShowHover(tr("%1：%2 秒")
+                          .arg(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(point.x())).toString(format))
                           .arg(point.y(), 0, 'f', 1));
         });
         FMemo->ShowChart();
@@ -518,7 +577,7 @@ private:
 
     void FillDaily()
     {
-        QChart* chart = NewChart(FDaily->View, "日ごとのラウンド数（最近4週間、成功と失敗）");
+        QChart* chart = NewChart(FDaily->View, tr("日ごとのラウンド数（最近4週間、成功と失敗）"));
         const int32_t offsetNow = QDateTime::currentDateTime().offsetFromUtc() / 60;
         const int64_t today = LocalDay(FNow, offsetNow);
         // Each round on the day of the clock it was played by (its own offset).
@@ -528,8 +587,8 @@ private:
             if (Finished(r) && back >= 0 && back < DailyDays)
                 ++(r.Outcome == 0 ? won : lost)[static_cast<size_t>(DailyDays - 1 - back)];
         }
-        auto* wonSet = new QBarSet("成功");
-        auto* lostSet = new QBarSet("失敗");
+        auto* wonSet = new QBarSet(tr("成功"));
+        auto* lostSet = new QBarSet(tr("失敗"));
         wonSet->setColor(QColor(0x3C, 0x9A, 0x4F));
         lostSet->setColor(QColor(0xD0, 0x55, 0x3F));
         std::vector<QDate> dates;
@@ -549,13 +608,15 @@ private:
         auto* axisX = new QCategoryAxis;
         axisX->setRange(-0.5, DailyDays - 0.5);
         axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        //: A day's date under its bar (QDateTime::toString), kept short.
+        const QString format = tr("M/d");
         for (int i = (DailyDays - 1) % 7; i < DailyDays; i += 7)
-            axisX->append(dates[static_cast<size_t>(i)].toString("M/d"), i);
+            axisX->append(dates[static_cast<size_t>(i)].toString(format), i);
         axisX->setGridLineVisible(false);
-        axisX->setTitleText("日付");
+        axisX->setTitleText(tr("日付"));
         chart->addAxis(axisX, Qt::AlignBottom);
         series->attachAxis(axisX);
-        series->attachAxis(CountAxis(chart, most, "ラウンド数"));
+        series->attachAxis(CountAxis(chart, most, tr("ラウンド数")));
         ChartFit::Compact(chart, FDaily->View->font());
         // Today's date stands under the last bar, half a bar from the axis's end: the chart's
         // margin holds the rest of it.
@@ -567,9 +628,11 @@ private:
             if (!on || index < 0 || index >= DailyDays)
                 return ShowHover(QString());
             const size_t i = static_cast<size_t>(index);
-            ShowHover(QString("%1：%2回（成功 %3、失敗 %4）")
-                          .arg(dates[i].toString("yyyy/M/d"))
-                          .arg(won[i] + lost[i])
+            //: A day's date under the mouse (QDateTime::toString).
+            const QString format = tr("yyyy/M/d");
+            //: The day under the mouse: its date, its rounds (%n), won (%2) and lost (%3).
+            ShowHover(tr("%1：%n回（成功 %2、失敗 %3）", nullptr, won[i] + lost[i])
+                          .arg(dates[i].toString(format))
                           .arg(won[i])
                           .arg(lost[i]));
         });
@@ -581,10 +644,13 @@ private:
     std::array<bool, 4> FFilled{};
     int64_t FNow = 0;
     bool FReadFailed = false;   // the last reading failed: the rounds are not the history
+    QString FProblem;           // why, as the history told it
     QStackedWidget* FPages;
     QLabel* FEmpty;
     QLabel* FFailed;
     QLabel* FHover;
+    QLabel *FShowCountLabel = nullptr, *FMemoCountLabel = nullptr;
+    QPushButton* FClose;
     TFittingTabs* FTabs;
     TChartPage *FRate, *FShow, *FMemo, *FDaily;
     QComboBox *FShowCount = nullptr, *FMemoCount = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The rate-right axis of the challenge's charts.
 #include "ChallengeMarks.h"
+#include "ChallengeView.h"
 #include "ChartFit.h"
 
 #include <QChart>
@@ -11,7 +12,8 @@
 inline QValueAxis* MakeRateAxis(QChart* Chart)
 {
     auto* rate = new QValueAxis;
-    rate->setTitleText("正解率（%）");
+    //: The rate of trials answered right.
+    rate->setTitleText(ChallengeCharts::tr("正解率（%）"));
     Chart->addAxis(rate, Qt::AlignLeft);
     // Room beyond 0 and 100 % for half a player's marker at least, so that a point there is
     // whole however low the chart; the ticks at every 20 % where there is room (else every 25
