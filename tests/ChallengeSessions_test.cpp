@@ -300,7 +300,8 @@ TEST_F(ChallengeSessions, TheWindowListsTheSessionsNewestFirstAndOpensOneInTheRe
 // Both challenge charts in the windows that hold them (the sessions list and a session's
 // result), switched to English while they are open and back: their axes, the study's column
 // and the legend in English, whole and in sight, the player's markers still over the study's
-// marks, no Japanese left in any text of either chart, each view where it was; in Japanese
+// marks, no Japanese left in any text of either chart, each view where it was (a little wider
+// where the list's window widens for its English columns); in Japanese
 // again every text reads exactly as before.
 TEST_F(ChallengeSessions, BothChartsFollowTheLanguageWhileTheirWindowsAreOpen)
 {
@@ -337,7 +338,10 @@ TEST_F(ChallengeSessions, BothChartsFollowTheLanguageWhileTheirWindowsAreOpen)
     for (size_t i = 0; i < std::size(charts); ++i) {
         QChartView* shown = view(charts[i]);
         ASSERT_NE(shown, nullptr) << charts[i].Name;
-        EXPECT_EQ(shown->geometry(), places[i]) << charts[i].Name;
+        // Where it was; the list's window may widen for its English columns, and the chart with it.
+        EXPECT_EQ(shown->pos(), places[i].topLeft()) << charts[i].Name;
+        EXPECT_EQ(shown->height(), places[i].height()) << charts[i].Name;
+        EXPECT_GE(shown->width(), places[i].width()) << charts[i].Name;
         EXPECT_EQ(ChartTexts::Parts(shown), charts[i].English) << charts[i].Name;
         EXPECT_EQ(ChartTexts::MissingTexts(shown), "") << charts[i].Name;
         EXPECT_EQ(ChartTexts::JapaneseIn(ChartTexts::EveryText(shown)), "") << charts[i].Name;
