@@ -91,7 +91,7 @@ sanitize: deps build-asan/CMakeCache.txt
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
-# For the current user by default: the program, its help page and icon in
+# For the current user by default: the program, its help pages and icon in
 # $(PREFIX)/lib/kivora, where its data files stay writable; the desktop entry in
 # $(PREFIX)/share/applications and the icon in the icon theme. PREFIX=/usr/local installs
 # for everyone (the data files beside the program are then not writable by players);

@@ -96,7 +96,7 @@ TEST(Install, MakeInstallGivesAValidEntryThatStartsTheGameBesideItsFiles)
     const QString lib = home + "/.local/lib/kivora";
     const QString entry = home + "/.local/share/applications/io.github.kivora.Kivora.desktop";
     // The charts module beside the program, where it looks for it.
-    for (const QString& file : {lib + "/kvrgame", lib + "/kvrgame.html", lib + "/kivora.svg", lib + "/kvrcharts.so", entry,
+    for (const QString& file : {lib + "/kvrgame", lib + "/kvrgame.html", lib + "/kvrgame-en.html", lib + "/kivora.svg", lib + "/kvrcharts.so", entry,
                                 home + "/.local/share/icons/hicolor/scalable/apps/io.github.kivora.Kivora.svg"})
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_TRUE(QFileInfo(lib + "/kvrgame").isExecutable());
@@ -150,7 +150,17 @@ TEST(Install, MakeInstallGivesAValidEntryThatStartsTheGameBesideItsFiles)
         EXPECT_TRUE(QFileInfo::exists(QString::fromUtf8(argument.chopped(1))));
     }
 
-    // ゲーム(&G) → 終了(&X).
+    // ヘルプ(&H) → &English, then Help → Help: the English page installed beside the program.
+    ASSERT_TRUE(session.ChooseFromMenu(game.processId(), window, "alt+h", "e"));
+    ASSERT_TRUE(session.ChooseFromMenu(game.processId(), window, "alt+h", "h"));
+    const QByteArray english = (lib + "/kvrgame-en.html").toUtf8() + '\0';
+    auto openedNow = [&] {
+        QFile file(opened);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openedNow() == english; }, 10000)) << openedNow().toStdString();
+
+    // Game → E&xit.
     ASSERT_TRUE(session.ChooseFromMenu(game.processId(), window, "alt+g", "x"));
     ASSERT_TRUE(game.waitForFinished(10000)) << "the game did not end from the menu";
     EXPECT_EQ(game.exitCode(), 0);

@@ -120,9 +120,11 @@ TEST_F(Package, HoldsEachFileWhereTheDesktopAndTheGameFindIt)
 
     EXPECT_TRUE(QFileInfo(usr + "/games/kvrgame").isExecutable());
     EXPECT_TRUE(QFileInfo::exists(usr + "/share/man/man6/kvrgame.6.gz"));
-    // The help page where the program looks for it: ../share/kivora from its own folder.
-    EXPECT_EQ(ReadFileBytes((usr + "/share/kivora/kvrgame.html").toStdString()),
-              ReadFileBytes(KVR_SOURCE_DIR "/data/kvrgame.html"));
+    // The help pages where the program looks for them: ../share/kivora from its own folder.
+    for (const char* page : {"kvrgame.html", "kvrgame-en.html"})
+        EXPECT_EQ(ReadFileBytes((usr + "/share/kivora/" + page).toStdString()),
+                  ReadFileBytes(KVR_SOURCE_DIR "/data/" + std::string(page)))
+            << page;
 
     const QString entry = usr + "/share/applications/" + AppId + ".desktop";
     const TRun desktop = RunTool("desktop-file-validate", {entry});
@@ -253,6 +255,14 @@ TEST_F(Package, InstalledIntoARootOfItsOwnPlaysARoundAsAnOrdinaryUserWithFilesIn
     EXPECT_FALSE(session.WaitForWindow(game.processId(), "^記録のグラフ$", 20000).isEmpty())
         << "the installed game showed no progress window";
 
+    // ヘルプ → English, then Help → Help: the English page; the choice kept in the player's folder.
+    ASSERT_TRUE(session.ChooseFromMenu(game.processId(), window, "alt+h", "e"));
+    ASSERT_TRUE(session.ChooseFromMenu(game.processId(), window, "alt+h", "h"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadAll(viewer) == QByteArray("/usr/share/kivora/kvrgame-en.html") + '\0'; }, 10000))
+        << ReadAll(viewer).toStdString();
+    EXPECT_EQ(ReadAll(data + "/Language.dat"), "language=en\n");
+
+    // Game → E&xit.
     ASSERT_TRUE(session.ChooseFromMenu(game.processId(), window, "alt+g", "x"));
     ASSERT_TRUE(game.waitForFinished(20000)) << "the installed game did not end from the menu";
     EXPECT_EQ(game.exitCode(), 0);
@@ -272,5 +282,5 @@ TEST_F(Package, InstalledIntoARootOfItsOwnPlaysARoundAsAnOrdinaryUserWithFilesIn
     EXPECT_TRUE(QFileInfo::exists(data + "/History.db"));
     // Nothing written beside the installed program or its help page.
     EXPECT_EQ(QDir(upper + "/usr/games").entryList(QDir::Files), QStringList{"kvrgame"});
-    EXPECT_EQ(QDir(upper + "/usr/share/kivora").entryList(QDir::Files), QStringList{"kvrgame.html"});
+    EXPECT_EQ(QDir(upper + "/usr/share/kivora").entryList(QDir::Files), (QStringList{"kvrgame-en.html", "kvrgame.html"}));
 }

@@ -215,13 +215,24 @@ void Tmainform::B1Click(TObject*) { ShTimeForm->Show(); }
 
 void Tmainform::O1Click(TObject*) { SetForm->Show(); }
 
-// The help page installed with the program, in the desktop's viewer. The path is one
-// argument of its own: no shell reads it. When no viewer can be found (no xdg-open, or
-// xdg-open finds no program for the page), a box says so and names the page, so that the
-// player can open it by hand.
+namespace {
+// The help page in the language in use, installed with the program; an installation
+// without the English page still has help, in Japanese.
+String HelpPage()
+{
+    const String folder = InstalledFilesFolder();
+    if (Language() == TLanguage::English && FileExists(folder + EnglishHelpFileName))
+        return folder + EnglishHelpFileName;
+    return folder + HelpFileName;
+}
+} // namespace
+
+// The help page, in the desktop's viewer. The path is one argument of its own: no shell
+// reads it. When no viewer can be found (no xdg-open, or xdg-open finds no program for the
+// page), a box says so and names the page, so that the player can open it by hand.
 void Tmainform::H1Click(TObject*)
 {
-    const String page = InstalledFilesFolder() + HelpFileName;
+    const String page = HelpPage();
     const auto tell = [page] {
         MessageBox(TPhrase(Texts::Ja("ヘルプを表示するプログラムが見つかりませんでした。\nヘルプのページ：%1"), {page}), "Kivora",
                    MB_OK | MB_ICONWARNING);

@@ -59,5 +59,6 @@ constexpr int MainDesignTop = 107;
 constexpr int MainWidth = 230;
 constexpr int MainHeight = 325;
 
-// The help page, beside the executable.
+// The help pages, beside the executable: Japanese, and English for a game that speaks it.
 inline const char* const HelpFileName = "kvrgame.html";
+inline const char* const EnglishHelpFileName = "kvrgame-en.html";
