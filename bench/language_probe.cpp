@@ -8,6 +8,7 @@
 #include "lab/Lab.h"
 #include "lab/LabPlay.h"
 #include "lab/ChallengeResultForm.h"
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/RecordFile.h"
@@ -22,16 +23,28 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char** argv)
 {
+    // Outlives the windows, whose ends write their files there.
+    QTemporaryDir folder;
     TApplication::PrepareWindowSystem();
     QApplication app(argc, argv);
     TApplication application(argc, argv);
     application.SetTitle("Kivora");
     InitResources();
-    QTemporaryDir folder;
-    SetProgramFolderForTesting(folder.path().toStdString());
+    SetProgramFolderForTesting(folder.path().toStdString() + "/");
+    // A box would stop the probe where no one answers it.
+    struct TAnswerAtOnce : TDialogProvider {
+        int MessageBox(const TPhrase& Text, const TPhrase&, int) override
+        {
+            std::fprintf(stderr, "box: %s\n", Text.Japanese().c_str());
+            return IDOK;
+        }
+        bool InputQuery(const TPhrase&, const TPhrase&, String&) override { return false; }
+    };
+    SetDialogProvider(std::make_unique<TAnswerAtOnce>());
     // The charts module: given, or beside this program.
     SetChartsModuleForTesting(argc > 2 ? argv[2] : (QCoreApplication::applicationDirPath() + "/kvrcharts.so").toStdString());
     application.CreateForm(mainform);

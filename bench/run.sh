@@ -31,19 +31,26 @@ echo "start-up (hyperfine, $runs runs each)..."
 cp "$build/bench/floor" "$build/bench/startup_probe" "$work/"
 (cd "$work" && ./startup_probe >/dev/null 2>&1 || true)   # first start makes the data files
 hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/startup.json" \
-    "$work/floor --quit-after-paint" "$work/startup_probe" "$work/floor --game-window --quit-after-paint" >/dev/null
+    "$work/floor --quit-after-paint" "$work/startup_probe" "$work/floor --game-window --quit-after-paint" \
+    "$work/startup_probe --lang=en" >/dev/null
 # The run times of the two commands, in seconds, into t1 and t2.
 awk -v dir="$work" '/"times": \[/ { k++; cap = 1; next } cap && /\]/ { cap = 0; next }
      cap { gsub(/[ ,]/, ""); print > (dir "/t" k) }' "$work/startup.json"
 floor_start=$(awk '{ print $1 * 1000 }' "$work/t1" | stats)
 game_start=$(awk '{ print $1 * 1000 }' "$work/t2" | stats)
 window_start=$(awk '{ print $1 * 1000 }' "$work/t3" | stats)
+english_start=$(awk '{ print $1 * 1000 }' "$work/t4" | stats)
 
 echo "memory (/usr/bin/time -v, 10 runs each)..."
 peak() { for _ in $(seq 10); do (cd "$work" && /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ { print $2 / 1024 }'); done | stats; }
 floor_rss=$(peak ./floor --quit-after-paint)
 game_rss=$(peak ./startup_probe)
 window_rss=$(peak ./floor --game-window --quit-after-paint)
+
+echo "switching the language with every window open ($runs switches)..."
+cp "$build/kvrcharts.so" "$work/"
+(cd "$work" && "$build/bench/language_probe" "$runs" "$work/kvrcharts.so" 2>/dev/null) > "$work/language.txt"
+switch=$(awk '$1 == "language_switch_ms" { print $2 }' "$work/language.txt" | stats)
 
 echo "timing of rounds (in-process probe, $runs rounds each)..."
 (cd "$work" && "$build/bench/timing_probe" "$runs" 2>/dev/null) > "$work/timing.txt"
@@ -160,6 +167,7 @@ field() { echo "$1" | cut -d' ' -f"$2"; }
 start_ratio=$(ratio "$(field "$game_start" 1)" "$(field "$floor_start" 1)")
 rss_ratio=$(ratio "$(field "$game_rss" 1)" "$(field "$floor_rss" 1)")
 window_start_ratio=$(ratio "$(field "$game_start" 1)" "$(field "$window_start" 1)")
+english_start_ratio=$(ratio "$(field "$english_start" 1)" "$(field "$window_start" 1)")
 window_rss_ratio=$(ratio "$(field "$game_rss" 1)" "$(field "$window_rss" 1)")
 abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; print (a > b) ? a : b }'; }
 
@@ -184,6 +192,9 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     row "start-up to the painted main window, Kivora (ms)" $game_start "≤ 1.5 × floor: $start_ratio ×" "$(verdict "$start_ratio" 1.5)"
     row "start-up to the painted window, window floor (ms)" $window_start "" ""
     row "start-up, Kivora against the window floor" "$window_start_ratio ×" "" "" "≤ 1.15 ×" "$(verdict "$window_start_ratio" 1.15)"
+    row "start-up in English (--lang=en) to the painted main window (ms)" $english_start "" ""
+    row "start-up in English against the window floor" "$english_start_ratio ×" "" "" "≤ 1.15 ×" "$(verdict "$english_start_ratio" 1.15)"
+    row "switching the language with every window open, to the windows repainted (ms)" $switch "median ≤ 100 ms" "$(verdict "$(field "$switch" 1)" 100)"
     row "peak RSS after start-up, floor (MiB)" $floor_rss "" ""
     row "peak RSS after start-up, Kivora (MiB)" $game_rss "≤ 1.3 × floor: $rss_ratio ×" "$(verdict "$rss_ratio" 1.3)"
     row "peak RSS after start-up, window floor (MiB)" $window_rss "" ""
