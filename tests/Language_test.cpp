@@ -312,6 +312,38 @@ TEST_F(Languages, EveryCaptionFitsItsControlInEitherLanguage)
     }
 }
 
+// The history exported in English: the file offered, its header and its words (kinds,
+// outcomes, modes) are English; the numbers and times as in Japanese.
+TEST_F(Languages, TheHistoryExportedInEnglishReadsInEnglish)
+{
+    if (!FirstScale())
+        GTEST_SKIP();
+    WriteSessions();
+    THistoryRow round;
+    round.StartedUtcMs = 1767607200000;
+    round.UtcOffsetMinutes = 540;
+    round.CardCount = 4;
+    round.ShownMs = 3000;
+    round.Outcome = THistoryOutcome::Won;
+    InstalledHistory()->Store().Append(round);
+    ASSERT_TRUE(Application->SetLanguage(TLanguage::English));
+    String offered;
+    const String path = Folder.Path("export.csv");
+    SetSaveFileAskForTesting([&](const String& Suggested) {
+        offered = Suggested;
+        return path;
+    });
+    static_cast<TMenuItem*>(mainform->FindComponent("Export1"))->Click();
+    SetSaveFileAskForTesting(nullptr);
+    EXPECT_TRUE(QString::fromStdString(offered).contains(QRegularExpression("/Kivora-history-\\d{8}\\.csv$"))) << offered;
+    const Bytes bytes = ReadFileBytes(path);
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+    EXPECT_TRUE(text.contains("No.,Started (UTC),Started (local time),")) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(",Challenge,Fixed time,")) << text.toStdString();
+    EXPECT_TRUE(text.contains(",Normal,Fixed time,4,From 1,")) << text.toStdString();
+    EXPECT_FALSE(HasJapanese(text)) << text.toStdString();
+}
+
 // Texts with a count read as English says them for one and for more.
 TEST_F(Languages, CountsReadInEnglishFormsForOneAndMore)
 {
