@@ -135,7 +135,7 @@ Play a round, and charts of your results will appear here.</translation>
     <message>
         <source>なし</source>
         <extracomment>Under a bar: no round in the last 7 days. Kept short.</extracomment>
-        <translation>none</translation>
+        <translation>–</translation>
     </message>
     <message>
         <source>成功率（%）</source>

@@ -523,7 +523,7 @@ INSTANTIATE_TEST_SUITE_P(, HistoryWindowInEnglish,
                          [](const ::testing::TestParamInfo<TWindowSize>& info) { return std::string(info.param.Name); });
 
 // In English, what the charts write from the player's rounds: the card counts under the bars,
-// "none" for a period without a round, the count choices, the value under the mouse (one
+// "–" for a period without a round, the count choices, the value under the mouse (one
 // round and several, in their forms), the dates with the year where they have one; the tabs'
 // keys stay. Back in Japanese, as before.
 TEST_F(HistoryWindowLanguage, TheRoundsFiguresReadInEnglish)
@@ -542,7 +542,7 @@ TEST_F(HistoryWindowLanguage, TheRoundsFiguresReadInEnglish)
     auto* hover = Find<QLabel>("HoverValue");
 
     EXPECT_EQ(Axis<QBarCategoryAxis>("RateChart", Qt::Horizontal)->categories(),
-              (QStringList{"3 cards<br>1 / none", "4 cards<br>2 / 2", "5 cards<br>4 / 4"}));
+              (QStringList{"3 cards<br>1 / –", "4 cards<br>2 / 2", "5 cards<br>4 / 4"}));
     auto* rates = Series<QBarSeries>("RateChart", 0);
     ASSERT_NE(rates, nullptr);
     emit rates->hovered(true, 0, rates->barSets()[1]);
