@@ -205,7 +205,8 @@ TEST_F(MainWindow, TimedModeShowsUntilHiddenThenMeasuresAndAnnouncesANewRecord)
 TEST_F(MainWindow, SlowRoundListenersAddNothingToTheMemorisingTime)
 {
     const auto slow = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
-    const int ticket = AddRoundListener({slow, slow, [&](int, bool) { slow(); }, [&](TRoundEnd, int32_t) { slow(); }});
+    const int ticket = AddRoundListener(
+        {.Dealing = slow, .Hidden = slow, .CardClicked = [&](int, bool) { slow(); }, .Ended = [&](TRoundEnd, int32_t) { slow(); }});
     WriteSettingsFile(11, 30, 2, 1);
     ShowMain();
     Press(mainform->Button1);   // deal

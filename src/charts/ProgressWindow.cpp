@@ -47,8 +47,10 @@ namespace {
 constexpr int64_t DayMs = 24LL * 60 * 60 * 1000;
 constexpr int RecentDays = 7;
 constexpr int DailyDays = 28;   // the last four weeks
+constexpr int RecentRuns = 30;  // the level runs charted one by one
 
 bool Finished(const TChartRound& R) { return R.Outcome == 0 || R.Outcome == 1; }
+bool LevelRound(const TChartRound& R) { return R.LevelRun != 0; }
 
 struct TTally {
     int Won = 0, Played = 0;
@@ -65,6 +67,12 @@ int64_t LocalDay(int64_t UtcMs, int32_t OffsetMinutes)
 {
     const int64_t local = UtcMs + int64_t{OffsetMinutes} * 60000;
     return local >= 0 ? local / DayMs : (local - DayMs + 1) / DayMs;
+}
+
+int DayIndex(const TChartRound& R, int64_t Today)
+{
+    const int64_t back = Today - LocalDay(R.StartedUtcMs, R.UtcOffsetMinutes);
+    return back >= 0 && back < DailyDays ? static_cast<int>(DailyDays - 1 - back) : -1;
 }
 
 QChart* NewChart(QChartView* View, const QString& Title)
@@ -167,6 +175,44 @@ void FitRateCategories(QChart* Chart, QBarCategoryAxis* Axis, const QStringList&
 
 QString Percent(double Rate) { return QString::number(Rate, 'f', 1) + " %"; }
 
+// The dates of the last DailyDays days, today last.
+std::vector<QDate> LastDays(int64_t Today)
+{
+    std::vector<QDate> dates;
+    for (int i = 0; i < DailyDays; ++i)
+        dates.push_back(QDate(1970, 1, 1).addDays(Today - (DailyDays - 1 - i)));
+    return dates;
+}
+
+// Each round's place among the last DailyDays days of the player's clock (its own offset
+// when it was played), today last; -1 outside them.
+int DayIndex(const TChartRound& R, int64_t Today);
+
+// The axis under a bar per day: a date under every seventh bar, from today back (28 dates
+// side by side do not fit under bars this narrow; each bar's own date is told on hover).
+// Today's date stands under the last bar, half a bar from the axis's end: the chart's
+// margin holds the rest of it.
+QCategoryAxis* DayAxis(QChart* Chart, const std::vector<QDate>& Dates, const QString& Format, const QString& Title)
+{
+    auto* axis = new QCategoryAxis;
+    axis->setRange(-0.5, DailyDays - 0.5);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (int i = (DailyDays - 1) % 7; i < DailyDays; i += 7)
+        axis->append(Dates[static_cast<size_t>(i)].toString(Format), i);
+    axis->setGridLineVisible(false);
+    axis->setTitleText(Title);
+    Chart->addAxis(axis, Qt::AlignBottom);
+    return axis;
+}
+
+void KeepLastDateInside(QChart* Chart, QCategoryAxis* Axis)
+{
+    const int half = static_cast<int>(std::ceil(ChartFit::LabelWidth(Axis->labelsFont(), Axis->categoriesLabels().last()) / 2));
+    QMargins margins = Chart->margins();
+    margins.setRight(std::max(margins.right(), half));
+    Chart->setMargins(margins);
+}
+
 // A chart, or a short text where it would have nothing to show.
 class TChartPage : public QStackedWidget {
 public:
@@ -223,6 +269,15 @@ public:
                       QString());
         FDaily = new TChartPage("DailyChart", FTabs);
         FTabs->addTab(FDaily, QString());
+        auto* levels = new QWidget(FTabs);
+        FLevelDays = new TChartPage("LevelDaysChart", levels);
+        FLevelRuns = new TChartPage("LevelRunsChart", levels);
+        auto* levelsLayout = new QVBoxLayout(levels);
+        levelsLayout->setContentsMargins(0, 0, 0, 0);
+        levelsLayout->setSpacing(2);
+        levelsLayout->addWidget(FLevelDays);
+        levelsLayout->addWidget(FLevelRuns);
+        FTabs->addTab(levels, QString());
 
         FClose = new QPushButton(this);
         FClose->setObjectName("CloseButton");
@@ -253,7 +308,9 @@ public slots:
     // Reads the history again and redraws every chart.
     void Refresh()
     {
-        FRounds = FSource->Rounds();
+        FRounds.clear();
+        FLevels.clear();
+        Take(FSource->Rounds());
         FProblem = QString::fromStdString(FSource->ReadProblem());
         // A history that could not be read is not an empty one.
         ShowProblem();
@@ -268,10 +325,10 @@ public slots:
         const std::vector<TChartRound> added = FSource->NewRounds();
         if (added.empty() || FReadFailed)
             return;   // after a failed reading, the next opening reads the whole history
-        FRounds.insert(FRounds.end(), added.begin(), added.end());
+        Take(added);
         // The choices of card count change only with a count they do not offer yet.
         const bool newCount = std::any_of(added.begin(), added.end(), [this](const TChartRound& r) {
-            return Finished(r) && (r.DisplayMode == 0 ? FShowCount : FMemoCount)->findData(r.CardCount) < 0;
+            return Finished(r) && !LevelRound(r) && (r.DisplayMode == 0 ? FShowCount : FMemoCount)->findData(r.CardCount) < 0;
         });
         Redraw(newCount);
     }
@@ -291,13 +348,20 @@ protected:
     }
 
 private:
+    // The game's rounds for their charts, the level mode's for theirs.
+    void Take(const std::vector<TChartRound>& Rounds)
+    {
+        for (const TChartRound& r : Rounds)
+            (LevelRound(r) ? FLevels : FRounds).push_back(r);
+    }
+
     // The window's own texts, besides its charts'.
     void ShowTexts()
     {
         setWindowTitle(tr("記録のグラフ"));
         FEmpty->setText(tr("まだ履歴がありません。\nラウンドを遊ぶと、ここに成績のグラフが表示されます。"));
         FTabs->SetCaptions({tr("枚数別の成功率(&1)"), tr("表示時間と成功率(&2)"), tr("記憶時間の推移(&3)"),
-                            tr("日ごとのラウンド数(&4)")});
+                            tr("日ごとのラウンド数(&4)"), tr("レベルモード(&5)")});
         for (QLabel* label : {FShowCountLabel, FMemoCountLabel})
             label->setText(tr("枚数(&N)："));
         FClose->setText(tr("閉じる(&C)"));
@@ -309,7 +373,8 @@ private:
     void Redraw(bool Counts = true)
     {
         FNow = FSource->NowUtcMs();
-        const bool any = std::any_of(FRounds.begin(), FRounds.end(), Finished);
+        const bool any = std::any_of(FRounds.begin(), FRounds.end(), Finished) ||
+                         std::any_of(FLevels.begin(), FLevels.end(), Finished);
         FPages->setCurrentWidget(FReadFailed ? static_cast<QWidget*>(FFailed)
                                  : any       ? static_cast<QWidget*>(FTabs)
                                              : FEmpty);
@@ -337,8 +402,10 @@ private:
             return FillShowTimes();
         case 2:
             return FillMemorizing();
-        default:
+        case 3:
             return FillDaily();
+        default:
+            return FillLevels();
         }
     }
 
@@ -582,48 +649,30 @@ private:
         const int64_t today = LocalDay(FNow, offsetNow);
         // Each round on the day of the clock it was played by (its own offset).
         std::vector<int> won(DailyDays, 0), lost(DailyDays, 0);
-        for (const TChartRound& r : FRounds) {
-            const int64_t back = today - LocalDay(r.StartedUtcMs, r.UtcOffsetMinutes);
-            if (Finished(r) && back >= 0 && back < DailyDays)
-                ++(r.Outcome == 0 ? won : lost)[static_cast<size_t>(DailyDays - 1 - back)];
-        }
+        for (const TChartRound& r : FRounds)
+            if (const int day = DayIndex(r, today); Finished(r) && day >= 0)
+                ++(r.Outcome == 0 ? won : lost)[static_cast<size_t>(day)];
         auto* wonSet = new QBarSet(tr("成功"));
         auto* lostSet = new QBarSet(tr("失敗"));
         wonSet->setColor(QColor(0x3C, 0x9A, 0x4F));
         lostSet->setColor(QColor(0xD0, 0x55, 0x3F));
-        std::vector<QDate> dates;
+        const std::vector<QDate> dates = LastDays(today);
         int most = 0;
         for (int i = 0; i < DailyDays; ++i) {
             wonSet->append(won[static_cast<size_t>(i)]);
             lostSet->append(lost[static_cast<size_t>(i)]);
             most = std::max(most, won[static_cast<size_t>(i)] + lost[static_cast<size_t>(i)]);
-            dates.push_back(QDate(1970, 1, 1).addDays(today - (DailyDays - 1 - i)));
         }
         auto* series = new QStackedBarSeries;
         series->append(wonSet);
         series->append(lostSet);
         chart->addSeries(series);
-        // A date under every seventh bar, from today back: 28 dates side by side do not
-        // fit under bars this narrow. Each bar's own date is told on hover.
-        auto* axisX = new QCategoryAxis;
-        axisX->setRange(-0.5, DailyDays - 0.5);
-        axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         //: A day's date under its bar (QDateTime::toString), kept short.
-        const QString format = tr("M/d");
-        for (int i = (DailyDays - 1) % 7; i < DailyDays; i += 7)
-            axisX->append(dates[static_cast<size_t>(i)].toString(format), i);
-        axisX->setGridLineVisible(false);
-        axisX->setTitleText(tr("日付"));
-        chart->addAxis(axisX, Qt::AlignBottom);
+        QCategoryAxis* axisX = DayAxis(chart, dates, tr("M/d"), tr("日付"));
         series->attachAxis(axisX);
         series->attachAxis(CountAxis(chart, most, tr("ラウンド数")));
         ChartFit::Compact(chart, FDaily->View->font());
-        // Today's date stands under the last bar, half a bar from the axis's end: the chart's
-        // margin holds the rest of it.
-        const int half = static_cast<int>(std::ceil(ChartFit::LabelWidth(axisX->labelsFont(), axisX->categoriesLabels().last()) / 2));
-        QMargins margins = chart->margins();
-        margins.setRight(std::max(margins.right(), half));
-        chart->setMargins(margins);
+        KeepLastDateInside(chart, axisX);
         connect(series, &QStackedBarSeries::hovered, this, [this, dates, won, lost](bool on, int index) {
             if (!on || index < 0 || index >= DailyDays)
                 return ShowHover(QString());
@@ -639,9 +688,119 @@ private:
         FDaily->ShowChart();
     }
 
+    void FillLevels()
+    {
+        const bool any = std::any_of(FLevels.begin(), FLevels.end(), Finished);
+        FLevelRuns->setVisible(any);
+        if (!any)
+            return FLevelDays->ShowNote(tr("レベルモードで終わったラウンドがまだありません。"));
+        FillLevelDays();
+        FillLevelRuns();
+    }
+
+    // The highest level played each day of the last four weeks.
+    void FillLevelDays()
+    {
+        QChart* chart = NewChart(FLevelDays->View, tr("日ごとの最高レベル（最近4週間）"));
+        const int64_t today = LocalDay(FNow, QDateTime::currentDateTime().offsetFromUtc() / 60);
+        std::vector<int> best(DailyDays, 0);
+        for (const TChartRound& r : FLevels)
+            if (const int day = DayIndex(r, today); Finished(r) && day >= 0)
+                best[static_cast<size_t>(day)] = std::max(best[static_cast<size_t>(day)], r.Level);
+        auto* set = new QBarSet(tr("最高レベル"));
+        set->setColor(QColor(0x4A, 0x6F, 0xB5));
+        for (const int level : best)
+            set->append(level);
+        auto* series = new QBarSeries;
+        series->append(set);
+        chart->addSeries(series);
+        const std::vector<QDate> dates = LastDays(today);
+        QCategoryAxis* axisX = DayAxis(chart, dates, tr("M/d"), tr("日付"));
+        series->attachAxis(axisX);
+        series->attachAxis(CountAxis(chart, *std::max_element(best.begin(), best.end()), tr("レベル")));
+        chart->legend()->hide();   // one set, named by the axis
+        ChartFit::Compact(chart, FLevelDays->View->font());
+        KeepLastDateInside(chart, axisX);
+        connect(series, &QBarSeries::hovered, this, [this, dates, best](bool on, int index, QBarSet*) {
+            if (!on || index < 0 || index >= DailyDays)
+                return ShowHover(QString());
+            const size_t i = static_cast<size_t>(index);
+            const QString date = dates[i].toString(tr("yyyy/M/d"));
+            //: The day under the mouse: its date and the highest level played that day.
+            ShowHover(best[i] ? tr("%1：最高レベル %2").arg(date).arg(best[i]) : tr("%1：レベルモードなし").arg(date));
+        });
+        FLevelDays->ShowChart();
+    }
+
+    // The rounds of each of the last runs, won and lost stacked: how long each run lasted.
+    void FillLevelRuns()
+    {
+        struct TRun {
+            int64_t Began = 0;
+            int Number = 0;   // as the CSV numbers the runs: every run in the history, oldest 1
+            int Won = 0, Lost = 0, Reached = 0;
+        };
+        std::vector<TRun> runs;   // in the order they began
+        std::map<int64_t, size_t> at;
+        for (const TChartRound& r : FLevels) {
+            const auto [found, added] = at.try_emplace(r.LevelRun, runs.size());
+            if (added)
+                runs.push_back({r.LevelRun, static_cast<int>(runs.size()) + 1});
+            TRun& run = runs[found->second];
+            if (Finished(r))
+                ++(r.Outcome == 0 ? run.Won : run.Lost);
+            run.Reached = std::max(run.Reached, Finished(r) ? r.Level : 0);
+        }
+        // A run left before any of its rounds ended has nothing to show.
+        std::erase_if(runs, [](const TRun& Run) { return Run.Won + Run.Lost == 0; });
+        const size_t first = runs.size() > RecentRuns ? runs.size() - RecentRuns : 0;
+        QChart* chart = NewChart(FLevelRuns->View, tr("回ごとのラウンド数（最近%n回、成功と失敗）", nullptr,
+                                                      static_cast<int>(runs.size() - first)));
+        auto* wonSet = new QBarSet(tr("成功"));
+        auto* lostSet = new QBarSet(tr("失敗"));
+        wonSet->setColor(QColor(0x3C, 0x9A, 0x4F));
+        lostSet->setColor(QColor(0xD0, 0x55, 0x3F));
+        QStringList names;
+        int most = 0;
+        for (size_t i = first; i < runs.size(); ++i) {
+            wonSet->append(runs[i].Won);
+            lostSet->append(runs[i].Lost);
+            most = std::max(most, runs[i].Won + runs[i].Lost);
+            names << QString::number(runs[i].Number);
+        }
+        auto* series = new QStackedBarSeries;
+        series->append(wonSet);
+        series->append(lostSet);
+        chart->addSeries(series);
+        auto* axisX = new QBarCategoryAxis;
+        axisX->append(names);
+        axisX->setGridLineVisible(false);
+        axisX->setTitleText(tr("回"));
+        chart->addAxis(axisX, Qt::AlignBottom);
+        series->attachAxis(axisX);
+        series->attachAxis(CountAxis(chart, most, tr("ラウンド数")));
+        ChartFit::Compact(chart, FLevelRuns->View->font());
+        const std::vector<TRun> shown(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.end());
+        connect(series, &QStackedBarSeries::hovered, this, [this, shown](bool on, int index) {
+            if (!on || index < 0 || index >= static_cast<int>(shown.size()))
+                return ShowHover(QString());
+            const TRun& run = shown[static_cast<size_t>(index)];
+            const QString began = QDateTime::fromMSecsSinceEpoch(run.Began).toString(tr("yyyy/M/d H:mm"));
+            //: The run under the mouse: its number, when it began, its rounds (%n), won (%3), lost (%4) and the level reached (%5).
+            ShowHover(tr("第%1回（%2）：%n回（成功 %3、失敗 %4）、レベル %5", nullptr, run.Won + run.Lost)
+                          .arg(run.Number)
+                          .arg(began)
+                          .arg(run.Won)
+                          .arg(run.Lost)
+                          .arg(run.Reached));
+        });
+        FLevelRuns->ShowChart();
+    }
+
     TProgressSource* FSource;
-    std::vector<TChartRound> FRounds;
-    std::array<bool, 4> FFilled{};
+    std::vector<TChartRound> FRounds;   // the game's
+    std::vector<TChartRound> FLevels;   // the level mode's
+    std::array<bool, 5> FFilled{};
     int64_t FNow = 0;
     bool FReadFailed = false;   // the last reading failed: the rounds are not the history
     QString FProblem;           // why, as the history told it
@@ -652,7 +811,7 @@ private:
     QLabel *FShowCountLabel = nullptr, *FMemoCountLabel = nullptr;
     QPushButton* FClose;
     TFittingTabs* FTabs;
-    TChartPage *FRate, *FShow, *FMemo, *FDaily;
+    TChartPage *FRate, *FShow, *FMemo, *FDaily, *FLevelDays, *FLevelRuns;
     QComboBox *FShowCount = nullptr, *FMemoCount = nullptr;
 };
 

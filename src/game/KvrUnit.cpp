@@ -108,6 +108,23 @@ void HideCards()
             SetBoardCaption(i, HiddenCaption);
 }
 
+void ShowMissedCards()
+{
+    for (int i = 0; i < BoardSize; ++i)
+        if (TButton* card = mainform->ArButton1->GetCntrl(i); card && card->Caption() == HiddenCaption)
+            card->SetCaption(MissedMark + CardLabel[static_cast<size_t>(i)]);
+}
+
+namespace {
+std::function<void()>& StatusFollower()
+{
+    static std::function<void()> follower;
+    return follower;
+}
+}
+
+void SetStatusFollower(std::function<void()> Follower) { StatusFollower() = std::move(Follower); }
+
 void ShowStatus()
 {
     if (Settings.DisplayMode == 0) {
@@ -118,6 +135,8 @@ void ShowStatus()
         mainform->Label1->SetCaption(CardCountText());
         mainform->Label2->SetCaption(Texts::Ja("時間計測モード"));
     }
+    if (StatusFollower())
+        StatusFollower()();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "platform/SysUtils.h"
 
 #include <cstdint>
+#include <functional>
 
 // Chooses the cards of a new round into the board state (no captions); gives false, and
 // changes nothing, when the settings allow no deal (see DealProblem).
@@ -18,8 +19,13 @@ void AnnounceDeal();
 void DealCards();
 // Every card still on the board shows "○".
 void HideCards();
+// A lost round's board: each card still hidden shows its number after "×".
+void ShowMissedCards();
 // The status and mode texts above the board.
 void ShowStatus();
+// Called at the end of every ShowStatus (nullptr for none): a mode beside the game's writes
+// its own texts over the game's while it is on.
+void SetStatusFollower(std::function<void()> Follower);
 // Waits for the display time of the fixed-time mode without handling input.
 void WaitShowTime();
 // Test-only: Wait takes the place of the platform's wait (nullptr gives it back), so that

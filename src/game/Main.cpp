@@ -198,9 +198,7 @@ void Tmainform::ArButton1Click(TObject*, int Index)
     } else if (verdict == TVerdict::Advance) {
         ++NextOrder;
     } else {
-        for (int i = 0; i < 16; ++i)
-            if (TButton* other = ArButton1->GetCntrl(i); other && other->Caption() == HiddenCaption)
-                other->SetCaption(MissedMark + CardLabel[static_cast<size_t>(i)]);
+        ShowMissedCards();
         if (!RecordRound(TRoundEnd::Lost))
             return;
         MsgForm->Show();

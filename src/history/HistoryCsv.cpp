@@ -32,6 +32,8 @@ String KindText(THistoryKind Kind)
         return Said(Texts::Ja("チャレンジ"));
     case THistoryKind::Masking:
         return Said(Texts::Ja("マスク"));
+    case THistoryKind::Level:
+        return Said(Texts::Ja("レベル"));
     }
     return IntToStr(static_cast<int>(Kind));
 }
@@ -106,14 +108,20 @@ String CsvHeader()
 {
     // The six after the new record are a challenge trial's own, empty for the game's
     // rounds; the last is the compositor's account of the display (Wayland), empty where
-    // nothing measured it.
+    // nothing measured it. A level round's run and level come after it.
     return Join({Said(Texts::Ja("番号")), Said(Texts::Ja("開始(UTC)")), Said(Texts::Ja("開始(現地時刻)")), Said(Texts::Ja("UTCとの差(分)")), Said(Texts::Ja("種類")), Said(Texts::Ja("モード")), Said(Texts::Ja("枚数")), Said(Texts::Ja("数字")), Said(Texts::Ja("下限")), Said(Texts::Ja("上限")),
                  Said(Texts::Ja("表示・記憶時間(ms)")), Said(Texts::Ja("結果")), Said(Texts::Ja("正解枚数")), Said(Texts::Ja("クリック時刻(ms)")), Said(Texts::Ja("新記録")), Said(Texts::Ja("セッション")),
                  Said(Texts::Ja("セッション内の順")), Said(Texts::Ja("実測表示時間(μs)")), Said(Texts::Ja("表示した数字")), Said(Texts::Ja("数字のマス")), Said(Texts::Ja("答えたマス")),
-                 Said(Texts::Ja("画面上の表示時間(μs)"))});
+                 Said(Texts::Ja("画面上の表示時間(μs)")), Said(Texts::Ja("レベルの回")), Said(Texts::Ja("レベル"))});
 }
 
-String CsvLine(const THistoryRow& Row)
+int TCsvRunNumbers::Of(int64_t Run)
+{
+    const auto [at, added] = FNumbers.try_emplace(Run, static_cast<int>(FNumbers.size()) + 1);
+    return at->second;
+}
+
+String CsvLine(const THistoryRow& Row, int RunNumber)
 {
     return Join({IntToStr(Row.Id), IsoUtc(Row.StartedUtcMs), LocalDateTime(Row.StartedUtcMs, Row.UtcOffsetMinutes),
                  IntToStr(Row.UtcOffsetMinutes), KindText(Row.Kind),
@@ -126,5 +134,6 @@ String CsvLine(const THistoryRow& Row)
                  Row.Trial ? TextOfNumbers(Row.Trial->Numerals) : String(),
                  Row.Trial ? TextOfNumbers(Row.Trial->Cells) : String(),
                  Row.Trial ? TextOfNumbers(Row.Trial->AnswerCells) : String(),
-                 Row.PresentedUs ? IntToStr(*Row.PresentedUs) : String()});
+                 Row.PresentedUs ? IntToStr(*Row.PresentedUs) : String(),
+                 Row.Level ? IntToStr(RunNumber) : String(), Row.Level ? IntToStr(Row.Level->Level) : String()});
 }

@@ -5,13 +5,26 @@
 #include "history/HistoryRow.h"
 #include "platform/SysUtils.h"
 
+#include <map>
+
 inline const char* const CsvByteOrderMark = "\xEF\xBB\xBF";
 
 // A field as RFC 4180 writes it: in quotes, with inner quotes doubled, when it holds a
 // comma, a quote, CR or LF; otherwise as it is.
 String CsvField(const String& Text);
 String CsvHeader();
-String CsvLine(const THistoryRow& Row);
+// RunNumber: a level round's run as the file numbers it (see TCsvRunNumbers).
+String CsvLine(const THistoryRow& Row, int RunNumber = 0);
+
+// The level runs of a file numbered 1, 2, … in the order they first appear: the file's rows
+// are oldest first, so the oldest run is 1.
+class TCsvRunNumbers {
+public:
+    int Of(int64_t Run);
+
+private:
+    std::map<int64_t, int> FNumbers;
+};
 
 // UTC milliseconds as ISO 8601 with milliseconds and "Z".
 String IsoUtc(int64_t UtcMs);

@@ -92,13 +92,17 @@ public:
 
 private:
     // Challenge trials are a task of their own, with a result window of their own; masking
-    // rounds are played otherwise than the rounds these charts compare.
-    static bool Charted(const THistoryRow& Row) { return Row.Kind == THistoryKind::Normal; }
+    // rounds are played otherwise than the rounds these charts compare. Level rounds have a
+    // chart of their own.
+    static bool Charted(const THistoryRow& Row)
+    {
+        return Row.Kind == THistoryKind::Normal || (Row.Kind == THistoryKind::Level && Row.Level);
+    }
 
     static TChartRound ChartRound(const THistoryRow& Row)
     {
         return {Row.StartedUtcMs, Row.UtcOffsetMinutes, Row.DisplayMode, Row.CardCount, Row.ShownMs.value_or(-1),
-                static_cast<int>(Row.Outcome)};
+                static_cast<int>(Row.Outcome), Row.Level ? Row.Level->Run : 0, Row.Level ? Row.Level->Level : 0};
     }
 
     THistory& FHistory;
@@ -263,7 +267,8 @@ void ExportCsv()
         if (++passes > 1)
             throw Exception(TPhrase(Texts::Ja("履歴を最後まで読めなかったため、CSVファイル %1 は作りませんでした。"), {path}));
         text = String(CsvByteOrderMark) + CsvHeader();
-        store.ForEach([&](const THistoryRow& row) { text += CsvLine(row); });
+        TCsvRunNumbers runs;
+        store.ForEach([&](const THistoryRow& row) { text += CsvLine(row, row.Level ? runs.Of(row.Level->Run) : 0); });
     });
     if (!read)
         return;   // the history told why; no file was made

@@ -24,10 +24,15 @@ THistoryOutcome OutcomeOf(TRoundEnd End)
 }
 
 THistoryKind NextDealKind = THistoryKind::Normal;
+std::optional<THistoryLevel> NextDealLevel;
 
 } // namespace
 
-void MarkNextDeal(THistoryKind Kind) { NextDealKind = Kind; }
+void MarkNextDeal(THistoryKind Kind, std::optional<THistoryLevel> Level)
+{
+    NextDealKind = Kind;
+    NextDealLevel = Level;
+}
 
 int64_t UtcNowMs()
 {
@@ -45,9 +50,10 @@ int32_t LocalOffsetMinutes(int64_t UtcMs)
 
 THistoryRecorder::THistoryRecorder(THistory& History) : FHistory(History)
 {
-    FTicket = AddRoundListener({[this] { Dealing(); }, [this] { Hidden(); },
-                                [this](int, bool right) { CardClicked(right); },
-                                [this](TRoundEnd end, int32_t shortest) { Ended(end, shortest); }});
+    FTicket = AddRoundListener({.Dealing = [this] { Dealing(); },
+                                .Hidden = [this] { Hidden(); },
+                                .CardClicked = [this](int, bool right) { CardClicked(right); },
+                                .Ended = [this](TRoundEnd end, int32_t shortest) { Ended(end, shortest); }});
 }
 
 THistoryRecorder::~THistoryRecorder() { RemoveRoundListener(FTicket); }
@@ -57,6 +63,7 @@ void THistoryRecorder::Dealing()
     // The settings in force at the deal describe the round.
     THistoryRow row;
     row.Kind = std::exchange(NextDealKind, THistoryKind::Normal);
+    row.Level = std::exchange(NextDealLevel, std::nullopt);
     FDealtAt = MonotonicMs();
     row.StartedUtcMs = UtcNowMs();
     row.UtcOffsetMinutes = LocalOffsetMinutes(row.StartedUtcMs);
@@ -76,8 +83,8 @@ void THistoryRecorder::Hidden()
     if (!FRound)
         return;
     FHiddenAt = MonotonicMs();
-    // A masking round's numbers stood until the first click hid them.
-    if (FRound->Kind == THistoryKind::Masking)
+    // A masking round's numbers (a level round's too) stood until the first click hid them.
+    if (FRound->Kind == THistoryKind::Masking || FRound->Kind == THistoryKind::Level)
         FRound->ShownMs = ElapsedMs(FDealtAt, *FHiddenAt);
     else
         FRound->ShownMs = FRound->DisplayMode == 0 ? int32_t{Settings.ShowTime} * 100 : MemorizeTime;

@@ -13,9 +13,10 @@ class THistory;
 int64_t UtcNowMs();
 int32_t LocalOffsetMinutes(int64_t UtcMs);
 
-// The kind of the row that the next deal begins (the lab's masking variant deals its
-// rounds so); the deal after it is a normal round again.
-void MarkNextDeal(THistoryKind Kind);
+// The kind of the row that the next deal begins (the lab's masking variant and level mode
+// deal their rounds so), with a level round's run and level; the deal after it is a
+// normal round again.
+void MarkNextDeal(THistoryKind Kind, std::optional<THistoryLevel> Level = std::nullopt);
 
 class THistoryRecorder {
 public:

@@ -8,7 +8,7 @@
 
 // Stored as these numbers; never renumber.
 enum class THistoryOutcome : int { Won = 0, Lost = 1, Abandoned = 2 };
-enum class THistoryKind : int { Normal = 0, Challenge = 1, Masking = 2 };
+enum class THistoryKind : int { Normal = 0, Challenge = 1, Masking = 2, Level = 3 };
 
 // What a challenge trial adds to its round: its session, its place there, the time the
 // numerals really stood, what was shown where and the cell of each answer (the answers'
@@ -21,6 +21,15 @@ struct THistoryTrial {
     std::vector<int> AnswerCells;
 
     bool operator==(const THistoryTrial&) const = default;
+};
+
+// What a level round adds to its round: the run it belongs to, named by the moment the run
+// began (milliseconds since 1970 UTC), and its level (the round's number of cards).
+struct THistoryLevel {
+    int64_t Run = 0;
+    int Level = 0;
+
+    bool operator==(const THistoryLevel&) const = default;
 };
 
 // A challenge session: when it began, how many trials it was to have and whether it ran
@@ -57,6 +66,7 @@ struct THistoryRow {
     std::vector<int32_t> ClickMs;    // from the hide to each judged click
     bool NewShortest = false;
     std::optional<THistoryTrial> Trial;   // challenge trials only
+    std::optional<THistoryLevel> Level;   // level rounds only
 
     bool operator==(const THistoryRow&) const = default;
 };

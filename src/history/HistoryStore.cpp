@@ -26,8 +26,10 @@ const char* const Columns =
 // A round with its trial's part, when it has one.
 const char* const SelectRounds =
     "SELECT rounds.id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards,"
-    " clicks, new_shortest, trials.round, session, place, shown_us, numerals, cells, answer_cells, presented_us"
-    " FROM rounds LEFT JOIN trials ON trials.round = rounds.id ORDER BY rounds.id";
+    " clicks, new_shortest, trials.round, session, place, shown_us, numerals, cells, answer_cells, presented_us,"
+    " level_rounds.round, run, level"
+    " FROM rounds LEFT JOIN trials ON trials.round = rounds.id"
+    " LEFT JOIN level_rounds ON level_rounds.round = rounds.id ORDER BY rounds.id";
 
 // The first layout; kept as it was, for the upgrade and its test.
 const char* const CreateVersion1 =
@@ -64,6 +66,12 @@ const char* const UpgradeTo3 =
 // How long the numbers stood on the screen as the compositor presented them, microseconds;
 // NULL when nothing measured it.
 const char* const UpgradeTo4 = "ALTER TABLE rounds ADD COLUMN presented_us INTEGER";
+// A level round's part: the run it belongs to and its level.
+const char* const UpgradeTo5 =
+    "CREATE TABLE level_rounds("
+    " round INTEGER PRIMARY KEY,"     // the round's row in rounds
+    " run INTEGER NOT NULL,"          // the run: when it began, milliseconds since 1970-01-01 UTC
+    " level INTEGER NOT NULL)";       // the round's level, its number of cards
 
 // Every object of a database's schema, in one text.
 const char* const SchemaQuery = "SELECT group_concat(type || ' ' || name || ' ' || sql, ';') FROM sqlite_schema";
@@ -101,6 +109,8 @@ String SchemaOfVersion(int Version)
         sqlite3_exec(db, UpgradeTo3, nullptr, nullptr, nullptr);
     if (Version >= 4)
         sqlite3_exec(db, UpgradeTo4, nullptr, nullptr, nullptr);
+    if (Version >= 5)
+        sqlite3_exec(db, UpgradeTo5, nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, SchemaQuery, -1, &s, nullptr);
     String text;
@@ -265,6 +275,8 @@ THistoryRow ReadRow(sqlite3_stmt* S, bool WithClicks)
     }
     if (sqlite3_column_type(S, 21) != SQLITE_NULL)
         row.PresentedUs = sqlite3_column_int(S, 21);
+    if (sqlite3_column_type(S, 22) != SQLITE_NULL)
+        row.Level = THistoryLevel{sqlite3_column_int64(S, 23), sqlite3_column_int(S, 24)};
     return row;
 }
 
@@ -396,8 +408,10 @@ void THistoryStore::Migrate()
             step(UpgradeTo2);
         if (version < 3)
             step(UpgradeTo3);
-        step(UpgradeTo4);
-        step("PRAGMA user_version = 4");
+        if (version < 4)
+            step(UpgradeTo4);
+        step(UpgradeTo5);
+        step("PRAGMA user_version = 5");
         // A damaged record of the schema can take the change and come out other than ours.
         CheckSchema(HistorySchemaVersion);
         step("COMMIT");
@@ -408,7 +422,7 @@ void THistoryStore::Migrate()
 void THistoryStore::CheckSchema(int Version)
 {
     static const String expected[] = {String(), SchemaOfVersion(1), SchemaOfVersion(2), SchemaOfVersion(3),
-                                      SchemaOfVersion(4)};
+                                      SchemaOfVersion(4), SchemaOfVersion(5)};
     static_assert(std::size(expected) == HistorySchemaVersion + 1);
     TStatement schema(FDb, SchemaQuery);
     if (schema.Code() != SQLITE_OK)
@@ -466,9 +480,9 @@ String THistoryStore::SetAside(bool Foreign)
 int64_t THistoryStore::Append(const THistoryRow& Row)
 {
     Open();
-    // One statement outside any transaction is one transaction of its own; a trial's two
-    // rows go in together.
-    if (!Row.Trial) {
+    // One statement outside any transaction is one transaction of its own; a round with a
+    // part in another table goes in with it.
+    if (!Row.Trial && !Row.Level) {
         Insert(Row);
         return sqlite3_last_insert_rowid(FDb);
     }
@@ -476,9 +490,29 @@ int64_t THistoryStore::Append(const THistoryRow& Row)
     Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
     Insert(Row);
     const int64_t id = sqlite3_last_insert_rowid(FDb);
-    InsertTrial(id, *Row.Trial);
+    InsertParts(id, Row);
     Exec("COMMIT", Texts::Ja("書き込めません"));
     return id;
+}
+
+void THistoryStore::InsertParts(int64_t Round, const THistoryRow& Row)
+{
+    if (Row.Trial)
+        InsertTrial(Round, *Row.Trial);
+    if (Row.Level)
+        InsertLevel(Round, *Row.Level);
+}
+
+void THistoryStore::InsertLevel(int64_t Round, const THistoryLevel& Level)
+{
+    TStatement insert(FDb, "INSERT INTO level_rounds(round, run, level) VALUES(?, ?, ?)");
+    if (insert.Code() != SQLITE_OK)
+        Fail(Texts::Ja("書き込めません"), insert.Code());
+    sqlite3_bind_int64(insert, 1, Round);
+    sqlite3_bind_int64(insert, 2, Level.Run);
+    sqlite3_bind_int(insert, 3, Level.Level);
+    if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
+        Fail(Texts::Ja("書き込めません"), code);
 }
 
 void THistoryStore::InsertTrial(int64_t Round, const THistoryTrial& Trial)
@@ -551,8 +585,7 @@ void THistoryStore::AppendAll(const std::vector<THistoryRow>& Rows)
     Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
     for (const THistoryRow& row : Rows) {
         Insert(row);
-        if (row.Trial)
-            InsertTrial(sqlite3_last_insert_rowid(FDb), *row.Trial);
+        InsertParts(sqlite3_last_insert_rowid(FDb), row);
     }
     Exec("COMMIT", Texts::Ja("書き込めません"));
 }
@@ -642,9 +675,11 @@ void THistoryStore::Clear(std::optional<int64_t> KeepSession)
     Open();
     // A failed step closes the connection, which rolls the transaction back.
     Exec("BEGIN IMMEDIATE", Texts::Ja("消去できません"));
-    // Every round but the trials of the session kept, then the other sessions' trials and rows.
+    // Every round but the trials of the session kept, then the other sessions' trials and
+    // rows, and every level round's part (a level run under way goes on with its next round).
     for (const char* sql : {"DELETE FROM rounds WHERE id NOT IN (SELECT round FROM trials WHERE session = ?1)",
-                            "DELETE FROM trials WHERE session IS NOT ?1", "DELETE FROM sessions WHERE id IS NOT ?1"}) {
+                            "DELETE FROM trials WHERE session IS NOT ?1", "DELETE FROM sessions WHERE id IS NOT ?1",
+                            "DELETE FROM level_rounds"}) {
         TStatement remove(FDb, sql);
         if (remove.Code() != SQLITE_OK)
             Fail(Texts::Ja("消去できません"), remove.Code());

@@ -34,8 +34,9 @@ private:
 // The layout of the file, in PRAGMA user_version. 1: the first form, without the kind
 // column; 2: the kind column added (0 for the rounds of version 1); 3: the challenge's
 // sessions and the whole of each trial beside its round; 4: the time the numbers stood on
-// the screen by the compositor's account (NULL for the rounds before).
-constexpr int HistorySchemaVersion = 4;
+// the screen by the compositor's account (NULL for the rounds before); 5: the level mode's
+// run and level beside each of its rounds.
+constexpr int HistorySchemaVersion = 5;
 
 inline const char* const HistoryFileName = "History.db";
 
@@ -87,6 +88,9 @@ private:
     void CheckSchema(int Version);
     void Insert(const THistoryRow& Row);
     void InsertTrial(int64_t Round, const THistoryTrial& Trial);
+    void InsertLevel(int64_t Round, const THistoryLevel& Level);
+    // A round's parts in other tables, after its row (Round): a trial's, a level round's.
+    void InsertParts(int64_t Round, const THistoryRow& Row);
     void Select(const char* Sql, const std::function<void(const THistoryRow&)>& Visit, bool WithClicks);
     [[noreturn]] void Fail(const String& Doing, int Code);
 

@@ -51,7 +51,7 @@ THistoryView ReadHistoryView()
                     place[i] = number;
                     placed |= 1 << i;
                 }
-            if (name == "tab" && ToInt(value, number) && number >= 0 && number < 4)
+            if (name == "tab" && ToInt(value, number) && number >= 0 && number < 5)
                 view.Tab = number;
             else if (name == "export-folder")
                 view.ExportFolder = value;

@@ -11,7 +11,7 @@ inline const char* const HistoryViewFileName = "HistoryView.dat";
 struct THistoryView {
     bool HasPlace = false;   // the progress window's place and size below were kept
     int Left = 0, Top = 0, Width = 0, Height = 0;
-    int Tab = 0;             // the chart in sight, 0 to 3
+    int Tab = 0;             // the chart in sight, 0 to 4
     String ExportFolder;     // "" before the first export
 
     bool operator==(const THistoryView&) const = default;

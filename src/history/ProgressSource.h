@@ -15,12 +15,17 @@ struct TChartRound {
     int CardCount = 0;
     int32_t ShownMs = -1;     // display or memorising time; -1 when never hidden
     int Outcome = 0;          // 0 won, 1 lost, 2 abandoned
+    // A round of the level mode: its run (when the run began, UTC milliseconds) and level;
+    // 0 for the game's rounds. The game's charts leave these rounds out.
+    int64_t LevelRun = 0;
+    int Level = 0;
 };
 
 class TProgressSource {
 public:
     virtual ~TProgressSource() = default;
-    // Every round of the game kept (not the challenge's trials), oldest first.
+    // Every round of the game and of the level mode kept (not the challenge's trials nor
+    // the masking variant's rounds), oldest first.
     virtual std::vector<TChartRound> Rounds() = 0;
     // The rounds of the game kept since the last call of Rounds() or NewRounds(), oldest
     // first: what an open window adds to its charts without reading the history again.

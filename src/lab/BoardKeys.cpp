@@ -13,9 +13,10 @@ int BoardIndexOfKey(TKeyPosition Position)
     return Position.Row * side + Position.Column;
 }
 
-void InstallBoardKeys(Tmainform* Form)
+namespace {
+TKeyPreviewEvent BoardKeysOf(Tmainform* Form)
 {
-    const TKeyPreviewEvent keys = [Form](TObject*, uint16_t Key, TShiftState Shift, TKeyPosition Position, bool& Handled) {
+    return [Form](TObject*, uint16_t Key, TShiftState Shift, TKeyPosition Position, bool& Handled) {
         // Alt and Ctrl keep their menu mnemonics and shortcuts.
         if (Shift & (ssAlt | ssCtrl))
             return;
@@ -30,6 +31,14 @@ void InstallBoardKeys(Tmainform* Form)
             Handled = true;
         }
     };
+}
+}
+
+void PlayBoardFromKeysIn(Tmainform* Form, TForm* Dialog) { Dialog->OnKeyPreview = BoardKeysOf(Form); }
+
+void InstallBoardKeys(Tmainform* Form)
+{
+    const TKeyPreviewEvent keys = BoardKeysOf(Form);
     Form->OnKeyPreview = keys;
     // The outcome dialog takes the focus at the end of a round: the keys go on playing the
     // board from there, so that the keyboard alone plays round after round.

@@ -8,6 +8,7 @@
 #include "lab/BoardKeys.h"
 #include "lab/LabPlay.h"
 #include "lab/LabSettings.h"
+#include "lab/LevelEndForm.h"
 #include "platform/Forms.h"
 #include "platform/RecordFile.h"
 #include "platform/Menus.h"
@@ -51,6 +52,7 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     if (!Application->Terminated())
         RemoveStaleTempFiles(DataFolder(), {LabSettingsFileName});
     auto* play = new TLabPlay(Form);
+    PlayBoardFromKeysIn(Form, play->Level()->EndForm());
     // Into the history the program has when a trial ends (installed after the lab).
     KeepChallengeTrials(play, InstalledHistory);
 
@@ -59,8 +61,9 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     menu.Begin = MakeItem(Form, "CS1", Texts::Ja("チャレンジ開始(&S)"));
     menu.Stop = MakeItem(Form, "CQ1", Texts::Ja("チャレンジ中止(&Q)"));
     menu.Masking = MakeItem(Form, "CM1", Texts::Ja("マスク方式で遊ぶ(&M)"));
+    menu.Level = MakeItem(Form, "CL1", Texts::Ja("レベルモード(&L)"));
     menu.Sessions = MakeItem(Form, "CR1", Texts::Ja("これまでの結果(&R)..."));
-    for (TMenuItem* item : {menu.Begin, menu.Stop, menu.Masking, menu.Sessions})
+    for (TMenuItem* item : {menu.Begin, menu.Stop, menu.Masking, menu.Level, menu.Sessions})
         menu.C1->Add(item);
     // Right after the game's menu; the menus after it keep their order.
     Form->MainMenu1->Items()->Insert(1, menu.C1);
@@ -69,10 +72,12 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     menu.Begin->OnClick = [play](TObject*) { play->BeginChallenge(); };
     menu.Stop->OnClick = [play](TObject*) { play->EndChallenge(); };
     menu.Masking->OnClick = [play](TObject*) { play->SetMaskingVariant(!play->MaskingVariant()); };
+    menu.Level->OnClick = [play](TObject*) { play->SetLevelMode(!play->LevelMode()); };
     menu.Sessions->OnClick = [Form, play](TObject*) { ShowChallengeSessions(Form, play); };
     play->OnStateChange = [play, menu] {
         menu.Stop->SetEnabled(play->ChallengeRunning());
         menu.Masking->SetChecked(play->MaskingVariant());
+        menu.Level->SetChecked(play->LevelMode());
     };
     play->OnStateChange();
     // 終了 and the window's close box ask before they stop a session under way, as Esc does;

@@ -11,6 +11,7 @@ struct TLabMenu {
     TMenuItem* Begin = nullptr;       // "チャレンジ開始(&S)"
     TMenuItem* Stop = nullptr;        // "チャレンジ中止(&Q)", while a session runs
     TMenuItem* Masking = nullptr;     // "マスク方式で遊ぶ(&M)", checked when on
+    TMenuItem* Level = nullptr;       // "レベルモード(&L)", checked when on
     TMenuItem* Sessions = nullptr;    // "これまでの結果(&R)": the sessions kept in the history
 };
 

@@ -10,6 +10,7 @@
 #include "history/HistoryRecorder.h"
 #include "lab/ChallengeResultForm.h"
 #include "lab/ChallengeScreen.h"
+#include "lab/MaskingRule.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
@@ -51,6 +52,14 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
             MsgForm->Hide();
             StartClick(s);
         };
+    FLevel = std::make_unique<TLevelPlay>(
+        Form, [this] { return int{FSettings.BestLevel}; },
+        [this](int Best) {
+            TLabSettings changed = FSettings;
+            changed.BestLevel = static_cast<int16_t>(Best);
+            StoreLabSettings(changed);   // a failed write raises and leaves the best as it was
+            FSettings = changed;
+        });
     FResultForm = new TChallengeResultForm(Form);
     FResultForm->Load();
     FScreen = new TChallengeScreen(Form);
@@ -71,8 +80,34 @@ void TLabPlay::Changed()
         OnStateChange();
 }
 
+bool TLabPlay::MayLeaveLevelMode()
+{
+    const TLevelRun* run = FLevel->Run();
+    if (!FLevel->RunUnderWay())
+        return true;
+    return MessageBox(TPhrase(Texts::Ja("レベルモードを終えますか？\n実施中の回はレベル %1 で終わります。"),
+                              {IntToStr(run->Reached())}),
+                      Texts::Ja("レベルモード"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void TLabPlay::SetLevelMode(bool On)
+{
+    if (On == LevelMode() || (!On && !MayLeaveLevelMode()))
+        return;
+    if (On && MaskingVariant())
+        SetMaskingVariant(false);   // a failed write raises: the mode stays as it was
+    FMaskingRound = FMaskPending = false;
+    FLevel->SetOn(On);
+    Changed();
+}
+
 void TLabPlay::SetMaskingVariant(bool On)
 {
+    if (On && LevelMode()) {
+        if (!MayLeaveLevelMode())
+            return;
+        FLevel->SetOn(false);
+    }
     TLabSettings changed = FSettings;
     changed.MaskingVariant = On;
     StoreLabSettings(changed);   // a failed write raises and leaves the choice as it was
@@ -86,7 +121,9 @@ void TLabPlay::SetMaskingVariant(bool On)
 
 void TLabPlay::StartClick(TObject* Sender)
 {
-    if (FSettings.MaskingVariant) {
+    if (FLevel->On()) {
+        FLevel->Start();
+    } else if (FSettings.MaskingVariant) {
         StartMaskingRound();
     } else {
         FMaskingRound = FMaskPending = false;
@@ -97,7 +134,11 @@ void TLabPlay::StartClick(TObject* Sender)
 
 void TLabPlay::BoardClick(TObject* Sender, int Index)
 {
-    if (FMaskingRound) {
+    if (FLevel->RoundOpen()) {
+        FLevel->Click(Index);
+    } else if (FLevel->On()) {
+        return;   // the round before the mode began was dropped
+    } else if (FMaskingRound) {
         MaskingClick(Sender, Index);
     } else if (FRoundBoardClick) {
         FRoundBoardClick(Sender, Index);
@@ -124,15 +165,8 @@ void TLabPlay::StartMaskingRound()
 
 void TLabPlay::MaskingClick(TObject* Sender, int Index)
 {
-    if (FMaskPending) {
-        // Only a card hides the others; an empty button does nothing, as in the round.
-        if (!RoundActive || CardOrder[static_cast<size_t>(Index)] == 0)
-            return;
-        FMaskPending = false;
-        HideCards();
-        // Click times run from here, as from the hide of any round.
-        NotifyRoundHidden();
-    }
+    if (!TakeMaskingClick(FMaskPending, Index))
+        return;
     // From here on the round is judged as any round: the first card right or wrong.
     TFixedTimeRecording recording;
     if (FRoundBoardClick)

@@ -4,6 +4,7 @@
 // round while it is on; otherwise the round answers as before.
 #include "lab/Challenge.h"
 #include "lab/LabSettings.h"
+#include "lab/LevelPlay.h"
 #include "platform/Classes.h"
 
 #include <functional>
@@ -23,7 +24,16 @@ public:
     // The masking variant: the numbers stay until the first click, which must be on the
     // smallest and hides all the others. Switching stores the choice in the lab's file.
     bool MaskingVariant() const { return FSettings.MaskingVariant; }
+    // Switching the variant on leaves the level mode (asking first, as LeaveLevelMode).
     void SetMaskingVariant(bool On);
+
+    // The level mode: a run of masking rounds from four cards, one more after each win,
+    // until the third lost round. Its choice lasts for the program's run; switching it on
+    // switches the masking variant off, and switching it off ends the run under way (after
+    // asking, when it has rounds played).
+    bool LevelMode() const { return FLevel->On(); }
+    void SetLevelMode(bool On);
+    TLevelPlay* Level() const { return FLevel.get(); }
 
     // A challenge session from its first trial, in the challenge's window; a session under
     // way stops first, once the player has said yes to it.
@@ -51,6 +61,8 @@ private:
     void MaskingClick(TObject* Sender, int Index);
     void SessionFinished();
     void Changed();
+    // Asks the player before a level run under way ends; true when none is or yes.
+    bool MayLeaveLevelMode();
 
     Tmainform* FForm;
     TLabSettings FSettings;
@@ -61,6 +73,7 @@ private:
     // The round on the board was dealt by the masking variant.
     bool FMaskingRound = false;
 
+    std::unique_ptr<TLevelPlay> FLevel;
     std::unique_ptr<TChallengeSession> FSession, FLastSession;
     TChallengeScreen* FScreen = nullptr;
     TChallengeResultForm* FResultForm = nullptr;

@@ -1,5 +1,7 @@
 #include "lab/LabSettings.h"
 
+#include "lab/LevelRun.h"
+
 #include "platform/Exceptions.h"
 #include "platform/RecordBytes.h"
 
@@ -9,6 +11,7 @@ TBytes TLabSettings::Encode() const
     RecordBytes::PutI16(record, 0, CurrentVersion);
     record[2] = MaskingVariant ? 1 : 0;
     RecordBytes::PutI16(record, 4, ChallengeTrials);
+    RecordBytes::PutI16(record, 6, BestLevel);
     return record;
 }
 
@@ -21,6 +24,9 @@ TLabSettings TLabSettings::Decode(const TBytes& Record)
     const int16_t trials = RecordBytes::GetI16(Record, 4);
     if (trials >= 1 && trials <= MostTrials)
         s.ChallengeTrials = trials;
+    const int16_t best = RecordBytes::GetI16(Record, 6);
+    if (best >= TLevelRun::FirstLevel && best <= TLevelRun::TopLevel)
+        s.BestLevel = best;
     return s;
 }
 

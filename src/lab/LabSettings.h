@@ -15,6 +15,9 @@ struct TLabSettings {
     // Offset 4: trials per display time in a challenge session; the study's 10 unless a
     // test or a benchmark asks for a shorter or longer session.
     int16_t ChallengeTrials = DefaultTrials;
+    // Offset 6: the best level of all level runs, 4 to 16; 0 before the first run (a file
+    // written before the level mode has 0 there too).
+    int16_t BestLevel = 0;
 
     TBytes Encode() const;
     // A record of another size or version, or with values out of range, gives the defaults
