@@ -84,8 +84,8 @@ Play a round, and charts of your results will appear here.</translation>
         <translation>Memorising time (&amp;3)</translation>
     </message>
     <message>
-        <source>日ごとのラウンド数(&amp;4)</source>
-        <translation>Rounds per day (&amp;4)</translation>
+        <source>日ごとの回数(&amp;4)</source>
+        <translation>Per day (&amp;4)</translation>
     </message>
     <message>
         <source>枚数(&amp;N)：</source>
@@ -250,6 +250,66 @@ Play a round, and charts of your results will appear here.</translation>
         <source>yyyy/M/d</source>
         <extracomment>A day&apos;s date under the mouse (QDateTime::toString).</extracomment>
         <translation>M/d/yyyy</translation>
+    </message>
+    <message>
+        <source>レベル(&amp;5)</source>
+        <translation>Levels (&amp;5)</translation>
+    </message>
+    <message>
+        <source>レベルモードで終わったラウンドがまだありません。</source>
+        <translation>No round of the level mode has ended yet.</translation>
+    </message>
+    <message>
+        <source>日ごとの最高レベル（最近4週間）</source>
+        <translation>Best level per day (last 4 weeks)</translation>
+    </message>
+    <message>
+        <source>最高レベル</source>
+        <translation>Best level</translation>
+    </message>
+    <message>
+        <source>レベル</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>%1：最高レベル %2</source>
+        <extracomment>The day under the mouse: its date and the highest level played that day.</extracomment>
+        <translation>%1: best level %2</translation>
+    </message>
+    <message>
+        <source>%1：レベルモードなし</source>
+        <translation>%1: no level mode</translation>
+    </message>
+    <message numerus="yes">
+        <source>回ごとのラウンド数（最近%n回、成功と失敗）</source>
+        <translation>
+            <numerusform>Rounds per run (the last run, won and lost)</numerusform>
+            <numerusform>Rounds per run (the last %n runs, won and lost)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>回</source>
+        <translation>Run</translation>
+    </message>
+    <message numerus="yes">
+        <source>第%1回（%2）：%n回（成功 %3、失敗 %4）、レベル %5</source>
+        <extracomment>The run under the mouse: its number, when it began, its rounds (%n), won (%3), lost (%4) and the level reached (%5).</extracomment>
+        <translation>
+            <numerusform>Run %1 (%2): %n round (won %3, lost %4), level %5</numerusform>
+            <numerusform>Run %1 (%2): %n rounds (won %3, lost %4), level %5</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>グラフ(&amp;V)：</source>
+        <translation>&amp;View:</translation>
+    </message>
+    <message>
+        <source>日ごとの最高レベル</source>
+        <translation>Best level per day</translation>
+    </message>
+    <message>
+        <source>回ごとのラウンド数</source>
+        <translation>Rounds per run</translation>
     </message>
 </context>
 <context>
@@ -1102,6 +1162,64 @@ The help page: %1</translation>
     <message>
         <source>最高クリア枚数：&#x3000;&#x3000;%1</source>
         <translation>Most cards cleared:  %1</translation>
+    </message>
+    <message>
+        <source>レベル</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>レベルの回</source>
+        <translation>Level run</translation>
+    </message>
+    <message>
+        <source>レベルモード(&amp;L)</source>
+        <translation>&amp;Level mode</translation>
+    </message>
+    <message>
+        <source>レベルモードを終えますか？
+実施中の回はレベル %1 で終わります。</source>
+        <translation>Leave the level mode?
+The run under way ends at level %1.</translation>
+    </message>
+    <message>
+        <source>レベルモード</source>
+        <translation>Level mode</translation>
+    </message>
+    <message>
+        <source>レベルモードの結果</source>
+        <translation>Level run</translation>
+    </message>
+    <message>
+        <source>到達レベル</source>
+        <translation>Level reached</translation>
+    </message>
+    <message>
+        <source>これまでの最高</source>
+        <translation>Best so far</translation>
+    </message>
+    <message>
+        <source>新記録！</source>
+        <translation>New best!</translation>
+    </message>
+    <message>
+        <source>到達レベル：%1</source>
+        <translation>Level reached: %1</translation>
+    </message>
+    <message>
+        <source>これまでの最高：レベル %1</source>
+        <translation>Best of all runs: level %1</translation>
+    </message>
+    <message>
+        <source>レベル %1&#x3000;ミス %2/%3</source>
+        <translation>Level %1  Misses %2/%3</translation>
+    </message>
+    <message>
+        <source>レベルモード：成功</source>
+        <translation>Level mode: won</translation>
+    </message>
+    <message>
+        <source>レベルモード：失敗</source>
+        <translation>Level mode: lost</translation>
     </message>
 </context>
 </TS>

@@ -75,5 +75,22 @@ inline std::vector<THistoryRow> WideHistory(int64_t NowMs, const std::vector<int
                                  i % 3 != 0, shown[(day * 4 + i) % 6]));
     for (int day = 35; day > 0; day -= 3)
         rows.push_back(round(day * DayMs - 3723000, 1, 5, true, 2000 + 150 * day));
+    // Level runs, more than the runs' chart shows one by one: each a climb from four cards
+    // and three strikes at the top, two or three runs a day, one to sixteen cards high.
+    for (int run = 0; run < 34; ++run) {
+        const int64_t began = NowMs - (27 - run * 27 / 34) * DayMs - 5 * HourMs - run * 60000;
+        const int top = 4 + run * 5 % 13;
+        int at = 0;
+        const auto level = [&](int Cards, bool Won) {
+            THistoryRow row = round(NowMs - began - 20000 * at++, 0, Cards, Won, 1500);
+            row.Kind = THistoryKind::Level;
+            row.Level = THistoryLevel{began, Cards};
+            rows.push_back(row);
+        };
+        for (int cards = 4; cards < top; ++cards)
+            level(cards, true);
+        for (int strike = 0; strike < 3; ++strike)
+            level(top, false);
+    }
     return rows;
 }

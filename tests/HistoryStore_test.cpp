@@ -155,7 +155,7 @@ TEST_F(HistoryStore, ANewFileIsAnSqliteFileInWalModeAtTheCurrentLayout)
     EXPECT_EQ(String(file.begin(), file.begin() + 16), String("SQLite format 3\0", 16));
     EXPECT_EQ(file[18], 2) << "write version: 2 is the write-ahead log";
     EXPECT_EQ(file[19], 2) << "read version";
-    EXPECT_EQ(BigEndian32(file, 60), 4u) << "user_version, the layout";
+    EXPECT_EQ(BigEndian32(file, 60), 5u) << "user_version, the layout";
 }
 
 TEST_F(HistoryStore, RowsKeepEveryValue)
@@ -205,7 +205,7 @@ TEST_F(HistoryStore, AFileOfTheFirstLayoutIsBroughtUpToDate)
     EXPECT_EQ(challenge.Id, 3);
     EXPECT_EQ(store.Rows().back(), challenge);
     store.Close();
-    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "4");
+    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "5");
 }
 
 // A file of the second layout (challenge trials as rounds, without their details) keeps
@@ -228,7 +228,7 @@ TEST_F(HistoryStore, AFileOfTheSecondLayoutIsBroughtUpToDate)
     trial.Id = store.Append(trial);
     EXPECT_EQ(store.Rows().back(), trial);
     store.Close();
-    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "4");
+    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "5");
 }
 
 // A file of the third layout, written here in SQL as that layout left it (a round, a
@@ -267,7 +267,7 @@ TEST_F(HistoryStore, AFileOfTheThirdLayoutIsBroughtUpToDate)
     EXPECT_EQ(store.Rows().back(), measured);
     store.Close();
     TRawDb raw(DbPath());
-    EXPECT_EQ(raw.Query("PRAGMA user_version")[0][0], "4");
+    EXPECT_EQ(raw.Query("PRAGMA user_version")[0][0], "5");
     EXPECT_EQ(raw.Query("SELECT id, shown_ms, presented_us FROM rounds ORDER BY id"),
               (std::vector<std::vector<String>>{{"1", "1500", "NULL"}, {"2", "2345", "NULL"}, {"3", "210", "NULL"},
                                                 {"4", "334", "316701"}}));
@@ -329,9 +329,72 @@ TEST_F(HistoryStore, TheTrialsAreReadApartFromTheRounds)
     EXPECT_EQ(trials, (std::vector<THistoryRow>{rows[1], rows[3]}));
 }
 
+// A file of the fourth layout keeps its rows, which are no level rounds, and takes the
+// level mode's rounds from then on: each with its run and level in a table of its own,
+// the run's rounds read back together, and cleared with the rest of the history.
+TEST_F(HistoryStore, AFileOfTheFourthLayoutTakesLevelRoundsWithTheirRunAndLevel)
+{
+    std::ifstream in(String(KVR_TEST_DATA) + "/History-v1.sql");
+    std::stringstream sql;
+    sql << in.rdbuf();
+    TRawDb(DbPath()).Exec(
+        sql.str() +
+        ";ALTER TABLE rounds ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;"
+        "CREATE TABLE sessions( id INTEGER PRIMARY KEY, started INTEGER NOT NULL, utc_offset INTEGER NOT NULL,"
+        " planned INTEGER NOT NULL, finished INTEGER NOT NULL);"
+        "CREATE TABLE trials( round INTEGER PRIMARY KEY, session INTEGER NOT NULL, place INTEGER NOT NULL,"
+        " shown_us INTEGER, numerals TEXT NOT NULL, cells TEXT NOT NULL, answer_cells TEXT NOT NULL);"
+        "ALTER TABLE rounds ADD COLUMN presented_us INTEGER;"
+        "PRAGMA user_version = 4;");
+    THistoryStore store(DbPath());
+    const auto old = store.Rows();
+    ASSERT_EQ(old.size(), 2u);
+    for (const THistoryRow& row : old)
+        EXPECT_FALSE(row.Level.has_value()) << row.Id;
+    const int64_t run = 1765790300000;
+    std::vector<THistoryRow> levels;
+    for (int level : {4, 5, 5}) {
+        THistoryRow row = SampleRow(level);
+        row.Kind = THistoryKind::Level;
+        row.Trial.reset();
+        row.CardCount = level;
+        row.Level = THistoryLevel{run, level};
+        row.Id = store.Append(row);
+        levels.push_back(row);
+    }
+    // A run's rounds may also come in at once (a history brought in).
+    THistoryRow later = levels.back();
+    later.Level = THistoryLevel{run + 99000, 4};
+    store.AppendAll({later});
+    later.Id = 6;
+    std::vector<THistoryRow> rows = store.Rows();
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(std::vector<THistoryRow>(rows.begin() + 2, rows.begin() + 5), levels);
+    EXPECT_EQ(rows[5], later);
+    // The level rounds are no trials.
+    int trials = 0;
+    store.ForEachTrial([&trials](const THistoryRow&) { ++trials; });
+    EXPECT_EQ(trials, 0);
+    store.Close();
+    {
+        TRawDb raw(DbPath());
+        EXPECT_EQ(raw.Query("PRAGMA user_version")[0][0], "5");
+        EXPECT_EQ(raw.Query("SELECT round, run, level FROM level_rounds ORDER BY round"),
+                  (std::vector<std::vector<String>>{{"3", "1765790300000", "4"},
+                                                    {"4", "1765790300000", "5"},
+                                                    {"5", "1765790300000", "5"},
+                                                    {"6", "1765790399000", "4"}}));
+        EXPECT_EQ(raw.Query("SELECT kind FROM rounds WHERE id = 3")[0][0], "3");
+    }
+    store.Clear();
+    EXPECT_TRUE(store.Rows().empty());
+    store.Close();
+    EXPECT_EQ(TRawDb(DbPath()).Query("SELECT count(*) FROM level_rounds")[0][0], "0");
+}
+
 TEST_F(HistoryStore, AFileOfALaterLayoutIsLeftAlone)
 {
-    TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 5;");
+    TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 6;");
     const Bytes before = ReadFileBytes(DbPath());
     THistoryStore store(DbPath());
     try {

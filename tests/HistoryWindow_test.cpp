@@ -164,6 +164,19 @@ protected:
     }
 
     // The chart of the tab in sight, fitted to the room it has.
+    // The charts of the tab in sight, fitted to their room.
+    std::vector<QChartView*> ShownCharts(int Tab, size_t Expected = 1)
+    {
+        Find<QTabWidget>("ChartTabs")->setCurrentIndex(Tab);
+        ChartTexts::Settle();
+        std::vector<QChartView*> views;
+        for (QChartView* view : ProgressWindowForTesting()->findChildren<QChartView*>())
+            if (view->isVisible())
+                views.push_back(view);
+        EXPECT_EQ(views.size(), Expected) << "charts in sight on tab " << Tab;
+        return views;
+    }
+
     QChartView* ShownChart(int Tab)
     {
         Find<QTabWidget>("ChartTabs")->setCurrentIndex(Tab);
@@ -391,19 +404,23 @@ TEST_P(HistoryWindowAtSize, EveryTextOfEveryChartIsWholeAndInSight)
     ResizeWindow(GetParam().Size);
 
     auto* tabs = Find<QTabWidget>("ChartTabs");
-    ASSERT_EQ(tabs->count(), 4);
+    ASSERT_EQ(tabs->count(), 5);
     ChartTexts::ExpectCaptionsWhole(tabs);
 
-    for (int tab = 0; tab < tabs->count(); ++tab) {
-        QChartView* view = ShownChart(tab);
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(ChartTexts::MissingTexts(view), "") << "tab " << tab;
-        for (QAbstractAxis* axis : view->chart()->axes()) {
-            EXPECT_FALSE(axis->labelsTruncated()) << "tab " << tab << " " << axis->titleText().toStdString();
-            const QStringList labels = ChartTexts::AxisLabels(axis);
-            EXPECT_GE(labels.size(), 2) << "tab " << tab << " " << axis->titleText().toStdString();
-            if (axis->titleText().startsWith("成功率")) {
-                EXPECT_EQ(labels.back(), "100") << "tab " << tab << ": " << labels.join(' ').toStdString();
+    // Each tab's chart, and the level tab's second one too.
+    std::vector<std::pair<int, int>> charts{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1}};
+    for (const auto& [tab, choice] : charts) {
+        if (tab == 4)
+            Find<QComboBox>("LevelView")->setCurrentIndex(choice);
+        for (QChartView* view : ShownCharts(tab)) {
+            EXPECT_EQ(ChartTexts::MissingTexts(view), "") << "tab " << tab;
+            for (QAbstractAxis* axis : view->chart()->axes()) {
+                EXPECT_FALSE(axis->labelsTruncated()) << "tab " << tab << " " << axis->titleText().toStdString();
+                const QStringList labels = ChartTexts::AxisLabels(axis);
+                EXPECT_GE(labels.size(), 2) << "tab " << tab << " " << axis->titleText().toStdString();
+                if (axis->titleText().startsWith("成功率")) {
+                    EXPECT_EQ(labels.back(), "100") << "tab " << tab << ": " << labels.join(' ').toStdString();
+                }
             }
         }
     }
@@ -484,7 +501,7 @@ TEST_P(HistoryWindowInEnglish, EveryTextFollowsTheLanguageWhileTheWindowIsOpen)
     for (int i = 0; i < tabs->count(); ++i)
         captions << tabs->tabText(i);
     EXPECT_EQ(captions.join(" | ").toStdString(),
-              "By card count (&1) | By display time (&2) | Memorising time (&3) | Rounds per day (&4)");
+              "By card count (&1) | By display time (&2) | Memorising time (&3) | Per day (&4) | Levels (&5)");
     ChartTexts::ExpectCaptionsWhole(tabs);
     EXPECT_EQ(Find<QPushButton>("CloseButton")->text(), "&Close");
     EXPECT_EQ(count->currentText(), "4 cards");
@@ -788,7 +805,7 @@ TEST_F(HistoryWindow, KeepsItsPlaceSizeAndChartAndStaysInsideTheScreen)
     QWidget* window = OpenCharts();
     ASSERT_NE(window, nullptr);
     const QRect area = window->screen()->availableGeometry();
-    window->setGeometry(area.left() + 30, area.top() + 40, 500, 380);
+    window->setGeometry(area.left() + 30, area.top() + 40, 520, 380);
     const QPoint place = window->pos();   // the frame's corner
     Find<QTabWidget>("ChartTabs")->setCurrentIndex(3);
     window->close();
@@ -796,14 +813,14 @@ TEST_F(HistoryWindow, KeepsItsPlaceSizeAndChartAndStaysInsideTheScreen)
         const Bytes b = ReadFileBytes(Folder.Path("HistoryView.dat"));
         return String(b.begin(), b.end());
     }());
-    EXPECT_TRUE(kept.contains("width=500\nheight=380\n")) << kept.toStdString();
+    EXPECT_TRUE(kept.contains("width=520\nheight=380\n")) << kept.toStdString();
     EXPECT_TRUE(kept.contains("tab=3\n")) << kept.toStdString();
 
     // The window made anew (as in the next run) where it was left.
     delete window;
     window = OpenCharts();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->size(), QSize(500, 380));
+    EXPECT_EQ(window->size(), QSize(520, 380));
     EXPECT_EQ(window->pos(), place);
     EXPECT_EQ(Find<QTabWidget>("ChartTabs")->currentIndex(), 3);
 
@@ -914,7 +931,9 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
     const auto rows = Rows();
     for (int i = 0; i < 2; ++i) {
         const QJsonArray line = lines[i + 1].toArray();
-        ASSERT_EQ(line.size(), 22);   // six a challenge trial's own, then the time on the screen
+        // Six a challenge trial's own, then the time on the screen, then a level round's run
+        // and level.
+        ASSERT_EQ(line.size(), 24);
         EXPECT_EQ(line[0].toString().toStdString(), IntToStr(rows[static_cast<size_t>(i)].Id));
         // The local time beside the UTC one, to the second, as a spreadsheet reads it.
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(rows[static_cast<size_t>(i)].StartedUtcMs);
@@ -924,6 +943,8 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
         EXPECT_EQ(line[12].toString(), i == 0 ? "2" : "0");
         // Nothing reports frames offscreen: not measured, rather than a guess.
         EXPECT_EQ(line[21].toString(), "");
+        EXPECT_EQ(line[22].toString(), "");
+        EXPECT_EQ(line[23].toString(), "");
     }
     // Where it went.
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);

@@ -209,7 +209,7 @@ TEST_F(Lab, TheChallengeMenuFollowsTheGameMenuWhoseItemsStay)
     std::vector<String> items;
     for (int i = 0; i < root->Items(1)->Count(); ++i)
         items.push_back(root->Items(1)->Items(i)->Caption());
-    EXPECT_EQ(items, (std::vector<String>{"チャレンジ開始(&S)", "チャレンジ中止(&Q)", "マスク方式で遊ぶ(&M)", "これまでの結果(&R)..."}));
+    EXPECT_EQ(items, (std::vector<String>{"チャレンジ開始(&S)", "チャレンジ中止(&Q)", "マスク方式で遊ぶ(&M)", "レベルモード(&L)", "これまでの結果(&R)..."}));
     EXPECT_FALSE(Menu.Stop->Enabled());
     // The window's menu bar shows them in this order too.
     QList<QAction*> bar = mainform->MenuBar()->actions();

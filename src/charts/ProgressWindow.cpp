@@ -205,7 +205,8 @@ QCategoryAxis* DayAxis(QChart* Chart, const std::vector<QDate>& Dates, const QSt
     return axis;
 }
 
-void KeepLastDateInside(QChart* Chart, QCategoryAxis* Axis)
+// The last label of an axis labelled on its values stands whole at the axis's end.
+void KeepLastLabelInside(QChart* Chart, QCategoryAxis* Axis)
 {
     const int half = static_cast<int>(std::ceil(ChartFit::LabelWidth(Axis->labelsFont(), Axis->categoriesLabels().last()) / 2));
     QMargins margins = Chart->margins();
@@ -269,15 +270,12 @@ public:
                       QString());
         FDaily = new TChartPage("DailyChart", FTabs);
         FTabs->addTab(FDaily, QString());
-        auto* levels = new QWidget(FTabs);
-        FLevelDays = new TChartPage("LevelDaysChart", levels);
-        FLevelRuns = new TChartPage("LevelRunsChart", levels);
-        auto* levelsLayout = new QVBoxLayout(levels);
-        levelsLayout->setContentsMargins(0, 0, 0, 0);
-        levelsLayout->setSpacing(2);
-        levelsLayout->addWidget(FLevelDays);
-        levelsLayout->addWidget(FLevelRuns);
-        FTabs->addTab(levels, QString());
+        // The level mode's two charts, one at a time: both in the room of one would leave
+        // neither its axes on a small screen.
+        FTabs->addTab(WithCountChoice(FLevelView, FLevelViewLabel, "LevelView", FLevel = new TChartPage("LevelChart", nullptr)),
+                      QString());
+        FLevelView->addItem(QString(), 0);
+        FLevelView->addItem(QString(), 1);
 
         FClose = new QPushButton(this);
         FClose->setObjectName("CloseButton");
@@ -299,6 +297,7 @@ public:
 
         connect(FShowCount, &QComboBox::currentIndexChanged, this, [this] { FillShowTimes(); });
         connect(FMemoCount, &QComboBox::currentIndexChanged, this, [this] { FillMemorizing(); });
+        connect(FLevelView, &QComboBox::currentIndexChanged, this, [this] { FillLevels(); });
         connect(FTabs, &QTabWidget::currentChanged, this, [this] { FillCurrent(); });
         ShowTexts();
         Refresh();
@@ -361,9 +360,12 @@ private:
         setWindowTitle(tr("記録のグラフ"));
         FEmpty->setText(tr("まだ履歴がありません。\nラウンドを遊ぶと、ここに成績のグラフが表示されます。"));
         FTabs->SetCaptions({tr("枚数別の成功率(&1)"), tr("表示時間と成功率(&2)"), tr("記憶時間の推移(&3)"),
-                            tr("日ごとのラウンド数(&4)"), tr("レベルモード(&5)")});
+                            tr("日ごとの回数(&4)"), tr("レベル(&5)")});
         for (QLabel* label : {FShowCountLabel, FMemoCountLabel})
             label->setText(tr("枚数(&N)："));
+        FLevelViewLabel->setText(tr("グラフ(&V)："));
+        FLevelView->setItemText(0, tr("日ごとの最高レベル"));
+        FLevelView->setItemText(1, tr("回ごとのラウンド数"));
         FClose->setText(tr("閉じる(&C)"));
     }
 
@@ -409,6 +411,7 @@ private:
         }
     }
 
+    // A chart with a choice above it: a card count, or which of the level mode's charts.
     QWidget* WithCountChoice(QComboBox*& Choice, QLabel*& Label, const QString& Name, TChartPage* Page)
     {
         auto* page = new QWidget;
@@ -672,7 +675,7 @@ private:
         series->attachAxis(axisX);
         series->attachAxis(CountAxis(chart, most, tr("ラウンド数")));
         ChartFit::Compact(chart, FDaily->View->font());
-        KeepLastDateInside(chart, axisX);
+        KeepLastLabelInside(chart, axisX);
         connect(series, &QStackedBarSeries::hovered, this, [this, dates, won, lost](bool on, int index) {
             if (!on || index < 0 || index >= DailyDays)
                 return ShowHover(QString());
@@ -690,18 +693,20 @@ private:
 
     void FillLevels()
     {
-        const bool any = std::any_of(FLevels.begin(), FLevels.end(), Finished);
-        FLevelRuns->setVisible(any);
-        if (!any)
-            return FLevelDays->ShowNote(tr("レベルモードで終わったラウンドがまだありません。"));
-        FillLevelDays();
-        FillLevelRuns();
+        if (!std::any_of(FLevels.begin(), FLevels.end(), Finished)) {
+            NewChart(FLevel->View, QString());
+            return FLevel->ShowNote(tr("レベルモードで終わったラウンドがまだありません。"));
+        }
+        if (FLevelView->currentIndex() == 1)
+            FillLevelRuns();
+        else
+            FillLevelDays();
     }
 
     // The highest level played each day of the last four weeks.
     void FillLevelDays()
     {
-        QChart* chart = NewChart(FLevelDays->View, tr("日ごとの最高レベル（最近4週間）"));
+        QChart* chart = NewChart(FLevel->View, tr("日ごとの最高レベル（最近4週間）"));
         const int64_t today = LocalDay(FNow, QDateTime::currentDateTime().offsetFromUtc() / 60);
         std::vector<int> best(DailyDays, 0);
         for (const TChartRound& r : FLevels)
@@ -719,8 +724,8 @@ private:
         series->attachAxis(axisX);
         series->attachAxis(CountAxis(chart, *std::max_element(best.begin(), best.end()), tr("レベル")));
         chart->legend()->hide();   // one set, named by the axis
-        ChartFit::Compact(chart, FLevelDays->View->font());
-        KeepLastDateInside(chart, axisX);
+        ChartFit::Compact(chart, FLevel->View->font());
+        KeepLastLabelInside(chart, axisX);
         connect(series, &QBarSeries::hovered, this, [this, dates, best](bool on, int index, QBarSet*) {
             if (!on || index < 0 || index >= DailyDays)
                 return ShowHover(QString());
@@ -729,7 +734,7 @@ private:
             //: The day under the mouse: its date and the highest level played that day.
             ShowHover(best[i] ? tr("%1：最高レベル %2").arg(date).arg(best[i]) : tr("%1：レベルモードなし").arg(date));
         });
-        FLevelDays->ShowChart();
+        FLevel->ShowChart();
     }
 
     // The rounds of each of the last runs, won and lost stacked: how long each run lasted.
@@ -754,32 +759,38 @@ private:
         // A run left before any of its rounds ended has nothing to show.
         std::erase_if(runs, [](const TRun& Run) { return Run.Won + Run.Lost == 0; });
         const size_t first = runs.size() > RecentRuns ? runs.size() - RecentRuns : 0;
-        QChart* chart = NewChart(FLevelRuns->View, tr("回ごとのラウンド数（最近%n回、成功と失敗）", nullptr,
+        QChart* chart = NewChart(FLevel->View, tr("回ごとのラウンド数（最近%n回、成功と失敗）", nullptr,
                                                       static_cast<int>(runs.size() - first)));
         auto* wonSet = new QBarSet(tr("成功"));
         auto* lostSet = new QBarSet(tr("失敗"));
         wonSet->setColor(QColor(0x3C, 0x9A, 0x4F));
         lostSet->setColor(QColor(0xD0, 0x55, 0x3F));
-        QStringList names;
         int most = 0;
         for (size_t i = first; i < runs.size(); ++i) {
             wonSet->append(runs[i].Won);
             lostSet->append(runs[i].Lost);
             most = std::max(most, runs[i].Won + runs[i].Lost);
-            names << QString::number(runs[i].Number);
         }
         auto* series = new QStackedBarSeries;
         series->append(wonSet);
         series->append(lostSet);
         chart->addSeries(series);
-        auto* axisX = new QBarCategoryAxis;
-        axisX->append(names);
+        // The run's number under every fifth bar or so, from the last back: thirty numbers
+        // side by side do not fit under bars this narrow (each bar's own is told on hover).
+        const int bars = static_cast<int>(runs.size() - first);
+        const int every = std::max(1, (bars + 5) / 6);
+        auto* axisX = new QCategoryAxis;
+        axisX->setRange(-0.5, bars - 0.5);
+        axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        for (int i = (bars - 1) % every; i < bars; i += every)
+            axisX->append(QString::number(runs[first + static_cast<size_t>(i)].Number), i);
         axisX->setGridLineVisible(false);
         axisX->setTitleText(tr("回"));
         chart->addAxis(axisX, Qt::AlignBottom);
         series->attachAxis(axisX);
         series->attachAxis(CountAxis(chart, most, tr("ラウンド数")));
-        ChartFit::Compact(chart, FLevelRuns->View->font());
+        ChartFit::Compact(chart, FLevel->View->font());
+        KeepLastLabelInside(chart, axisX);
         const std::vector<TRun> shown(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.end());
         connect(series, &QStackedBarSeries::hovered, this, [this, shown](bool on, int index) {
             if (!on || index < 0 || index >= static_cast<int>(shown.size()))
@@ -794,7 +805,7 @@ private:
                           .arg(run.Lost)
                           .arg(run.Reached));
         });
-        FLevelRuns->ShowChart();
+        FLevel->ShowChart();
     }
 
     TProgressSource* FSource;
@@ -808,11 +819,11 @@ private:
     QLabel* FEmpty;
     QLabel* FFailed;
     QLabel* FHover;
-    QLabel *FShowCountLabel = nullptr, *FMemoCountLabel = nullptr;
+    QLabel *FShowCountLabel = nullptr, *FMemoCountLabel = nullptr, *FLevelViewLabel = nullptr;
     QPushButton* FClose;
     TFittingTabs* FTabs;
-    TChartPage *FRate, *FShow, *FMemo, *FDaily, *FLevelDays, *FLevelRuns;
-    QComboBox *FShowCount = nullptr, *FMemoCount = nullptr;
+    TChartPage *FRate, *FShow, *FMemo, *FDaily, *FLevel;
+    QComboBox *FShowCount = nullptr, *FMemoCount = nullptr, *FLevelView = nullptr;
 };
 
 } // namespace

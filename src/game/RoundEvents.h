@@ -22,10 +22,10 @@ struct TRoundListener {
     std::function<void(TRoundEnd End, int32_t NewShortest)> Ended;
     // A mode beside the game's that grows with the player (the lab's level mode), told
     // after the round's Ended: a won round took the run to Level, the next round's cards.
-    std::function<void(int Level)> LevelUp;
+    std::function<void(int Level)> LevelUp = nullptr;
     // The run is over (its last strike, or the player left the mode) at the level Reached;
     // NewBest when no run before reached as high.
-    std::function<void(int Reached, bool NewBest)> LevelRunEnded;
+    std::function<void(int Reached, bool NewBest)> LevelRunEnded = nullptr;
 };
 
 // Adds a listener; the ticket removes it again.
