@@ -14,6 +14,9 @@
 #include "lab/Lab.h"
 #include "lab/LabPlay.h"
 #include "lab/LabSettings.h"
+#include "lab/LevelEndForm.h"
+#include "lab/LevelPlay.h"
+#include "game/RoundEvents.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Grids.h"
 #include "platform/InputClock.h"
@@ -21,6 +24,12 @@
 #include "platform/Texts.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QComboBox>
+#include <QStackedBarSeries>
+#include <QTabWidget>
 #include <QChartView>
 #include <QDir>
 #include <QFile>
@@ -311,6 +320,243 @@ TEST_P(MaskingRound, TheFirstClickMustBeTheSmallestAndHidesTheRest)
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, MaskingRound, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Won" : "Lost"; });
+
+// The level mode through the real windows: a run from four cards to its third strike,
+// played with clicks, F2 and the end dialog's keys; the status line, the run's end, the best
+// kept in the lab's file, the rounds in the history as level rounds, and nothing of it in
+// the game's record files or this run's counters.
+class LevelMode : public Lab {
+protected:
+    // The level round on the board: won in order, or lost by a first click that is not
+    // the smallest (the masking rule judges it).
+    void PlayLevelRound(bool Wins)
+    {
+        ASSERT_TRUE(RoundActive);
+        const int level = Play->Level()->Run()->Level();
+        for (int order = 1; order <= level; ++order)
+            ASSERT_EQ(Caption(ButtonOfOrder(order)), IntToStr(order)) << "the numbers stand until the first click";
+        if (!Wins) {
+            ClickCard(ButtonOfOrder(2));
+            return;
+        }
+        for (int order = 1; order <= level; ++order)
+            ClickCard(ButtonOfOrder(order));
+    }
+
+    void KeyF2()
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : mainform->Widget();
+        QTest::keyClick(target, Qt::Key_F2);
+    }
+
+    String Status() { return mainform->Label1->Caption() + " / " + mainform->Label2->Caption(); }
+};
+
+TEST_F(LevelMode, ARunGrowsWithEachWinAndEndsAtTheThirdStrike)
+{
+    // The timed mode, seven cards from a range: the level mode deals its own counts from 1.
+    WriteSettingsFile(11, 30, 7, 1, 200, 107, 0, 20, 40);
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(1, 10));
+    Install();
+    InstallHistory();
+    std::vector<int> levelsUp;
+    std::vector<std::pair<int, bool>> runsEnded;
+    const int ticket = AddRoundListener({.LevelUp = [&](int Level) { levelsUp.push_back(Level); },
+                                         .LevelRunEnded = [&](int Reached, bool New) { runsEnded.emplace_back(Reached, New); }});
+    PlayWin();   // a masking round first: the game's records, which the level mode leaves alone
+    MsgForm->Hide();
+    const Bytes settings = ReadFileBytes(Folder.Path("kvrgame.dat"));
+    const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
+    const Bytes shortest = ReadFileBytes(Folder.Path("Shortest.dat"));
+    ASSERT_EQ(SessionWins, 1);
+
+    // Into the mode: the masking variant goes off, the status line shows the level.
+    Menu.Level->Click();
+    EXPECT_TRUE(Menu.Level->Checked());
+    EXPECT_FALSE(Menu.Masking->Checked());
+    EXPECT_EQ(ReadFileBytes(Folder.Path("kvrlab.dat")), LabFile(0, 10));
+    EXPECT_EQ(Status(), "レベル 4　ミス 0/3 / レベルモード");
+
+    Press(mainform->Button1);
+    EXPECT_EQ(mainform->Button1->Caption(), "スタート") << "no かくす: the first click hides";
+    const std::array<int32_t, BoardSize> dealt = CardOrder;
+    Press(mainform->Button1);   // a round open is not dealt again
+    EXPECT_EQ(CardOrder, dealt);
+    PlayLevelRound(true);
+    EXPECT_FALSE(MsgForm->Visible()) << "the game's outcome dialog is not the level mode's";
+    EXPECT_EQ(Status(), "レベル 5　ミス 0/3 / レベルモード：成功");
+
+    KeyF2();
+    EXPECT_EQ(Status(), "レベル 5　ミス 0/3 / レベルモード");
+    PlayLevelRound(false);
+    EXPECT_EQ(Status(), "レベル 5　ミス 1/3 / レベルモード：失敗");
+    for (int order = 1; order <= 5; ++order)
+        if (order != 2)
+            EXPECT_EQ(Caption(ButtonOfOrder(order)), "×" + IntToStr(order));
+
+    // The settings changed during the run: the run goes on, its status stays.
+    SetForm->Show();
+    Press(SetForm->Button1);   // OK
+    EXPECT_EQ(Status(), "レベル 5　ミス 1/3 / レベルモード：失敗");
+
+    Press(mainform->Button1);
+    PlayLevelRound(true);
+    KeyF2();
+    PlayLevelRound(false);
+    EXPECT_EQ(Status(), "レベル 6　ミス 2/3 / レベルモード：失敗");
+    EXPECT_FALSE(Play->Level()->EndForm()->Visible());
+    KeyF2();
+    PlayLevelRound(false);
+    EXPECT_EQ(Status(), "レベル 6　ミス 3/3 / レベルモード：失敗");
+    TLevelEndForm* end = Play->Level()->EndForm();
+    ASSERT_TRUE(end->Visible());
+    EXPECT_EQ(end->Reached->Caption(), "到達レベル：6");
+    EXPECT_EQ(end->Best->Caption(), "これまでの最高：レベル 6");
+    EXPECT_TRUE(end->NewBest->Visible());
+    EXPECT_EQ(levelsUp, (std::vector<int>{5, 6}));
+    EXPECT_EQ(runsEnded, (std::vector<std::pair<int, bool>>{{6, true}}));
+    // The best of all runs, in the lab's file at offset 6.
+    const Bytes lab = ReadFileBytes(Folder.Path("kvrlab.dat"));
+    EXPECT_EQ(I16At(lab, 6), 6);
+    EXPECT_EQ(I16At(lab, 4), 10);
+
+    // The game's records and counters as they were, byte for byte.
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result);
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
+    EXPECT_EQ(ReadFileBytes(Folder.Path("kvrgame.dat")), settings);
+    EXPECT_EQ(SessionWins, 1);
+    EXPECT_EQ(SessionLosses, 0);
+    EXPECT_EQ(Settings.CardCount, 7);
+    EXPECT_EQ(Settings.DisplayMode, 1);
+
+    // In the history: five level rounds of one run (the strikes count over the run's levels),
+    // each at its level with 1 to N.
+    const std::vector<THistoryRow> rows = InstalledHistory()->Store().Rows();
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].Kind, THistoryKind::Masking);
+    const std::vector<int> levels{4, 5, 5, 6, 6};
+    const std::vector<THistoryOutcome> outcomes{THistoryOutcome::Won, THistoryOutcome::Lost, THistoryOutcome::Won,
+                                                THistoryOutcome::Lost, THistoryOutcome::Lost};
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const THistoryRow& row = rows[i + 1];
+        EXPECT_EQ(row.Kind, THistoryKind::Level) << i;
+        ASSERT_TRUE(row.Level.has_value()) << i;
+        EXPECT_EQ(row.Level->Run, rows[1].Level->Run) << i;
+        EXPECT_EQ(row.Level->Level, levels[i]) << i;
+        EXPECT_EQ(row.CardCount, levels[i]) << i;
+        EXPECT_TRUE(row.Sequential) << i;
+        EXPECT_EQ(row.NumberHigh, levels[i]) << i;
+        EXPECT_EQ(row.DisplayMode, 0) << i;
+        EXPECT_EQ(row.Outcome, outcomes[i]) << i;
+        EXPECT_EQ(row.RightClicks, outcomes[i] == THistoryOutcome::Won ? levels[i] : 0) << i;
+        EXPECT_FALSE(row.NewShortest) << i;
+        EXPECT_TRUE(row.ShownMs.has_value()) << i;
+    }
+    EXPECT_LE(rows[1].Level->Run, rows[1].StartedUtcMs);
+
+    // F2 in the end dialog begins the next run at four cards, whose best to beat is 6.
+    end->Widget()->activateWindow();
+    QApplication::setActiveWindow(end->Widget());
+    QTest::keyClick(end->Widget(), Qt::Key_F2);
+    EXPECT_FALSE(end->Visible());
+    EXPECT_EQ(Status(), "レベル 4　ミス 0/3 / レベルモード");
+    ASSERT_TRUE(RoundActive);
+    PlayLevelRound(true);
+
+    // Leaving the mode with a run under way asks, then ends the run where it stands.
+    Dialogs->Answers = {IDNO};
+    Menu.Level->Click();
+    EXPECT_TRUE(Menu.Level->Checked());
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Text, "レベルモードを終えますか？\n実施中の回はレベル 4 で終わります。");
+    Press(mainform->Button1);   // the run goes on: its next round, dealt and left open
+    ASSERT_TRUE(RoundActive);
+    Dialogs->Answers = {IDYES};
+    Menu.Level->Click();
+    EXPECT_FALSE(Menu.Level->Checked());
+    EXPECT_FALSE(RoundActive) << "the open level round is dropped";
+    ASSERT_TRUE(end->Visible());
+    EXPECT_EQ(end->Reached->Caption(), "到達レベル：4");
+    EXPECT_EQ(end->Best->Caption(), "これまでの最高：レベル 6");
+    EXPECT_FALSE(end->NewBest->Visible());
+    EXPECT_EQ(runsEnded.back(), (std::pair<int, bool>{4, false}));
+    EXPECT_EQ(Status(), "枚数：7枚 / 時間計測モード");
+    const std::vector<THistoryRow> after = InstalledHistory()->Store().Rows();
+    ASSERT_EQ(after.size(), 8u);
+    EXPECT_NE(after[6].Level->Run, rows[1].Level->Run);
+    EXPECT_EQ(after[7].Outcome, THistoryOutcome::Abandoned);
+    EXPECT_EQ(after[7].Level->Level, 5);
+    EXPECT_EQ(I16At(ReadFileBytes(Folder.Path("kvrlab.dat")), 6), 6);
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result);
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
+    // Back in the game's mode, the start button is the game's again.
+    Press(mainform->Button1);
+    EXPECT_EQ(mainform->Button1->Caption(), "かくす");
+    RemoveRoundListener(ticket);
+
+    // The CSV marks the level rounds with their run, numbered from the oldest, and level.
+    const String path = Folder.Path("level.csv");
+    SetSaveFileAskForTesting([&](const String&) { return path; });
+    mainform->MainMenu1->Items()->Items(2)->Items(1)->Click();
+    SetSaveFileAskForTesting(nullptr);
+    const Bytes bytes = ReadFileBytes(path);
+    const QStringList lines = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
+                                  .split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 8);   // the header and the rounds (the game's round under way is not one yet)
+    EXPECT_TRUE(lines[0].endsWith(",画面上の表示時間(μs),レベルの回,レベル")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(",,")) << "a masking round has neither";
+    const QStringList first = lines[2].split(',');
+    EXPECT_EQ(first[4], "レベル");
+    EXPECT_EQ(first.mid(first.size() - 2), (QStringList{"1", "4"}));
+    EXPECT_EQ(lines[6].split(',').mid(22), (QStringList{"1", "6"}));
+    EXPECT_EQ(lines[7].split(',').mid(22), (QStringList{"2", "4"}));
+    EXPECT_EQ(lines[8].split(',').mid(22), (QStringList{"2", "5"}));
+
+    // The progress window's level tab: the best level of today, the runs' rounds.
+    SetChartsModuleForTesting(KVR_CHARTS_MODULE);
+    mainform->MainMenu1->Items()->Items(2)->Items(0)->Click();
+    QWidget* window = ProgressWindowForTesting();
+    ASSERT_NE(window, nullptr);
+    window->findChild<QTabWidget*>("ChartTabs")->setCurrentIndex(4);
+    QApplication::processEvents();
+    auto* chart = window->findChild<QChartView*>("LevelChart")->chart();
+    ASSERT_EQ(chart->series().size(), 1);
+    auto* days = qobject_cast<QBarSeries*>(chart->series()[0]);
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->barSets()[0]->at(27), 6) << "today";
+    EXPECT_EQ(days->barSets()[0]->at(26), 0);
+    window->findChild<QComboBox*>("LevelView")->setCurrentIndex(1);
+    chart = window->findChild<QChartView*>("LevelChart")->chart();
+    auto* runs = qobject_cast<QStackedBarSeries*>(chart->series()[0]);
+    ASSERT_NE(runs, nullptr);
+    ASSERT_EQ(runs->barSets()[0]->count(), 2);
+    EXPECT_EQ(runs->barSets()[0]->at(0), 2);   // won
+    EXPECT_EQ(runs->barSets()[1]->at(0), 3);   // lost
+    EXPECT_EQ(runs->barSets()[0]->at(1), 1);
+    EXPECT_EQ(runs->barSets()[1]->at(1), 0);
+    // The game's charts leave the level rounds out (and the masking round): nothing to show.
+    window->findChild<QTabWidget*>("ChartTabs")->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->findChild<QChartView*>("RateChart")->isHidden() ||
+                !window->findChild<QChartView*>("RateChart")->isVisible());
+}
+
+// A file that cannot take the best level is told once in the run; the run goes on.
+TEST_F(LevelMode, ABestThatCannotBeKeptIsToldOnceAndTheRunGoesOn)
+{
+    // A folder where the file should be: nothing can be written over it.
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Folder.Path("kvrlab.dat"))));
+    Install();
+    Menu.Level->Click();
+    for (int round = 0; round < 3; ++round) {
+        Press(mainform->Button1);
+        PlayLevelRound(true);
+    }
+    EXPECT_EQ(Status(), "レベル 7　ミス 0/3 / レベルモード：成功");
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Flags & MB_ICONERROR, MB_ICONERROR);
+    EXPECT_NE(Dialogs->Boxes[0].Text.find("kvrlab.dat"), String::npos) << Dialogs->Boxes[0].Text;
+}
 
 TEST(ChallengeSession, HoldsTenTrialsOfEachTimeInAShuffledOrder)
 {
