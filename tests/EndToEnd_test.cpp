@@ -514,6 +514,96 @@ TEST_F(EndToEnd, ARoundPlayedThroughX11IsARowOfTheHistory)
     sqlite3_close(db);
 }
 
+// A level run through the real window, dealt by F2 and by the start button, its cards
+// pressed with the board keys and the first of them with the mouse, until its end dialog;
+// then the history read with SQLite itself: the rounds of one run, each at the level the
+// rules give it, and the game's record files as a round of the game left them.
+TEST_F(EndToEnd, ALevelRunIsPlayedToItsEndAndKeptAsLevelRounds)
+{
+    WriteSettings(7);
+    WriteLabFile(false, 1);
+    StartGame();
+    const QString window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    PlayRoundThroughX(Session, window, 300, [this] { return Outcomes(); });
+    ASSERT_EQ(Outcomes(), 1);
+    const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
+    const Bytes shortest = ReadFileBytes(Folder.Path("Shortest.dat"));
+
+    // 挑戦(&C) → レベルモード(&L).
+    ASSERT_TRUE(Session.ChooseFromMenu(Game.processId(), window, "alt+c", "l")) << "the menu did not open";
+    const TBoardPlace place = BoardPlaceOf(Session, window);
+    QString end;
+    int rounds = 0;
+    for (; rounds < 40 && end.isEmpty(); ++rounds) {
+        Xdotool({"windowfocus", "--sync", window});
+        if (rounds % 2 == 0)
+            Xdotool({"key", "F2"});
+        else
+            Xdotool({"mousemove", "--sync", QString::number(place.X + 40), QString::number(place.BoardTop - 24), "click", "1"});
+        QTest::qWait(300);
+        // The numbers stand until the first card is pressed: the top left button with the
+        // mouse (nothing when it holds no card), then every key of the board in turn.
+        Xdotool({"mousemove", "--sync", QString::number(place.X + 35), QString::number(place.BoardTop + 25), "click", "1"});
+        TypeBoardKeys();
+        end = Session.WaitForWindow(Game.processId(), "^レベルモードの結果$", 1500);
+    }
+    ASSERT_FALSE(end.isEmpty()) << "no end of the run after " << rounds << " rounds";
+    // Return on the dialog's OK closes it; the game plays on.
+    Xdotool({"windowfocus", "--sync", end});
+    Xdotool({"key", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return Xdotool({"search", "--onlyvisible", "--name", "^レベルモードの結果$"}).isEmpty(); }));
+    EXPECT_EQ(Game.state(), QProcess::Running);
+    ExitFromMenu(window);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Folder.Path("History.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT kind, cards, sequential, high, outcome, new_shortest, run, level FROM rounds"
+                                 " LEFT JOIN level_rounds ON level_rounds.round = rounds.id WHERE kind = 3 ORDER BY id",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    int level = 4, strikes = 0, highest = 0, played = 0;
+    sqlite3_int64 run = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        SCOPED_TRACE("level round " + std::to_string(played + 1));
+        ++played;
+        ASSERT_NE(sqlite3_column_type(s, 6), SQLITE_NULL) << "a level round without its run";
+        if (run == 0)
+            run = sqlite3_column_int64(s, 6);
+        EXPECT_EQ(sqlite3_column_int64(s, 6), run) << "one run";
+        EXPECT_EQ(sqlite3_column_int(s, 7), level);
+        EXPECT_EQ(sqlite3_column_int(s, 1), level);
+        EXPECT_EQ(sqlite3_column_int(s, 2), 1);
+        EXPECT_EQ(sqlite3_column_int(s, 3), level);
+        EXPECT_EQ(sqlite3_column_int(s, 5), 0);
+        const int outcome = sqlite3_column_int(s, 4);
+        ASSERT_TRUE(outcome == 0 || outcome == 1) << "every round of the run ended won or lost";
+        EXPECT_LT(strikes, 3) << "a round after the third strike";
+        highest = std::max(highest, level);
+        if (outcome == 0)
+            level = std::min(level + 1, 16);
+        else
+            ++strikes;
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    EXPECT_EQ(strikes, 3);
+    EXPECT_EQ(played, rounds);
+    // The best level of all runs, kept in the lab's file at offset 6.
+    EXPECT_EQ(I16At(ReadFileBytes(Folder.Path("kvrlab.dat")), 6), highest);
+    // The statistics and shortest times as the game's round left them: its win or loss, the
+    // streak and the best count at their offsets, and every other byte.
+    const Bytes resultAfter = ReadFileBytes(Folder.Path("Result.dat"));
+    for (size_t offset : {2u, 4u, 6u, 16u, 28u, 30u})
+        EXPECT_EQ(I16At(resultAfter, offset), I16At(result, offset)) << "Result.dat at " << offset;
+    EXPECT_EQ(I16At(resultAfter, 2) + I16At(resultAfter, 4), 1);
+    EXPECT_EQ(I16At(resultAfter, 30), I16At(result, 2) == 1 ? 7 : 0) << "the best count is the game's round's";
+    EXPECT_EQ(resultAfter, result);
+    EXPECT_EQ(ReadFileBytes(Folder.Path("Shortest.dat")), shortest);
+}
+
 // A desktop ends its programs with SIGTERM (or SIGHUP) at logout: the game ends as from
 // 終了, with the window's place in the settings and the history closed whole.
 TEST_F(EndToEnd, TheSessionsEndSignalsEndTheGameAsItsExitDoes)
