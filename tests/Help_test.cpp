@@ -298,7 +298,9 @@ TEST_F(HelpPageNames, EveryMenuItemAndCaptionAsTheProgramShowsIt)
                                     "今回", "トータル", "その他の記録", "表示する数字", "総合", "1から順", "小さい順",
                                     "はい", "種類", "マスク", "チャレンジ", "新記録", "クリック時刻(ms)", "セッション",
                                     "セッション内の順", "実測表示時間(μs)", "表示した数字", "数字のマス", "答えたマス",
-                                    "正解　%1", "不正解　%1", "結果を見る(&O)", "中断", "実施中"};
+                                    "正解　%1", "不正解　%1", "結果を見る(&O)", "中断", "実施中",
+                                    "レベル", "レベルの回", "レベルモード：成功", "レベルモード：失敗", "レベルモードの結果",
+                                    "新記録！"};
     for (const auto& [language, name] : {std::pair{TLanguage::Japanese, "kvrgame.html"}, {TLanguage::English, "kvrgame-en.html"}}) {
         SCOPED_TRACE(name);
         if (Language() != language)
@@ -313,7 +315,7 @@ TEST_F(HelpPageNames, EveryMenuItemAndCaptionAsTheProgramShowsIt)
                 const QString item = MenuText(bar->Items(m)) + " → " + MenuText(bar->Items(m)->Items(i));
                 EXPECT_TRUE(page.contains(item)) << item.toStdString();
             }
-        EXPECT_EQ(items, 15);
+        EXPECT_EQ(items, 16);
         for (const char* caption : captions) {
             const TPhrase phrase = std::string_view(caption).find("%1") != std::string_view::npos ? TPhrase(caption, {TPhrase()}) : TPhrase(caption);
             const QString shown = WithoutKey(QString::fromStdString(phrase.Shown())).trimmed();
