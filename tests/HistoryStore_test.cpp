@@ -661,7 +661,8 @@ TEST(CsvTime, LocalTimeInTheRoundsOwnOffset)
 TEST(HistoryCsv, TheKindColumnNamesEachKind)
 {
     const std::pair<THistoryKind, String> kinds[] = {
-        {THistoryKind::Normal, "通常"}, {THistoryKind::Challenge, "チャレンジ"}, {THistoryKind::Masking, "マスク"}};
+        {THistoryKind::Normal, "通常"}, {THistoryKind::Challenge, "チャレンジ"}, {THistoryKind::Masking, "マスク"},
+        {THistoryKind::Level, "レベル"}};
     for (const auto& [kind, text] : kinds) {
         THistoryRow row = SampleRow(1);
         row.Kind = kind;
@@ -680,10 +681,16 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     TTestFolder folder;
     std::vector<THistoryRow> rows;
     String text = String(CsvByteOrderMark) + CsvHeader();
+    // Rounds 3, 6 and 8 are level rounds of two runs, numbered as the export numbers them.
+    TCsvRunNumbers runs;
     for (int n = 0; n < 10; ++n) {
         rows.push_back(SampleRow(n));
         rows.back().Id = n + 1;
-        text += CsvLine(rows.back());
+        if (n == 3 || n == 6 || n == 8) {
+            rows.back().Kind = THistoryKind::Level;
+            rows.back().Level = THistoryLevel{n == 8 ? 1765799999000 : 1765790000000, rows.back().CardCount};
+        }
+        text += CsvLine(rows.back(), rows.back().Level ? runs.Of(rows.back().Level->Run) : 0);
     }
     const String path = folder.Path("export.csv");
     WriteFileBytes(path, Bytes(text.begin(), text.end()));
@@ -698,15 +705,17 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     EXPECT_EQ(cell(0, 14), "新記録");
     EXPECT_EQ(cell(0, 20), "答えたマス");
     EXPECT_EQ(cell(0, 21), "画面上の表示時間(μs)");
+    EXPECT_EQ(cell(0, 22), "レベルの回");
+    EXPECT_EQ(cell(0, 23), "レベル");
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         const THistoryRow& r = rows[static_cast<size_t>(n)];
-        ASSERT_EQ(read[n + 1].toArray().size(), 22);
+        ASSERT_EQ(read[n + 1].toArray().size(), 24);
         EXPECT_EQ(cell(n + 1, 0), IntToStr(r.Id));
         EXPECT_EQ(cell(n + 1, 1), IsoUtc(r.StartedUtcMs));
         EXPECT_EQ(cell(n + 1, 2), LocalDateTime(r.StartedUtcMs, r.UtcOffsetMinutes));
         EXPECT_EQ(cell(n + 1, 3), IntToStr(r.UtcOffsetMinutes));
-        EXPECT_EQ(cell(n + 1, 4), r.Kind == THistoryKind::Challenge ? "チャレンジ" : "通常");
+        EXPECT_EQ(cell(n + 1, 4), r.Kind == THistoryKind::Challenge ? "チャレンジ" : r.Level ? "レベル" : "通常");
         EXPECT_EQ(cell(n + 1, 5), r.DisplayMode == 0 ? "時間一定" : "時間計測");
         EXPECT_EQ(cell(n + 1, 6), IntToStr(r.CardCount));
         EXPECT_EQ(cell(n + 1, 7), r.Sequential ? "1から順" : "範囲から");
@@ -731,6 +740,13 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
         else
             EXPECT_EQ(trial, std::vector<String>(6));
         EXPECT_EQ(cell(n + 1, 21), r.PresentedUs ? IntToStr(*r.PresentedUs) : "");
+        const std::vector<String> level{cell(n + 1, 22), cell(n + 1, 23)};
+        if (n == 3 || n == 6)
+            EXPECT_EQ(level, (std::vector<String>{"1", IntToStr(r.CardCount)}));
+        else if (n == 8)
+            EXPECT_EQ(level, (std::vector<String>{"2", IntToStr(r.CardCount)}));
+        else
+            EXPECT_EQ(level, std::vector<String>(2));
     }
     EXPECT_EQ(cell(5, 21), "316735");   // the challenge trial
 }

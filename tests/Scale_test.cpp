@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QComboBox>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -360,11 +361,17 @@ TEST_P(ProgressWindowAtScale, ShowsEveryTextOfItsChartsWhole)
 
     auto* tabs = window->findChild<QTabWidget*>("ChartTabs");
     ASSERT_NE(tabs, nullptr);
-    ASSERT_EQ(tabs->count(), 4);
+    ASSERT_EQ(tabs->count(), 5);
     ChartTexts::ExpectCaptionsWhole(tabs);
 
     int rateAxes = 0;
-    for (int tab = 0; tab < tabs->count(); ++tab) {
+    // Each tab's chart, and the level tab's second one too.
+    auto* levelView = window->findChild<QComboBox*>("LevelView");
+    ASSERT_NE(levelView, nullptr);
+    for (int shown = 0; shown <= tabs->count(); ++shown) {
+        const int tab = std::min(shown, tabs->count() - 1);
+        if (tab == 4)
+            levelView->setCurrentIndex(shown - 4);
         tabs->setCurrentIndex(tab);
         ChartTexts::Settle();
         QChartView* view = nullptr;

@@ -26,7 +26,6 @@ void TLevelEndForm::ReadDescription()
     Reached->Font().SetHeight(21);
     Best = MakeLabel("Best", this, 12, 38, Texts::Ja("これまでの最高"));
     NewBest = MakeLabel("NewBest", this, 12, 56, Texts::Ja("新記録！"));
-    NewBest->Font().SetColor(clRed);
     NewBest->Font().SetStyle(fsBold);
 
     Ok = Make<TButton>("Ok", this);
@@ -43,7 +42,8 @@ void TLevelEndForm::ReadDescription()
         if (OnAgain)
             OnAgain(Sender);
     };
-    OnShow = [this](TObject*) { PlaceNearMainForm(-70, 40); };
+    // Over the lower board: the status line with the run's last level and strikes stays in sight.
+    OnShow = [this](TObject*) { PlaceNearMainForm(0, 170); };
 }
 
 void TLevelEndForm::ShowRun(const TLevelRun& Run)
