@@ -541,6 +541,37 @@ TEST_F(LevelMode, ARunGrowsWithEachWinAndEndsAtTheThirdStrike)
                 !window->findChild<QChartView*>("RateChart")->isVisible());
 }
 
+// A run to sixteen cards and its end: the longest texts the status line and the end dialog
+// hold, whole in either language.
+TEST_F(LevelMode, TheStatusLineAndTheEndDialogHoldTheirLongestTextsInEitherLanguage)
+{
+    Install();
+    Menu.Level->Click();
+    for (int round = 0; round < 13; ++round) {
+        Press(mainform->Button1);
+        PlayLevelRound(true);
+    }
+    EXPECT_EQ(Status(), "レベル 16　ミス 0/3 / レベルモード：成功");
+    for (int round = 0; round < 3; ++round) {
+        Press(mainform->Button1);
+        PlayLevelRound(false);
+    }
+    TLevelEndForm* end = Play->Level()->EndForm();
+    ASSERT_TRUE(end->Visible());
+    EXPECT_EQ(end->Reached->Caption(), "到達レベル：16");
+    for (const TLanguage language : {TLanguage::English, TLanguage::Japanese}) {
+        ASSERT_TRUE(Application->SetLanguage(language));
+        QApplication::processEvents();
+        const auto right = [](TControl* Control) { return Control->Left() + Control->Widget()->sizeHint().width(); };
+        for (TControl* label : {static_cast<TControl*>(end->Reached), static_cast<TControl*>(end->Best),
+                                static_cast<TControl*>(end->NewBest)})
+            EXPECT_LE(right(label), end->ClientWidth()) << label->Name() << " " << static_cast<int>(language);
+        for (TControl* label : {static_cast<TControl*>(mainform->Label1), static_cast<TControl*>(mainform->Label2)})
+            EXPECT_LE(right(label), mainform->ClientWidth()) << label->Name() << " " << static_cast<int>(language);
+    }
+    EXPECT_EQ(end->Best->Caption(), "これまでの最高：レベル 16");
+}
+
 // A file that cannot take the best level is told once in the run; the run goes on.
 TEST_F(LevelMode, ABestThatCannotBeKeptIsToldOnceAndTheRunGoesOn)
 {
