@@ -364,7 +364,7 @@ TEST_F(LevelMode, ARunGrowsWithEachWinAndEndsAtTheThirdStrike)
     const int ticket = AddRoundListener({.LevelUp = [&](int Level) { levelsUp.push_back(Level); },
                                          .LevelRunEnded = [&](int Reached, bool New) { runsEnded.emplace_back(Reached, New); }});
     PlayWin();   // a masking round first: the game's records, which the level mode leaves alone
-    MsgForm->Hide();
+    ASSERT_TRUE(MsgForm->Visible());
     const Bytes settings = ReadFileBytes(Folder.Path("kvrgame.dat"));
     const Bytes result = ReadFileBytes(Folder.Path("Result.dat"));
     const Bytes shortest = ReadFileBytes(Folder.Path("Shortest.dat"));
@@ -376,6 +376,7 @@ TEST_F(LevelMode, ARunGrowsWithEachWinAndEndsAtTheThirdStrike)
     EXPECT_FALSE(Menu.Masking->Checked());
     EXPECT_EQ(ReadFileBytes(Folder.Path("kvrlab.dat")), LabFile(0, 10));
     EXPECT_EQ(Status(), "レベル 4　ミス 0/3 / レベルモード");
+    EXPECT_FALSE(MsgForm->Visible()) << "the game's outcome dialog has no part in a run";
 
     Press(mainform->Button1);
     EXPECT_EQ(mainform->Button1->Caption(), "スタート") << "no かくす: the first click hides";

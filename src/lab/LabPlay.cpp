@@ -97,6 +97,9 @@ void TLabPlay::SetLevelMode(bool On)
     if (On && MaskingVariant())
         SetMaskingVariant(false);   // a failed write raises: the mode stays as it was
     FMaskingRound = FMaskPending = false;
+    // The outcome dialog of the game's last round has no part in a run.
+    if (On && MsgForm)
+        MsgForm->Hide();
     FLevel->SetOn(On);
     Changed();
 }
