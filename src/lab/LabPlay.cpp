@@ -140,7 +140,7 @@ void TLabPlay::BoardClick(TObject* Sender, int Index)
     if (FLevel->RoundOpen()) {
         FLevel->Click(Index);
     } else if (FLevel->On()) {
-        return;   // the round before the mode began was dropped
+        return;   // no level round open: nothing to judge (a round from before the mode was dropped)
     } else if (FMaskingRound) {
         MaskingClick(Sender, Index);
     } else if (FRoundBoardClick) {
