@@ -405,7 +405,7 @@ TEST_F(LevelMode, ARunGrowsWithEachWinAndEndsAtTheThirdStrike)
     KeyF2();
     PlayLevelRound(false);
     EXPECT_EQ(Status(), "レベル 6　ミス 2/3 / レベルモード：失敗");
-    EXPECT_FALSE(Play->Level()->EndForm()->Visible());
+    EXPECT_EQ(Play->Level()->EndForm(), nullptr) << "made at the first run's end";
     KeyF2();
     PlayLevelRound(false);
     EXPECT_EQ(Status(), "レベル 6　ミス 3/3 / レベルモード：失敗");

@@ -8,7 +8,6 @@
 #include "lab/BoardKeys.h"
 #include "lab/LabPlay.h"
 #include "lab/LabSettings.h"
-#include "lab/LevelEndForm.h"
 #include "platform/Forms.h"
 #include "platform/RecordFile.h"
 #include "platform/Menus.h"
@@ -52,7 +51,6 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     if (!Application->Terminated())
         RemoveStaleTempFiles(DataFolder(), {LabSettingsFileName});
     auto* play = new TLabPlay(Form);
-    PlayBoardFromKeysIn(Form, play->Level()->EndForm());
     // Into the history the program has when a trial ends (installed after the lab).
     KeepChallengeTrials(play, InstalledHistory);
 

@@ -8,6 +8,7 @@
 #include "game/RoundEvents.h"
 #include "game/RoundTexts.h"
 #include "history/HistoryRecorder.h"
+#include "lab/BoardKeys.h"
 #include "lab/LevelEndForm.h"
 #include "lab/MaskingRule.h"
 #include "platform/Forms.h"
@@ -43,12 +44,6 @@ private:
 TLevelPlay::TLevelPlay(Tmainform* Form, std::function<int()> StoredBest, std::function<void(int)> StoreBest)
     : FForm(Form), FStoredBest(std::move(StoredBest)), FStoreBest(std::move(StoreBest))
 {
-    FEndForm = new TLevelEndForm(Form);
-    FEndForm->Load();
-    FEndForm->OnAgain = [this](TObject* Sender) {
-        if (FForm->Button1->OnClick)
-            FForm->Button1->OnClick(Sender);
-    };
     // The game's status line gives way to the level's while the mode is on.
     SetStatusFollower([this] {
         if (FOn)
@@ -58,11 +53,32 @@ TLevelPlay::TLevelPlay(Tmainform* Form, std::function<int()> StoredBest, std::fu
 
 TLevelPlay::~TLevelPlay() { SetStatusFollower(nullptr); }
 
+// Made at the first run's end, so that the start of the program does not pay for it.
+TLevelEndForm* TLevelPlay::MadeEndForm()
+{
+    if (!FEndForm) {
+        FEndForm = new TLevelEndForm(FForm);
+        FEndForm->Load();
+        PlayBoardFromKeysIn(FForm, FEndForm);
+        FEndForm->OnAgain = [this](TObject* Sender) {
+            if (FForm->Button1->OnClick)
+                FForm->Button1->OnClick(Sender);
+        };
+    }
+    return FEndForm;
+}
+
+void TLevelPlay::HideEndForm()
+{
+    if (FEndForm)
+        FEndForm->Hide();
+}
+
 void TLevelPlay::SetOn(bool On)
 {
     if (On == FOn)
         return;
-    FEndForm->Hide();
+    HideEndForm();
     DropRound();
     // A run left midway ends at the level it reached, shown as any run's end.
     if (!On && RunUnderWay())
@@ -89,7 +105,7 @@ void TLevelPlay::Start()
 {
     if (!FOn || FRoundOpen)
         return;
-    FEndForm->Hide();
+    HideEndForm();
     if (!FRun || FRun->Over()) {
         FRun = std::make_unique<TLevelRun>(UtcNowMs(), FStoredBest());
         FStoreFailureTold = false;
@@ -144,7 +160,7 @@ void TLevelPlay::EndRound(bool Won)
 
 void TLevelPlay::EndRun()
 {
-    FEndForm->ShowRun(*FRun);
+    MadeEndForm()->ShowRun(*FRun);
     NotifyLevelRunEnded(FRun->Reached(), FRun->NewBest());
 }
 

@@ -37,9 +37,12 @@ public:
     // A click on the board while a level round is open.
     void Click(int Index);
 
+    // The dialog of a run's end; nullptr before the first run ended.
     TLevelEndForm* EndForm() const { return FEndForm; }
 
 private:
+    TLevelEndForm* MadeEndForm();
+    void HideEndForm();
     void EndRound(bool Won);
     void EndRun();
     void DropRound();
