@@ -512,7 +512,9 @@ TEST_P(HistoryWindowInEnglish, EveryTextFollowsTheLanguageWhileTheWindowIsOpen)
         "Fixed time, 4 cards: success by display time | Display time (s) | Success rate (%)",
         "Timed, 5 cards: memorising time of won rounds | Date | Memorising time (s) | Memorising time | Best 2.4 s",
         "Rounds per day (last 4 weeks, won and lost) | Date | Rounds | Won | Lost",
+        "Best level per day (last 4 weeks) | Date | Level",
     };
+    ASSERT_EQ(std::size(english), static_cast<size_t>(tabs->count()));
     for (int tab = 0; tab < tabs->count(); ++tab) {
         QChartView* view = ShownChart(tab);
         ASSERT_NE(view, nullptr);
@@ -522,6 +524,16 @@ TEST_P(HistoryWindowInEnglish, EveryTextFollowsTheLanguageWhileTheWindowIsOpen)
         for (QAbstractAxis* axis : view->chart()->axes())
             EXPECT_FALSE(axis->labelsTruncated()) << "tab " << tab << " " << axis->titleText().toStdString();
     }
+    // The level tab's other chart, and back to the first.
+    auto* levelView = Find<QComboBox>("LevelView");
+    EXPECT_EQ(levelView->currentText(), "Best level per day");
+    levelView->setCurrentIndex(1);
+    if (QChartView* runs = ShownChart(4)) {
+        EXPECT_EQ(ChartTexts::Parts(runs), "Rounds per run (the last 30 runs, won and lost) | Run | Rounds | Won | Lost");
+        EXPECT_EQ(ChartTexts::MissingTexts(runs), "");
+        EXPECT_EQ(ChartTexts::JapaneseIn(ChartTexts::EveryText(runs)), "");
+    }
+    levelView->setCurrentIndex(0);
     EXPECT_EQ(window->size(), GetParam().Size);
 
     ASSERT_TRUE(Application->SetLanguage(TLanguage::Japanese));
