@@ -269,6 +269,18 @@ TEST_F(Desktop, EveryWindowStandsInsideASmallScreenAtScaleTwo)
             if (window != main)
                 outcome = window;
     expectInside("the outcome dialog", outcome);
+
+    // A level run from the keyboard, to its end dialog.
+    ASSERT_TRUE(session.ChooseFromMenu(Game.processId(), main, "alt+c", "l"));
+    QString end;
+    for (int round = 0; round < 40 && end.isEmpty(); ++round) {
+        session.Xdotool({"windowfocus", "--sync", main});
+        session.Xdotool({"key", "F2"});
+        QTest::qWait(300);
+        session.Xdotool({"key", "--delay", "30", "1", "2", "3", "4", "q", "w", "e", "r", "a", "s", "d", "f", "z", "x", "c", "v"});
+        end = session.WaitForWindow(Game.processId(), "^レベルモードの結果$", 2500);
+    }
+    expectInside("レベルモードの結果", end);
 }
 
 } // namespace
