@@ -359,9 +359,9 @@ TEST_F(LevelMode, ARunGrowsWithEachWinAndEndsAtTheThirdStrike)
     WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(1, 10));
     Install();
     InstallHistory();
-    std::vector<int> levelsUp;
+    std::vector<std::pair<int, bool>> levelsUp;
     std::vector<std::pair<int, bool>> runsEnded;
-    const int ticket = AddRoundListener({.LevelUp = [&](int Level) { levelsUp.push_back(Level); },
+    const int ticket = AddRoundListener({.LevelUp = [&](int Level, bool Beyond) { levelsUp.emplace_back(Level, Beyond); },
                                          .LevelRunEnded = [&](int Reached, bool New) { runsEnded.emplace_back(Reached, New); }});
     PlayWin();   // a masking round first: the game's records, which the level mode leaves alone
     ASSERT_TRUE(MsgForm->Visible());
@@ -414,7 +414,7 @@ TEST_F(LevelMode, ARunGrowsWithEachWinAndEndsAtTheThirdStrike)
     EXPECT_EQ(end->Reached->Caption(), "到達レベル：6");
     EXPECT_EQ(end->Best->Caption(), "これまでの最高：レベル 6");
     EXPECT_TRUE(end->NewBest->Visible());
-    EXPECT_EQ(levelsUp, (std::vector<int>{5, 6}));
+    EXPECT_EQ(levelsUp, (std::vector<std::pair<int, bool>>{{5, true}, {6, true}}));
     EXPECT_EQ(runsEnded, (std::vector<std::pair<int, bool>>{{6, true}}));
     // The best of all runs, in the lab's file at offset 6.
     const Bytes lab = ReadFileBytes(Folder.Path("kvrlab.dat"));
@@ -463,6 +463,7 @@ TEST_F(LevelMode, ARunGrowsWithEachWinAndEndsAtTheThirdStrike)
     EXPECT_EQ(Status(), "レベル 4　ミス 0/3 / レベルモード");
     ASSERT_TRUE(RoundActive);
     PlayLevelRound(true);
+    EXPECT_EQ(levelsUp.back(), (std::pair<int, bool>{5, false})) << "the best of all runs is 6";
 
     // Leaving the mode with a run under way asks, then ends the run where it stands.
     Dialogs->Answers = {IDNO};

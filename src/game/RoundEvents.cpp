@@ -34,5 +34,5 @@ void NotifyRoundDealing() { Tell(&TRoundListener::Dealing); }
 void NotifyRoundHidden() { Tell(&TRoundListener::Hidden); }
 void NotifyCardClicked(int Index, bool Right) { Tell(&TRoundListener::CardClicked, Index, Right); }
 void NotifyRoundEnded(TRoundEnd End, int32_t NewShortest) { Tell(&TRoundListener::Ended, End, NewShortest); }
-void NotifyLevelUp(int Level) { Tell(&TRoundListener::LevelUp, Level); }
+void NotifyLevelUp(int Level, bool BeyondBest) { Tell(&TRoundListener::LevelUp, Level, BeyondBest); }
 void NotifyLevelRunEnded(int Reached, bool NewBest) { Tell(&TRoundListener::LevelRunEnded, Reached, NewBest); }

@@ -21,8 +21,9 @@ struct TRoundListener {
     // when a new deal is about to drop it (told just before Dealing).
     std::function<void(TRoundEnd End, int32_t NewShortest)> Ended;
     // A mode beside the game's that grows with the player (the lab's level mode), told
-    // after the round's Ended: a won round took the run to Level, the next round's cards.
-    std::function<void(int Level)> LevelUp = nullptr;
+    // after the round's Ended: a won round took the run to Level, the next round's cards;
+    // BeyondBest when no run before went as high.
+    std::function<void(int Level, bool BeyondBest)> LevelUp = nullptr;
     // The run is over (its last strike, or the player left the mode) at the level Reached;
     // NewBest when no run before reached as high.
     std::function<void(int Reached, bool NewBest)> LevelRunEnded = nullptr;
@@ -36,5 +37,5 @@ void NotifyRoundDealing();
 void NotifyRoundHidden();
 void NotifyCardClicked(int Index, bool Right);
 void NotifyRoundEnded(TRoundEnd End, int32_t NewShortest);
-void NotifyLevelUp(int Level);
+void NotifyLevelUp(int Level, bool BeyondBest);
 void NotifyLevelRunEnded(int Reached, bool NewBest);

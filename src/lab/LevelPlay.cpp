@@ -153,7 +153,7 @@ void TLevelPlay::EndRound(bool Won)
     NotifyRoundEnded(Won ? TRoundEnd::Won : TRoundEnd::Lost, 0);
     KeepBest();
     if (step == TLevelRun::TStep::LevelUp)
-        NotifyLevelUp(FRun->Level());
+        NotifyLevelUp(FRun->Level(), FRun->Level() > FRun->PreviousBest());
     else if (step == TLevelRun::TStep::Ended)
         EndRun();
 }
