@@ -275,24 +275,29 @@ private:
     // for as long as the shortage lasts.
     void OpenSpare() { FSpare = ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
+    enum class TShortage { TurnedAway, NoneWaiting, Resting };
+
     // Takes the waiting connection with the spare descriptor and closes it unanswered: the
     // copy that asked hears that the holder closed the link, and ends as it does then.
-    // Without a spare the notifier rests a while instead.
-    void TurnAwayWithoutDescriptors()
+    // (Out of descriptors, accept fails so even when no connection waits.) Without a spare
+    // the notifier rests a while instead.
+    TShortage TurnAwayWithoutDescriptors()
     {
-        bool turnedAway = false;
         if (FSpare >= 0) {
             ::close(FSpare);
             const int socket = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC);
-            turnedAway = socket >= 0;
-            if (turnedAway)
+            const int error = errno;
+            if (socket >= 0)
                 ::close(socket);
             OpenSpare();
+            if (FSpare >= 0 && socket >= 0)
+                return TShortage::TurnedAway;
+            if (FSpare >= 0 && (error == EAGAIN || error == EWOULDBLOCK))
+                return TShortage::NoneWaiting;
         }
-        if (turnedAway && FSpare >= 0)
-            return;
         FNotifier.setEnabled(false);
         FPause.start(ShortageRestMs);
+        return TShortage::Resting;
     }
 
     void Accept()
@@ -302,8 +307,7 @@ private:
             if (socket < 0 && errno == EINTR)
                 continue;
             if (socket < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)) {
-                TurnAwayWithoutDescriptors();
-                if (!FNotifier.isEnabled())
+                if (TurnAwayWithoutDescriptors() != TShortage::TurnedAway)
                     return;
                 continue;
             }
