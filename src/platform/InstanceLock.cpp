@@ -302,6 +302,9 @@ private:
 
     void Accept()
     {
+        // A spare lost to another thread in a shortage is taken again once there is one.
+        if (FSpare < 0)
+            OpenSpare();
         for (;;) {
             const int socket = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (socket < 0 && errno == EINTR)
