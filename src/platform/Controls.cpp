@@ -3,6 +3,7 @@
 #include "QtBridge.h"
 #include "QtInput.h"
 
+#include <QAccessible>
 #include <QVariant>
 #include <QWidget>
 
@@ -117,10 +118,58 @@ void TControl::SetEnabled(bool Value)
 
 void TControl::SetText(const TPhrase& Value) { FText = Value; }
 
+void TControl::ChangeText(const TPhrase& Value)
+{
+    SetText(Value);
+    if (FAccessibleNaming)
+        ApplyAccessibleTexts();
+}
+
 void TControl::LanguageChanged()
 {
     SetText(FText);
+    ApplyAccessibleTexts();
     TComponent::LanguageChanged();
+}
+
+void TControl::SetAccessibleName(const TPhrase& Value)
+{
+    FAccessibleName = Value;
+    ApplyAccessibleTexts();
+}
+
+void TControl::SetAccessibleDescription(const TPhrase& Value)
+{
+    FAccessibleDescription = Value;
+    ApplyAccessibleTexts();
+}
+
+void TControl::SetAccessibleNaming(std::function<TPhrase(const String& Caption)> Naming)
+{
+    FAccessibleNaming = std::move(Naming);
+    ApplyAccessibleTexts();
+}
+
+// Qt announces a name or a description that differs from the one before.
+void TControl::ApplyAccessibleTexts()
+{
+    if (!FWidget)
+        return;
+    const TPhrase name = FAccessibleNaming ? FAccessibleNaming(Caption()) : FAccessibleName;
+    FWidget->setAccessibleName(QStr(name.Shown()));
+    FWidget->setAccessibleDescription(QStr(FAccessibleDescription.Shown()));
+}
+
+String TControl::AccessibleName() const
+{
+    const QAccessibleInterface* access = FWidget ? QAccessible::queryAccessibleInterface(FWidget) : nullptr;
+    return access ? StdStr(access->text(QAccessible::Name)) : String();
+}
+
+String TControl::AccessibleDescription() const
+{
+    const QAccessibleInterface* access = FWidget ? QAccessible::queryAccessibleInterface(FWidget) : nullptr;
+    return access ? StdStr(access->text(QAccessible::Description)) : String();
 }
 
 void TControl::SetColor(TColor Value)
