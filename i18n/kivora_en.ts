@@ -1103,5 +1103,33 @@ The help page: %1</translation>
         <source>最高クリア枚数：&#x3000;&#x3000;%1</source>
         <translation>Most cards cleared:  %1</translation>
     </message>
+    <message>
+        <source>Kivora のアイコン</source>
+        <translation>Kivora icon</translation>
+    </message>
+    <message>
+        <source>伏せたカード、%1行%2列</source>
+        <translation>hidden card, row %1, column %2</translation>
+    </message>
+    <message>
+        <source>カードなし、%1行%2列</source>
+        <translation>no card, row %1, column %2</translation>
+    </message>
+    <message>
+        <source>残っていたカード %1</source>
+        <translation>card left: %1</translation>
+    </message>
+    <message>
+        <source>チャレンジの画面</source>
+        <translation>challenge screen</translation>
+    </message>
+    <message>
+        <source>四角、%1行%2列</source>
+        <translation>square, row %1, column %2</translation>
+    </message>
+    <message>
+        <source>スタートの白い丸</source>
+        <translation>start circle</translation>
+    </message>
 </context>
 </TS>
