@@ -150,14 +150,21 @@ void TControl::SetAccessibleNaming(std::function<TPhrase(const String& Caption)>
     ApplyAccessibleTexts();
 }
 
-// Qt announces a name or a description that differs from the one before.
 void TControl::ApplyAccessibleTexts()
 {
     if (!FWidget)
         return;
     const TPhrase name = FAccessibleNaming ? FAccessibleNaming(Caption()) : FAccessibleName;
-    FWidget->setAccessibleName(QStr(name.Shown()));
-    FWidget->setAccessibleDescription(QStr(FAccessibleDescription.Shown()));
+    const QString shown = QStr(name.Shown()), description = QStr(FAccessibleDescription.Shown());
+    const bool renamed = shown != FWidget->accessibleName(), redescribed = description != FWidget->accessibleDescription();
+    FWidget->setAccessibleName(shown);
+    FWidget->setAccessibleDescription(description);
+    // Told once the new texts are in place (not every Qt tells of these itself).
+    for (const auto& [changed, kind] : {std::pair{renamed, QAccessible::NameChanged}, std::pair{redescribed, QAccessible::DescriptionChanged}})
+        if (changed && QAccessible::isActive()) {
+            QAccessibleEvent event(FWidget, kind);
+            QAccessible::updateAccessibility(&event);
+        }
 }
 
 String TControl::AccessibleName() const
