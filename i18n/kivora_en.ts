@@ -40,6 +40,14 @@
         <extracomment>The rate of trials answered right.</extracomment>
         <translation>Correct (%)</translation>
     </message>
+    <message>
+        <source>表示時間ごとの正解率</source>
+        <translation>Rate right by display time</translation>
+    </message>
+    <message>
+        <source>セッションごとの正解率</source>
+        <translation>Rate right over the sessions</translation>
+    </message>
 </context>
 <context>
     <name>DateAxis</name>
@@ -1130,6 +1138,18 @@ The help page: %1</translation>
     <message>
         <source>スタートの白い丸</source>
         <translation>start circle</translation>
+    </message>
+    <message>
+        <source>表示時間ごとの結果</source>
+        <translation>Results by display time</translation>
+    </message>
+    <message>
+        <source>チャレンジのセッション</source>
+        <translation>Challenge sessions</translation>
+    </message>
+    <message>
+        <source>最短時間（%1〜%2枚）</source>
+        <translation>Best times, %1 to %2 cards</translation>
     </message>
 </context>
 </TS>

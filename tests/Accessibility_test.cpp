@@ -125,7 +125,8 @@ TEST_F(Accessible, EveryControlOfTheGamesWindowsHasARoleAndANameInTheLanguageInU
                 // What a player presses, types in or reads has a name; a frame or a filler need not.
                 const bool acted = role == QAccessible::Button || role == QAccessible::EditableText ||
                                    role == QAccessible::CheckBox || role == QAccessible::RadioButton ||
-                                   role == QAccessible::ColumnHeader || role == QAccessible::Graphic;
+                                   role == QAccessible::ColumnHeader || role == QAccessible::Graphic ||
+                                   role == QAccessible::Table;
                 if (acted) {
                     EXPECT_FALSE(name.trimmed().isEmpty()) << "a control of role " << role << " without a name";
                     ++named;
@@ -156,6 +157,9 @@ TEST_F(Accessible, TheShortestTimeGridsAreTablesWhoseCellsReadAsTheGridShowsThem
             QAccessibleInterface* access = Of(grid->Widget());
             ASSERT_TRUE(access);
             EXPECT_EQ(access->role(), QAccessible::Table);
+            EXPECT_EQ(Name(access), language == TLanguage::English
+                                        ? (grid == ShTimeForm->StrColGrid1 ? "Best times, 2 to 8 cards" : "Best times, 9 to 16 cards")
+                                        : (grid == ShTimeForm->StrColGrid1 ? "最短時間（2〜8枚）" : "最短時間（9〜16枚）"));
             QAccessibleTableInterface* table = access->tableInterface();
             ASSERT_TRUE(table);
             ASSERT_EQ(table->rowCount(), grid->RowCount());
