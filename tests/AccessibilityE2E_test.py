@@ -2,8 +2,9 @@
 """The game as the desktop's assistive tools find it, through the desktop's own
 accessibility bus (AT-SPI) on an X server of the test's own: the main window's buttons by
 role and name, スタート pressed through its accessible action, the cards' new names read
-back and their changes heard as events, a card pressed the same way, and the names in
-English once the help menu's English is chosen through its accessible action.
+back and their changes heard as events, a card pressed the same way, the names in English
+once the help menu's English is chosen through its accessible action, and the shortest
+times' tables with their headings and cells.
 
 Usage: AccessibilityE2E_test.py KVRGAME
 
@@ -211,7 +212,34 @@ def inside(game_path):
                 expected = "no card, " + place_en[k]
             check(x == expected, "card %d in English: %r, not %r" % (k, x, expected))
         check(not any(re.search("[\u3000-\u9fff]", x) for x in names), "no Japanese left: %s" % names)
-        print("PASS: the cards, the start button and the language switch as the tools read them")
+
+        # The shortest times, opened from the game menu the same way: its tables of cells.
+        def menu_item(name):
+            found = pyatspi.findAllDescendants(window, lambda a: a.getRole() == pyatspi.ROLE_MENU_ITEM and a.name == name)
+            return found[0] if found else None
+
+        wait_for("the game menu's Best times", lambda: menu_item("Best times...")).queryAction().doAction(0)
+
+        def best_times():
+            for app in desktop:
+                if app is not None and app.get_process_id() == game.pid:
+                    for w in app:
+                        if w is not None and w.name == "Best times":
+                            found = pyatspi.findAllDescendants(w, lambda a: a.getRole() == pyatspi.ROLE_TABLE)
+                            return found if len(found) == 2 else None
+            return None
+
+        tables = wait_for("the shortest-time tables", best_times)
+        check([t.name for t in tables] == ["Best times, 2 to 8 cards", "Best times, 9 to 16 cards"],
+              "the tables' names: %s" % [t.name for t in tables])
+        table = tables[0].queryTable()
+        check((table.nRows, table.nColumns) == (8, 2), "2 to 8 cards and a heading in two columns")
+        cells = [[table.getAccessibleAt(r, c) for c in range(2)] for r in range(3)]
+        check([[c.name for c in row] for row in cells] == [["Cards", "Time (s)"], ["2", "-"], ["3", "-"]],
+              "the table's cells: %s" % [[c.name for c in row] for row in cells])
+        check(cells[0][1].getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER and cells[1][1].getRole() == pyatspi.ROLE_TABLE_CELL,
+              "a heading and a cell: %s, %s" % (cells[0][1].getRoleName(), cells[1][1].getRoleName()))
+        print("PASS: the cards, the start button, the language switch and the shortest-time tables as the tools read them")
         return 0
     except Failure as failure:
         print("FAIL: %s" % failure)
