@@ -83,9 +83,19 @@ THistoryRow SampleRow(int N)
     for (int i = 0; i <= row.RightClicks && i < row.CardCount; ++i)
         row.ClickMs.push_back(400 * (i + 1) + N);
     row.NewShortest = N % 4 == 1;
-    if (row.Kind == THistoryKind::Challenge)
+    if (row.Kind == THistoryKind::Challenge) {
+        // A trial as the challenge makes one: five of 1 to 9, an answer's cell for each time.
+        row.CardCount = 5;
+        row.Sequential = false;
+        row.NumberLow = 1;
+        row.NumberHigh = 9;
+        row.RightClicks = std::min(row.RightClicks, 5);
+        row.ClickMs.resize(std::min<size_t>(row.ClickMs.size(), 2));
+        const std::vector<int> answers{39, N % 2 ? 17 : 0};
         row.Trial = THistoryTrial{N / 5 + 1, N % 30 + 1, N % 10 == 9 ? std::nullopt : std::optional<int32_t>(210000 + N),
-                                  {1, 4, 5, 8, 9}, {39, 0, 17, 8, 22}, {39, N % 2 ? 17 : 0}};
+                                  {1, 4, 5, 8, 9}, {39, 0, 17, 8, 22},
+                                  std::vector<int>(answers.begin(), answers.begin() + static_cast<long>(row.ClickMs.size()))};
+    }
     return row;
 }
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <map>
 
+static_assert(ChallengeCellCount == HistoryTrialCells, "the history checks a trial's cells against the challenge's grid");
+
 TChallengeTrial ChallengeTrialOfRow(const THistoryRow& Row)
 {
     TChallengeTrial trial;
