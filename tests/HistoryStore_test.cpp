@@ -645,10 +645,11 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     EXPECT_EQ(cell(0, 14), "新記録");
     EXPECT_EQ(cell(0, 20), "答えたマス");
     EXPECT_EQ(cell(0, 21), "画面上の表示時間(μs)");
+    EXPECT_EQ(cell(0, 22), "使えない値");
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         const THistoryRow& r = rows[static_cast<size_t>(n)];
-        ASSERT_EQ(read[n + 1].toArray().size(), 22);
+        ASSERT_EQ(read[n + 1].toArray().size(), 23);
         EXPECT_EQ(cell(n + 1, 0), IntToStr(r.Id));
         EXPECT_EQ(cell(n + 1, 1), IsoUtc(r.StartedUtcMs));
         EXPECT_EQ(cell(n + 1, 2), LocalDateTime(r.StartedUtcMs, r.UtcOffsetMinutes));
@@ -678,6 +679,7 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
         else
             EXPECT_EQ(trial, std::vector<String>(6));
         EXPECT_EQ(cell(n + 1, 21), r.PresentedUs ? IntToStr(*r.PresentedUs) : "");
+        EXPECT_EQ(cell(n + 1, 22), "");   // every value could be used
     }
     EXPECT_EQ(cell(5, 21), "316735");   // the challenge trial
 }

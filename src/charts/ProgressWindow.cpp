@@ -211,6 +211,12 @@ public:
         FFailed->setObjectName("ReadFailed");
         FFailed->setAlignment(Qt::AlignCenter);
         FFailed->setWordWrap(true);
+        // Beside the charts: rows of the history that could not be used, a history open
+        // read-only.
+        FNote = new QLabel(this);
+        FNote->setObjectName("ReadNote");
+        FNote->setWordWrap(true);
+        FNote->hide();
         FPages->addWidget(FEmpty);
         FPages->addWidget(FTabs);
         FPages->addWidget(FFailed);
@@ -239,6 +245,7 @@ public:
         // Tight, so that a window shrunk to a small screen leaves its charts the room.
         layout->setContentsMargins(6, 6, 6, 6);
         layout->setSpacing(4);
+        layout->addWidget(FNote);
         layout->addWidget(FPages);
         layout->addLayout(buttons);
 
@@ -257,6 +264,7 @@ public slots:
         FProblem = QString::fromStdString(FSource->ReadProblem());
         // A history that could not be read is not an empty one.
         ShowProblem();
+        ShowNote();
         FReadFailed = !FProblem.isEmpty();
         Redraw();
     }
@@ -301,10 +309,18 @@ private:
         for (QLabel* label : {FShowCountLabel, FMemoCountLabel})
             label->setText(tr("枚数(&N)："));
         FClose->setText(tr("閉じる(&C)"));
+        ShowNote();
     }
 
     // The reason comes from the history as it was told; only the window's words change.
     void ShowProblem() { FFailed->setText(tr("履歴を読み込めませんでした。\n") + FProblem); }
+    // The history's note, in the language in use.
+    void ShowNote()
+    {
+        const QString note = QString::fromStdString(FSource->ReadNote());
+        FNote->setText(note);
+        FNote->setVisible(!note.isEmpty());
+    }
 
     void Redraw(bool Counts = true)
     {
@@ -466,12 +482,13 @@ private:
         auto* axisX = new QValueAxis;
         axisX->setTitleText(tr("表示時間（秒）"));
         chart->addAxis(axisX, Qt::AlignBottom);
-        const int lowTenths = std::max(0, static_cast<int>(byTime.begin()->first / 100) - 1);
-        const int highTenths = static_cast<int>((byTime.rbegin()->first + 99) / 100) + 1;
+        // In 64 bits: the longest display time rounded up to a tenth overflows 32.
+        const int64_t lowTenths = std::max<int64_t>(0, byTime.begin()->first / 100 - 1);
+        const int64_t highTenths = (int64_t{byTime.rbegin()->first} + 99) / 100 + 1;
         ChartFit::KeepTicksFitting(chart, axisX,
                                    {ChartFit::NiceSteps(0.1, (highTenths - lowTenths) / 10.0, 8),
                                     [lowTenths, highTenths](double Step) {
-                                        const int tenths = static_cast<int>(std::lround(Step * 10));
+                                        const int64_t tenths = std::max<int64_t>(std::llround(Step * 10), 1);
                                         return ChartFit::TRange{lowTenths / tenths * tenths / 10.0,
                                                                 (highTenths + tenths - 1) / tenths * tenths / 10.0};
                                     },
@@ -649,6 +666,7 @@ private:
     QLabel* FEmpty;
     QLabel* FFailed;
     QLabel* FHover;
+    QLabel* FNote;
     QLabel *FShowCountLabel = nullptr, *FMemoCountLabel = nullptr;
     QPushButton* FClose;
     TFittingTabs* FTabs;

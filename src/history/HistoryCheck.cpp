@@ -401,7 +401,11 @@ TPhrase TUnusableRows::Note() const
     return TPhrase(Texts::Ja("履歴の %n 行は使えない値があるため除きました（%1）。", nullptr, 0), {why}, FRows);
 }
 
-TPhrase ReadOnlyHistoryNote()
+TPhrase HistoryReadNote(const TUnusableRows& Unusable, bool ReadOnly)
 {
-    return Texts::Ja("履歴ファイルは読み取り専用で開いています。新しいラウンドは記録されません。");
+    const TPhrase note = Unusable.Note();
+    if (!ReadOnly)
+        return note;
+    const TPhrase readOnly(Texts::Ja("履歴ファイルは読み取り専用で開いています。新しいラウンドは記録されません。"));
+    return note.empty() ? readOnly : note + TPhrase("\n") + readOnly;
 }

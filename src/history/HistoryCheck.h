@@ -96,5 +96,6 @@ TPhrase FaultText(THistoryFault Fault);
 // The faults of a row in one text, for the export: "rounds.shown_ms：範囲外".
 TPhrase FaultsText(const std::vector<TFieldFault>& Faults);
 
-// The note of a history opened read-only: what is shown is there, new rounds are not kept.
-TPhrase ReadOnlyHistoryNote();
+// What a reader of the history says beside what it shows: the rows it could not use, and,
+// for a history open read-only, that new rounds are not kept; "" when neither.
+TPhrase HistoryReadNote(const TUnusableRows& Unusable, bool ReadOnly);
