@@ -21,6 +21,8 @@
 #include <QChart>
 #include <QChartView>
 #include <QFontMetrics>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QTabWidget>
 #include <QValueAxis>
@@ -259,6 +261,7 @@ protected:
     {
         if (FOtherUser)
             ::setfsuid(0);
+        FOtherUser = false;
         ::chmod(Folder.Folder().c_str(), 0700);
         SetSaveFileAskForTesting(nullptr);
         RemoveHistory();
@@ -290,13 +293,13 @@ protected:
     // ordinary user's file-system identity (root reads and writes everything).
     void MakeFolderReadOnly()
     {
+        for (const auto& entry : std::filesystem::directory_iterator(Folder.Folder()))
+            ::chmod(entry.path().c_str(), 0644);
+        ::chmod(Folder.Folder().c_str(), 0555);
         if (::geteuid() == 0) {
-            for (const auto& entry : std::filesystem::directory_iterator(Folder.Folder()))
-                ::chmod(entry.path().c_str(), 0644);
             ::setfsuid(65534);
             FOtherUser = true;
         }
-        ::chmod(Folder.Folder().c_str(), 0555);
     }
 
     TLabPlay* Play = nullptr;
@@ -362,21 +365,20 @@ TEST_F(HistoryReadWindows, TheSessionsListTellsTheTrialsItCannotUse)
 }
 
 // An intact history in a folder this user may not write: the charts, the sessions list and
-// the export show it and say that new rounds are not kept; a round played is told once, as a
-// failed write, and the file stays as it was.
+// the export show it and say that new rounds are not kept; the file and the folder stay as
+// they were.
 TEST_F(HistoryReadWindows, AReadOnlyFolderStillShowsTheHistory)
 {
     InstalledHistory()->Store().Close();
     WriteKnownHistory(Db());
     const Bytes before = ReadFileBytes(Db());
     ASSERT_FALSE(std::filesystem::exists(Db() + "-wal"));
-    TTestFolder elsewhere;
-    ::chmod(elsewhere.Folder().c_str(), 0777);
+    QTemporaryDir elsewhere;   // not the program's folder
+    ::chmod(elsewhere.path().toLocal8Bit().constData(), 0777);
     MakeFolderReadOnly();
-
     QWidget* window = OpenCharts();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->findChild<QWidget*>("ChartTabs")->isVisibleTo(window), true);
+    EXPECT_TRUE(window->findChild<QWidget*>("ChartTabs")->isVisibleTo(window));
     EXPECT_EQ(ChartsNote(window), "履歴ファイルは読み取り専用で開いています。新しいラウンドは記録されません。");
     window->hide();
 
@@ -386,7 +388,7 @@ TEST_F(HistoryReadWindows, AReadOnlyFolderStillShowsTheHistory)
     EXPECT_EQ(form->ReadNote->Caption(), "履歴ファイルは読み取り専用で開いています。新しいラウンドは記録されません。");
     form->Hide();
 
-    const String path = elsewhere.Path("export.csv");
+    const String path = elsewhere.path().toStdString() + "/export.csv";
     SetSaveFileAskForTesting([&path](const String&) { return path; });
     mainform->MainMenu1->Items()->Items(2)->Items(1)->Click();   // 記録 → CSVに書き出す
     ASSERT_FALSE(Dialogs->Boxes.empty());
@@ -436,16 +438,17 @@ TEST_F(HistoryReadWindows, AHundredThousandSessionsAreListedWhole)
     EXPECT_LE(QFontMetrics(grid->Widget()->font()).horizontalAdvance("100000") + 4, grid->ColWidths(0));
     // The chart's session axis: labels that fit, each a session's number.
     ASSERT_NE(form->Chart, nullptr);
-    auto* view = form->Chart->findChild<QChartView*>();
+    auto* view = qobject_cast<QChartView*>(form->Chart) ? qobject_cast<QChartView*>(form->Chart) : form->Chart->findChild<QChartView*>();
     ASSERT_NE(view, nullptr);
-    QApplication::processEvents();
-    for (QAbstractAxis* a : view->chart()->axes(Qt::Horizontal))
-        if (auto* axis = qobject_cast<QCategoryAxis*>(a)) {
-            const QStringList labels = axis->categoriesLabels();
-            ASSERT_FALSE(labels.isEmpty());
-            for (const QString& label : labels)
-                EXPECT_FALSE(label.contains(QChar(0x2026))) << label.toStdString();
-        }
+    QTest::qWait(200);
+    // As drawn: every label of the chart whole, the sessions' numbers among them.
+    QStringList drawn;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            drawn << text->toPlainText();
+    EXPECT_TRUE(drawn.contains("100000")) << drawn.join(" | ").toStdString();
+    for (const QString& text : drawn)
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
 }
 
 } // namespace
