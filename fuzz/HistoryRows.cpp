@@ -4,6 +4,7 @@
 // the sessions list with each session's line and result, the sessions' chart. None may
 // crash, hang or overflow (the sanitizers watch); every row read is either usable, with its
 // values in their columns' ranges, or counted; the export has a line for every row.
+#include "ChartData.h"
 #include "FuzzSupport.h"
 
 #include "history/HistoryCheck.h"
@@ -172,6 +173,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             },
             clicks);
     FUZZ_REQUIRE(read == stored);
+
+    // Each chart's figures, from the game's rounds that could be used, as the window reads them.
+    std::vector<TChartRound> rounds;
+    store.ForEachRead(
+        [&rounds](const THistoryRead& r) {
+            if (r.Usable() && r.Row.Kind == THistoryKind::Normal)
+                rounds.push_back({r.Row.StartedUtcMs, r.Row.UtcOffsetMinutes, r.Row.DisplayMode, r.Row.CardCount,
+                                  r.Row.ShownMs.value_or(-1), static_cast<int>(r.Row.Outcome)});
+        },
+        false);
+    const int64_t now = 1767607200000;
+    for (const auto& [count, tally] : ChartData::RatesByCount(rounds, now)) {
+        FUZZ_REQUIRE(tally.first.Rate() >= 0 && tally.first.Rate() <= 100 && tally.second.Played <= tally.first.Played);
+        const auto byTime = ChartData::RatesByShownTime(rounds, count);
+        const auto [low, high] = ChartData::ShownTimeTenths(byTime);
+        FUZZ_REQUIRE(low >= 0 && low < high);
+        ChartData::MemorisingTimes(rounds, count);
+    }
+    const auto [won, lost] = ChartData::DailyCounts(rounds, ChartData::LocalDay(now, 540));
+    FUZZ_REQUIRE(won.size() == static_cast<size_t>(ChartData::DailyDays) && lost.size() == won.size());
     FUZZ_REQUIRE(unusable.Count() <= read);
     FUZZ_REQUIRE((unusable.Count() == 0) == unusable.Note().empty());
 

@@ -2,6 +2,7 @@
 // against its column (a table of bad values, each counted as unusable, told, and exported as
 // stored and marked), the rows around it kept; a history that may only be read, still shown;
 // and a hundred thousand sessions listed whole.
+#include "ChartData.h"
 #include "CsvReader.h"
 #include "GameFixture.h"
 #include "history/History.h"
@@ -28,6 +29,7 @@
 #include <QValueAxis>
 
 #include <filesystem>
+#include <map>
 #include <sqlite3.h>
 #include <sys/fsuid.h>
 #include <unistd.h>
@@ -244,6 +246,16 @@ TEST(HistoryCheck, AListIsDecimalNumbersBetweenSingleSpacesOnly)
     EXPECT_EQ(trial("1 2 3 4 99999999999999999999"), "trials.numerals：範囲外");
 }
 
+// The display time that froze the charts: its axis reckoned in whole tenths, past it.
+TEST(ChartFigures, TheLongestDisplayTimeRoundsUpWithoutOverflow)
+{
+    std::vector<TChartRound> rounds{{Jan5, 540, 0, 4, INT32_MAX, 0}, {Jan5, 540, 0, 4, 1000, 1}, {Jan5, 540, 0, 4, 1000, 0}};
+    const auto byTime = ChartData::RatesByShownTime(rounds, 4);
+    ASSERT_EQ(byTime.size(), 2u);
+    EXPECT_EQ(byTime.at(1000).Played, 2);
+    EXPECT_EQ(ChartData::ShownTimeTenths(byTime), (std::pair<int64_t, int64_t>{9, 21474837 + 1}));
+}
+
 // ---- The windows
 
 class HistoryReadWindows : public GameWindows {
@@ -443,12 +455,20 @@ TEST_F(HistoryReadWindows, AHundredThousandSessionsAreListedWhole)
     QTest::qWait(200);
     // As drawn: every label of the chart whole, the sessions' numbers among them.
     QStringList drawn;
+    std::map<QString, QRectF> places;
     for (QGraphicsItem* item : view->scene()->items())
-        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
             drawn << text->toPlainText();
-    EXPECT_TRUE(drawn.contains("100000")) << drawn.join(" | ").toStdString();
+            places[text->toPlainText()] = text->sceneBoundingRect();
+        }
+    ASSERT_TRUE(drawn.contains("100000")) << drawn.join(" | ").toStdString();
+    ASSERT_TRUE(drawn.contains("研究")) << drawn.join(" | ").toStdString();
     for (const QString& text : drawn)
         EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+    // The newest session's long number and the study's label beside it stand apart, with a
+    // clear gap between their letters (a text item holds a margin of 4 pixels on each side).
+    const QRectF last = places["100000"], study = places["研究"];
+    EXPECT_GE((study.left() + 4) - (last.right() - 4), 6) << last.right() << " " << study.left();
 }
 
 } // namespace
