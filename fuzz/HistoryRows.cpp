@@ -101,8 +101,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder()))
-        std::filesystem::remove(entry.path());
+    EmptyFuzzFolder();
     const String path = ProgramFolder() + HistoryFileName;
     THistoryStore(path).Count();   // a new history of the current layout
 
