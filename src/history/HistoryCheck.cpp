@@ -199,9 +199,27 @@ std::optional<THistoryFault> CheckValue(const TColumn& Column, const TStoredValu
     return std::nullopt;
 }
 
-size_t IndexOf(const std::vector<String>& Names, const String& Column)
+size_t IndexOf(const std::vector<String>& Names, std::string_view Column)
 {
     return static_cast<size_t>(std::find(Names.begin(), Names.end(), Column) - Names.begin());
+}
+
+// What the reading of every round needs of the columns, found once.
+struct TRoundLayout {
+    size_t Id, TrialRound;
+    std::vector<bool> OfTrial;   // a column of the trial's part
+};
+
+const TRoundLayout& RoundLayout()
+{
+    static const TRoundLayout layout = [] {
+        const std::vector<String>& names = HistoryRoundColumns();
+        TRoundLayout l{IndexOf(names, "rounds.id"), IndexOf(names, "trials.round"), {}};
+        for (const String& name : names)
+            l.OfTrial.push_back(name.starts_with("trials."));
+        return l;
+    }();
+    return layout;
 }
 
 // The checks between a round's values, once each is usable by itself.
@@ -272,12 +290,12 @@ const std::vector<String>& HistorySessionColumns()
     return names;
 }
 
-bool THistoryRead::Faulty(const String& Column) const
+bool THistoryRead::Faulty(std::string_view Column) const
 {
     return std::any_of(Faults.begin(), Faults.end(), [&Column](const TFieldFault& f) { return f.Column == Column; });
 }
 
-const TStoredValue& THistoryRead::StoredOf(const String& Column) const
+const TStoredValue& THistoryRead::StoredOf(std::string_view Column) const
 {
     static const TStoredValue none;
     const size_t at = IndexOf(HistoryRoundColumns(), Column);
@@ -288,16 +306,24 @@ THistoryRead CheckRound(std::vector<TStoredValue> Stored, bool WithClicks)
 {
     THistoryRead read;
     read.Stored = std::move(Stored);
+    CheckRead(read, WithClicks);
+    return read;
+}
+
+void CheckRead(THistoryRead& read, bool WithClicks)
+{
+    read.Row = THistoryRow();
+    read.Faults.clear();
     read.Stored.resize(RoundColumns().size());
     const auto& names = HistoryRoundColumns();
-    const bool hasRound = read.StoredOf("rounds.id").Type != TStoredValue::Null;
-    const bool hasTrial = read.StoredOf("trials.round").Type != TStoredValue::Null;
+    const TRoundLayout& layout = RoundLayout();
+    const bool hasRound = read.Stored[layout.Id].Type != TStoredValue::Null;
+    const bool hasTrial = read.Stored[layout.TrialRound].Type != TStoredValue::Null;
     if (!hasRound)
         read.Faults.push_back({"rounds", THistoryFault::NoRound});
     for (size_t i = 0; i < names.size(); ++i) {
         const TColumn& column = RoundColumns()[i];
-        const bool trialColumn = names[i].starts_with("trials.");
-        if (trialColumn ? !hasTrial : !hasRound)
+        if (layout.OfTrial[i] ? !hasTrial : !hasRound)
             continue;
         if (column.Rule == TRule::Clicks && !WithClicks)
             continue;
@@ -306,9 +332,9 @@ THistoryRead CheckRound(std::vector<TStoredValue> Stored, bool WithClicks)
     }
     if (!hasRound) {
         // Only the trial is stored: its round's number is the trial's.
-        if (read.StoredOf("trials.round").Type == TStoredValue::Integer)
-            read.Row.Id = read.StoredOf("trials.round").Number;
-        return read;
+        if (read.Stored[layout.TrialRound].Type == TStoredValue::Integer)
+            read.Row.Id = read.Stored[layout.TrialRound].Number;
+        return;
     }
     if (hasTrial)
         TrialOf(read.Row);
@@ -317,7 +343,6 @@ THistoryRead CheckRound(std::vector<TStoredValue> Stored, bool WithClicks)
     if (!read.Faulty("rounds.kind") && read.Row.Kind != THistoryKind::Challenge && hasTrial)
         read.Faults.push_back({"rounds.kind", THistoryFault::NotTrialRound});
     CheckTogether(read, WithClicks);
-    return read;
 }
 
 TSessionRead CheckSession(const std::vector<TStoredValue>& Stored)

@@ -11,6 +11,7 @@
 #include "platform/Texts.h"
 
 #include <map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -59,15 +60,17 @@ struct THistoryRead {
 
     bool Usable() const { return Faults.empty(); }
     // Whether Column (of HistoryRoundColumns()) holds a value that could not be used.
-    bool Faulty(const String& Column) const;
+    bool Faulty(std::string_view Column) const;
     // As stored, for the export: the value of Column.
-    const TStoredValue& StoredOf(const String& Column) const;
+    const TStoredValue& StoredOf(std::string_view Column) const;
 };
 
 // Checks a round's stored values (one per HistoryRoundColumns(), its trial's part NULL when
 // it has none; the round's part NULL when only its trial is stored). WithClicks: the click
 // times were read (else their column is NULL and left unchecked).
 THistoryRead CheckRound(std::vector<TStoredValue> Stored, bool WithClicks);
+// The same in place, of Read.Stored: for a reader of many rows, which keeps one THistoryRead.
+void CheckRead(THistoryRead& Read, bool WithClicks);
 
 // A session read back, as CheckRound does a round.
 struct TSessionRead {

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
 #include <memory>
@@ -708,7 +709,10 @@ void THistoryStore::Select(const std::vector<String>& Queries, const std::functi
             Fail(Texts::Ja("読み込めません"), statements.back()->Code());
         pending.push_back(step(*statements.back()));
     }
+    THistoryRead read;
     const int columns = static_cast<int>(HistoryRoundColumns().size());
+    const int clicks = 1 + static_cast<int>(std::find(HistoryRoundColumns().begin(), HistoryRoundColumns().end(), "rounds.clicks") -
+                                            HistoryRoundColumns().begin());
     for (;;) {
         size_t next = statements.size();
         for (size_t i = 0; i < statements.size(); ++i)
@@ -718,13 +722,12 @@ void THistoryStore::Select(const std::vector<String>& Queries, const std::functi
         if (next == statements.size())
             return;
         TStatement& s = *statements[next];
-        std::vector<TStoredValue> stored;
-        stored.reserve(static_cast<size_t>(columns));
+        // One read for every row: its room is allocated once.
+        read.Stored.resize(static_cast<size_t>(columns));
         for (int c = 1; c <= columns; ++c)
-            stored.push_back(WithClicks || HistoryRoundColumns()[static_cast<size_t>(c - 1)] != "rounds.clicks"
-                                 ? StoredValue(s, c)
-                                 : TStoredValue());
-        Visit(CheckRound(std::move(stored), WithClicks));
+            read.Stored[static_cast<size_t>(c - 1)] = WithClicks || c != clicks ? StoredValue(s, c) : TStoredValue();
+        CheckRead(read, WithClicks);
+        Visit(read);
         pending[next] = step(s);
     }
 }
