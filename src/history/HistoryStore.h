@@ -4,7 +4,9 @@
 // alone from the first use on, in write-ahead-log mode) and written one transaction per
 // round, on the disk before Append returns. Every failure raises EHistoryError; a damaged
 // file is set aside, never deleted (see Open). A link in the file's place is followed, as
-// for the other data files.
+// for the other data files. A file this user may only read (or one in a folder where its
+// log cannot be made) is opened read-only: it is read as it is, and every write fails.
+// Every value read back is checked against its column's meaning (HistoryCheck.h).
 #include "history/HistoryRow.h"
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
