@@ -166,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
                 FUZZ_REQUIRE(row.NumberLow <= row.NumberHigh);
                 FUZZ_REQUIRE(!row.ShownMs || (*row.ShownMs >= 0 && *row.ShownMs <= 86400000));
                 FUZZ_REQUIRE(row.ClickMs.size() <= static_cast<size_t>(row.CardCount));
+                FUZZ_REQUIRE(row.ClickMs.empty() || row.ClickMs.back() <= 86400000);
                 if (row.Trial)
                     FUZZ_REQUIRE(row.Trial->Numerals.size() == static_cast<size_t>(row.CardCount) &&
                                  row.Trial->Cells.size() == row.Trial->Numerals.size());

@@ -131,6 +131,8 @@ const TBadValue BadValues[] = {
      13, "?hello", 1},
     {"ClickTimesCut", "UPDATE rounds SET clicks = X'E80780' WHERE id = 1", 1, {"rounds.clicks", THistoryFault::NotClickTimes},
      13, "?X'E80780'", 0},
+    {"ClickTimePastADay", "UPDATE rounds SET clicks = X'FFFFFFFF07' WHERE id = 4", 4,
+     {"rounds.clicks", THistoryFault::OutOfRange}, 13, "?X'FFFFFFFF07'", 0},
     {"UnknownOutcome", "UPDATE rounds SET outcome = 7 WHERE id = 1", 1, {"rounds.outcome", THistoryFault::UnknownValue}, 11,
      "?7", 0},
     {"UnknownKind", "UPDATE rounds SET kind = 9 WHERE id = 4", 4, {"rounds.kind", THistoryFault::UnknownValue}, 4, "?9", 0},
@@ -254,6 +256,17 @@ TEST(ChartFigures, TheLongestDisplayTimeRoundsUpWithoutOverflow)
     ASSERT_EQ(byTime.size(), 2u);
     EXPECT_EQ(byTime.at(1000).Played, 2);
     EXPECT_EQ(ChartData::ShownTimeTenths(byTime), (std::pair<int64_t, int64_t>{9, 21474837 + 1}));
+}
+
+// The median of two long first answers, in a session's result and its line in the list.
+TEST(ChallengeFigures, TheMedianOfTwoLongAnswersDoesNotOverflow)
+{
+    TChallengeTrial a, b;
+    a.DisplayMs = b.DisplayMs = 650;
+    a.AnswerMs = {INT32_MAX};
+    b.AnswerMs = {INT32_MAX - 2};
+    EXPECT_EQ(SummariseChallenge({a, b})[0].MedianFirstAnswerMs, INT32_MAX - 1);
+    EXPECT_EQ(SummariseWholeChallenge({a, b}).MedianFirstAnswerMs, INT32_MAX - 1);
 }
 
 // ---- The windows

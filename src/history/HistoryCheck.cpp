@@ -23,7 +23,7 @@ enum class TRule {
     Integer,   // a whole number from Low to High
     Known,     // a whole number among Known (a kind, an outcome)
     Numbers,   // decimal numbers from Low to High separated by single spaces
-    Clicks,    // the click times' packing
+    Clicks,    // the click times' packing, each time up to High
 };
 
 struct TColumn {
@@ -73,7 +73,7 @@ const std::vector<TColumn>& RoundColumns()
         {"rounds.outcome", TRule::Known, 0, 0, false, ValuesOf(HistoryOutcomes),
          [](THistoryRow& r, int64_t v) { r.Outcome = static_cast<THistoryOutcome>(v); }},
         {"rounds.right_cards", TRule::Integer, 0, MostCards, false, {}, [](THistoryRow& r, int64_t v) { r.RightClicks = static_cast<int>(v); }},
-        {"rounds.clicks", TRule::Clicks},
+        {"rounds.clicks", TRule::Clicks, 0, DayMs},
         {"rounds.new_shortest", TRule::Known, 0, 0, false, {0, 1}, [](THistoryRow& r, int64_t v) { r.NewShortest = v != 0; }},
         {"trials.round", TRule::Integer, INT64_MIN, INT64_MAX, false},
         {"trials.session", TRule::Integer, 1, INT64_MAX, false, {}, [](THistoryRow& r, int64_t v) { TrialOf(r).Session = v; }},
@@ -192,6 +192,9 @@ std::optional<THistoryFault> CheckValue(const TColumn& Column, const TStoredValu
         const auto times = UnpackClickTimes(reinterpret_cast<const uint8_t*>(Value.Bytes.data()), Value.Bytes.size());
         if (!times)
             return THistoryFault::NotClickTimes;
+        // From the hide to a click, no longer than a day, as the display's own time.
+        if (!times->empty() && times->back() > Column.High)
+            return THistoryFault::OutOfRange;
         Row.ClickMs = *times;
         return std::nullopt;
     }
