@@ -33,8 +33,8 @@ struct TColumn {
     bool Nullable = false;
     std::vector<int64_t> Known = {};
     // Puts a usable value into the row.
-    std::function<void(THistoryRow&, int64_t)> SetInteger = {};
-    std::function<void(THistoryRow&, const std::vector<int>&)> SetNumbers = {};
+    void (*SetInteger)(THistoryRow&, int64_t) = nullptr;
+    void (*SetNumbers)(THistoryRow&, const std::vector<int>&) = nullptr;
 };
 
 template <class TEnum, size_t N>
@@ -293,6 +293,11 @@ const std::vector<String>& HistorySessionColumns()
     return names;
 }
 
+bool IsTrialColumn(size_t I) { return RoundLayout().OfTrial.at(I); }
+
+size_t RoundKeyColumn() { return RoundLayout().Id; }
+size_t TrialKeyColumn() { return RoundLayout().TrialRound; }
+
 bool THistoryRead::Faulty(std::string_view Column) const
 {
     return std::any_of(Faults.begin(), Faults.end(), [&Column](const TFieldFault& f) { return f.Column == Column; });
@@ -324,8 +329,9 @@ void CheckRead(THistoryRead& read, bool WithClicks)
     const bool hasTrial = read.Stored[layout.TrialRound].Type != TStoredValue::Null;
     if (!hasRound)
         read.Faults.push_back({"rounds", THistoryFault::NoRound});
+    const std::vector<TColumn>& columns = RoundColumns();
     for (size_t i = 0; i < names.size(); ++i) {
-        const TColumn& column = RoundColumns()[i];
+        const TColumn& column = columns[i];
         if (layout.OfTrial[i] ? !hasTrial : !hasRound)
             continue;
         if (column.Rule == TRule::Clicks && !WithClicks)

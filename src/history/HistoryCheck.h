@@ -48,6 +48,11 @@ struct TFieldFault {
 
 // The columns of a round as the store reads them (its trial's part beside it), in order.
 const std::vector<String>& HistoryRoundColumns();
+// Whether column I of them is of the trial's part (trials.…), and where the two parts' keys
+// are among them.
+bool IsTrialColumn(size_t I);
+size_t RoundKeyColumn();
+size_t TrialKeyColumn();
 // The columns of a challenge session as the store reads them, in order.
 const std::vector<String>& HistorySessionColumns();
 
@@ -66,7 +71,8 @@ struct THistoryRead {
 };
 
 // Checks a round's stored values (one per HistoryRoundColumns(), its trial's part NULL when
-// it has none; the round's part NULL when only its trial is stored). WithClicks: the click
+// it has none; the round's part NULL when only its trial is stored). A part whose key
+// (rounds.id, trials.round) is NULL is not looked at. WithClicks: the click
 // times were read (else their column is NULL and left unchecked).
 THistoryRead CheckRound(std::vector<TStoredValue> Stored, bool WithClicks);
 // The same in place, of Read.Stored: for a reader of many rows, which keeps one THistoryRead.

@@ -722,10 +722,15 @@ void THistoryStore::Select(const std::vector<String>& Queries, const std::functi
         if (next == statements.size())
             return;
         TStatement& s = *statements[next];
-        // One read for every row: its room is allocated once.
+        // One read for every row: its room is allocated once. A part whose key is NULL
+        // (a round without a trial, a trial without its round) is NULL throughout.
         read.Stored.resize(static_cast<size_t>(columns));
-        for (int c = 1; c <= columns; ++c)
-            read.Stored[static_cast<size_t>(c - 1)] = WithClicks || c != clicks ? StoredValue(s, c) : TStoredValue();
+        const bool round = sqlite3_column_type(s, 1 + static_cast<int>(RoundKeyColumn())) != SQLITE_NULL;
+        const bool trial = sqlite3_column_type(s, 1 + static_cast<int>(TrialKeyColumn())) != SQLITE_NULL;
+        for (int c = 1; c <= columns; ++c) {
+            const bool part = IsTrialColumn(static_cast<size_t>(c - 1)) ? trial : round;
+            read.Stored[static_cast<size_t>(c - 1)] = part && (WithClicks || c != clicks) ? StoredValue(s, c) : TStoredValue();
+        }
         CheckRead(read, WithClicks);
         Visit(read);
         pending[next] = step(s);
