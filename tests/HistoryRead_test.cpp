@@ -4,7 +4,7 @@
 // and a hundred thousand sessions listed whole.
 #include "ChartData.h"
 #include "CsvReader.h"
-#include "GameFixture.h"
+#include "LabFixture.h"
 #include "history/History.h"
 #include "history/HistoryCheck.h"
 #include "history/HistoryCsv.h"
@@ -271,17 +271,8 @@ TEST(ChallengeFigures, TheMedianOfTwoLongAnswersDoesNotOverflow)
 
 // ---- The windows
 
-class HistoryReadWindows : public GameWindows {
+class HistoryReadWindows : public LabWindows {
 protected:
-    void SetUp() override
-    {
-        GameWindows::SetUp();
-        Play = InstallLab(mainform, &Menu);
-        InstallHistory();   // after the lab, as the program does
-        SetChartsModuleForTesting(KVR_CHARTS_MODULE);
-        ShowMain();
-    }
-
     void TearDown() override
     {
         if (FOtherUser)
@@ -289,18 +280,10 @@ protected:
         FOtherUser = false;
         ::chmod(Folder.Folder().c_str(), 0700);
         SetSaveFileAskForTesting(nullptr);
-        RemoveHistory();
-        SetChartsModuleForTesting("");
-        GameWindows::TearDown();
+        LabWindows::TearDown();
     }
 
     String Db() const { return Folder.Path("History.db"); }
-
-    TChallengeSessionsForm* OpenSessions()
-    {
-        Menu.Sessions->Click();
-        return static_cast<TChallengeSessionsForm*>(mainform->FindComponent("ChallengeSessionsForm"));
-    }
 
     QWidget* OpenCharts()
     {
@@ -327,8 +310,6 @@ protected:
         }
     }
 
-    TLabPlay* Play = nullptr;
-    TLabMenu Menu;
     bool FOtherUser = false;
 };
 
