@@ -943,9 +943,9 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
     const auto rows = Rows();
     for (int i = 0; i < 2; ++i) {
         const QJsonArray line = lines[i + 1].toArray();
-        // Six a challenge trial's own, then the time on the screen, then a level round's run
-        // and level.
-        ASSERT_EQ(line.size(), 24);
+        // Six a challenge trial's own, the time on the screen, a level round's run and level,
+        // the values not used.
+        ASSERT_EQ(line.size(), 25);
         EXPECT_EQ(line[0].toString().toStdString(), IntToStr(rows[static_cast<size_t>(i)].Id));
         // The local time beside the UTC one, to the second, as a spreadsheet reads it.
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(rows[static_cast<size_t>(i)].StartedUtcMs);
@@ -957,6 +957,7 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
         EXPECT_EQ(line[21].toString(), "");
         EXPECT_EQ(line[22].toString(), "");
         EXPECT_EQ(line[23].toString(), "");
+        EXPECT_EQ(line[24].toString(), "") << "every value used";
     }
     // Where it went.
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);

@@ -505,14 +505,14 @@ TEST_F(LevelMode, ARunGrowsWithEachWinAndEndsAtTheThirdStrike)
     const QStringList lines = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
                                   .split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 8);   // the header and the rounds (the game's round under way is not one yet)
-    EXPECT_TRUE(lines[0].endsWith(",画面上の表示時間(μs),レベルの回,レベル")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(",画面上の表示時間(μs),レベルの回,レベル,使えない値")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(",,")) << "a masking round has neither";
     const QStringList first = lines[2].split(',');
     EXPECT_EQ(first[4], "レベル");
-    EXPECT_EQ(first.mid(first.size() - 2), (QStringList{"1", "4"}));
-    EXPECT_EQ(lines[6].split(',').mid(22), (QStringList{"1", "6"}));
-    EXPECT_EQ(lines[7].split(',').mid(22), (QStringList{"2", "4"}));
-    EXPECT_EQ(lines[8].split(',').mid(22), (QStringList{"2", "5"}));
+    EXPECT_EQ(first.mid(22), (QStringList{"1", "4", ""}));
+    EXPECT_EQ(lines[6].split(',').mid(22), (QStringList{"1", "6", ""}));
+    EXPECT_EQ(lines[7].split(',').mid(22), (QStringList{"2", "4", ""}));
+    EXPECT_EQ(lines[8].split(',').mid(22), (QStringList{"2", "5", ""}));
 
     // The progress window's level tab: the best level of today, the runs' rounds.
     SetChartsModuleForTesting(KVR_CHARTS_MODULE);

@@ -5,6 +5,7 @@
 // language changes, the window shows them again and draws its chart anew.
 #include "history/ProgressSource.h"
 
+#include "ChartData.h"
 #include "ChartFit.h"
 #include "DateAxis.h"
 #include "FittingTabs.h"
@@ -44,36 +45,7 @@
 
 namespace {
 
-constexpr int64_t DayMs = 24LL * 60 * 60 * 1000;
-constexpr int RecentDays = 7;
-constexpr int DailyDays = 28;   // the last four weeks
-constexpr int RecentRuns = 30;  // the level runs charted one by one
-
-bool Finished(const TChartRound& R) { return R.Outcome == 0 || R.Outcome == 1; }
-bool LevelRound(const TChartRound& R) { return R.LevelRun != 0; }
-
-struct TTally {
-    int Won = 0, Played = 0;
-    void Add(const TChartRound& R)
-    {
-        ++Played;
-        Won += R.Outcome == 0;
-    }
-    double Rate() const { return Played ? 100.0 * Won / Played : 0.0; }
-};
-
-// The local day of a moment, as a day number since 1970, in the offset it was played in.
-int64_t LocalDay(int64_t UtcMs, int32_t OffsetMinutes)
-{
-    const int64_t local = UtcMs + int64_t{OffsetMinutes} * 60000;
-    return local >= 0 ? local / DayMs : (local - DayMs + 1) / DayMs;
-}
-
-int DayIndex(const TChartRound& R, int64_t Today)
-{
-    const int64_t back = Today - LocalDay(R.StartedUtcMs, R.UtcOffsetMinutes);
-    return back >= 0 && back < DailyDays ? static_cast<int>(DailyDays - 1 - back) : -1;
-}
+using namespace ChartData;
 
 QChart* NewChart(QChartView* View, const QString& Title)
 {
@@ -185,10 +157,6 @@ std::vector<QDate> LastDays(int64_t Today)
     return dates;
 }
 
-// Each round's place among the last DailyDays days of the player's clock (its own offset
-// when it was played), today last; -1 outside them.
-int DayIndex(const TChartRound& R, int64_t Today);
-
 // The axis under a bar per day: a date under every seventh bar, from today back (28 dates
 // side by side do not fit under bars this narrow; each bar's own date is told on hover).
 // Today's date stands under the last bar, half a bar from the axis's end: the chart's
@@ -259,6 +227,12 @@ public:
         FFailed->setObjectName("ReadFailed");
         FFailed->setAlignment(Qt::AlignCenter);
         FFailed->setWordWrap(true);
+        // Beside the charts: rows of the history that could not be used, a history open
+        // read-only.
+        FNote = new QLabel(this);
+        FNote->setObjectName("ReadNote");
+        FNote->setWordWrap(true);
+        FNote->hide();
         FPages->addWidget(FEmpty);
         FPages->addWidget(FTabs);
         FPages->addWidget(FFailed);
@@ -293,6 +267,7 @@ public:
         // Tight, so that a window shrunk to a small screen leaves its charts the room.
         layout->setContentsMargins(6, 6, 6, 6);
         layout->setSpacing(4);
+        layout->addWidget(FNote);
         layout->addWidget(FPages);
         layout->addLayout(buttons);
 
@@ -314,6 +289,7 @@ public slots:
         FProblem = QString::fromStdString(FSource->ReadProblem());
         // A history that could not be read is not an empty one.
         ShowProblem();
+        ShowNote();
         FReadFailed = !FProblem.isEmpty();
         Redraw();
     }
@@ -368,10 +344,18 @@ private:
         FLevelView->setItemText(0, tr("日ごとの最高レベル"));
         FLevelView->setItemText(1, tr("回ごとのラウンド数"));
         FClose->setText(tr("閉じる(&C)"));
+        ShowNote();
     }
 
     // The reason comes from the history as it was told; only the window's words change.
     void ShowProblem() { FFailed->setText(tr("履歴を読み込めませんでした。\n") + FProblem); }
+    // The history's note, in the language in use.
+    void ShowNote()
+    {
+        const QString note = QString::fromStdString(FSource->ReadNote());
+        FNote->setText(note);
+        FNote->setVisible(!note.isEmpty());
+    }
 
     void Redraw(bool Counts = true)
     {
@@ -460,15 +444,7 @@ private:
 
     void FillRates()
     {
-        std::map<int, std::pair<TTally, TTally>> byCount;   // all time, last 7 days
-        for (const TChartRound& r : FRounds) {
-            if (!Finished(r))
-                continue;
-            auto& [all, recent] = byCount[r.CardCount];
-            all.Add(r);
-            if (r.StartedUtcMs >= FNow - RecentDays * DayMs)
-                recent.Add(r);
-        }
+        const auto byCount = RatesByCount(FRounds, FNow);   // all time, last 7 days
         QChart* chart = NewChart(FRate->View, tr("枚数別の成功率（棒の下は回数：全期間 / 最近7日）"));
         if (byCount.empty())
             return FRate->ShowNote(tr("まだ成功・失敗で終わったラウンドがありません。"));
@@ -521,10 +497,7 @@ private:
     {
         const int count = FShowCount->currentData().toInt();
         QChart* chart = NewChart(FShow->View, tr("時間一定モード %n 枚：表示時間ごとの成功率", nullptr, count));
-        std::map<int32_t, TTally> byTime;
-        for (const TChartRound& r : FRounds)
-            if (Finished(r) && r.DisplayMode == 0 && r.CardCount == count && r.ShownMs >= 0)
-                byTime[r.ShownMs].Add(r);
+        const std::map<int32_t, TTally> byTime = RatesByShownTime(FRounds, count);
         if (byTime.empty())
             return FShow->ShowNote(tr("時間一定モードで終わったラウンドがまだありません。"));
         auto* series = new QLineSeries;
@@ -537,12 +510,11 @@ private:
         auto* axisX = new QValueAxis;
         axisX->setTitleText(tr("表示時間（秒）"));
         chart->addAxis(axisX, Qt::AlignBottom);
-        const int lowTenths = std::max(0, static_cast<int>(byTime.begin()->first / 100) - 1);
-        const int highTenths = static_cast<int>((byTime.rbegin()->first + 99) / 100) + 1;
+        const auto [lowTenths, highTenths] = ShownTimeTenths(byTime);
         ChartFit::KeepTicksFitting(chart, axisX,
                                    {ChartFit::NiceSteps(0.1, (highTenths - lowTenths) / 10.0, 8),
                                     [lowTenths, highTenths](double Step) {
-                                        const int tenths = static_cast<int>(std::lround(Step * 10));
+                                        const int64_t tenths = std::max<int64_t>(std::llround(Step * 10), 1);
                                         return ChartFit::TRange{lowTenths / tenths * tenths / 10.0,
                                                                 (highTenths + tenths - 1) / tenths * tenths / 10.0};
                                     },
@@ -572,11 +544,10 @@ private:
         QChart* chart = NewChart(FMemo->View, tr("時間計測モード %n 枚：成功したラウンドの記憶時間", nullptr, count));
         QList<QPointF> points;
         double longest = 0;
-        for (const TChartRound& r : FRounds)
-            if (r.Outcome == 0 && r.DisplayMode == 1 && r.CardCount == count && r.ShownMs >= 0) {
-                points.append({static_cast<qreal>(r.StartedUtcMs), r.ShownMs / 1000.0});
-                longest = std::max(longest, r.ShownMs / 1000.0);
-            }
+        for (const auto& [started, ms] : MemorisingTimes(FRounds, count)) {
+            points.append({static_cast<qreal>(started), ms / 1000.0});
+            longest = std::max(longest, ms / 1000.0);
+        }
         if (points.isEmpty())
             return FMemo->ShowNote(tr("時間計測モードで成功したラウンドがまだありません。"));
         auto* times = new QScatterSeries;
@@ -652,10 +623,7 @@ private:
         const int32_t offsetNow = QDateTime::currentDateTime().offsetFromUtc() / 60;
         const int64_t today = LocalDay(FNow, offsetNow);
         // Each round on the day of the clock it was played by (its own offset).
-        std::vector<int> won(DailyDays, 0), lost(DailyDays, 0);
-        for (const TChartRound& r : FRounds)
-            if (const int day = DayIndex(r, today); Finished(r) && day >= 0)
-                ++(r.Outcome == 0 ? won : lost)[static_cast<size_t>(day)];
+        const auto [won, lost] = DailyCounts(FRounds, today);
         auto* wonSet = new QBarSet(tr("成功"));
         auto* lostSet = new QBarSet(tr("失敗"));
         wonSet->setColor(QColor(0x3C, 0x9A, 0x4F));
@@ -709,10 +677,7 @@ private:
     {
         QChart* chart = NewChart(FLevel->View, tr("日ごとの最高レベル（最近4週間）"));
         const int64_t today = LocalDay(FNow, QDateTime::currentDateTime().offsetFromUtc() / 60);
-        std::vector<int> best(DailyDays, 0);
-        for (const TChartRound& r : FLevels)
-            if (const int day = DayIndex(r, today); Finished(r) && day >= 0)
-                best[static_cast<size_t>(day)] = std::max(best[static_cast<size_t>(day)], r.Level);
+        const std::vector<int> best = DailyBestLevels(FLevels, today);
         auto* set = new QBarSet(tr("最高レベル"));
         set->setColor(QColor(0x4A, 0x6F, 0xB5));
         for (const int level : best)
@@ -741,24 +706,7 @@ private:
     // The rounds of each of the last runs, won and lost stacked: how long each run lasted.
     void FillLevelRuns()
     {
-        struct TRun {
-            int64_t Began = 0;
-            int Number = 0;   // as the CSV numbers the runs: every run in the history, oldest 1
-            int Won = 0, Lost = 0, Reached = 0;
-        };
-        std::vector<TRun> runs;   // in the order they began
-        std::map<int64_t, size_t> at;
-        for (const TChartRound& r : FLevels) {
-            const auto [found, added] = at.try_emplace(r.LevelRun, runs.size());
-            if (added)
-                runs.push_back({r.LevelRun, static_cast<int>(runs.size()) + 1});
-            TRun& run = runs[found->second];
-            if (Finished(r))
-                ++(r.Outcome == 0 ? run.Won : run.Lost);
-            run.Reached = std::max(run.Reached, Finished(r) ? r.Level : 0);
-        }
-        // A run left before any of its rounds ended has nothing to show.
-        std::erase_if(runs, [](const TRun& Run) { return Run.Won + Run.Lost == 0; });
+        const std::vector<TLevelRunFigures> runs = LevelRuns(FLevels);
         const size_t first = runs.size() > RecentRuns ? runs.size() - RecentRuns : 0;
         QChart* chart = NewChart(FLevel->View, tr("回ごとのラウンド数（最近%n回、成功と失敗）", nullptr,
                                                       static_cast<int>(runs.size() - first)));
@@ -792,11 +740,11 @@ private:
         series->attachAxis(CountAxis(chart, most, tr("ラウンド数")));
         ChartFit::Compact(chart, FLevel->View->font());
         KeepLastLabelInside(chart, axisX);
-        const std::vector<TRun> shown(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.end());
+        const std::vector<TLevelRunFigures> shown(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.end());
         connect(series, &QStackedBarSeries::hovered, this, [this, shown](bool on, int index) {
             if (!on || index < 0 || index >= static_cast<int>(shown.size()))
                 return ShowHover(QString());
-            const TRun& run = shown[static_cast<size_t>(index)];
+            const TLevelRunFigures& run = shown[static_cast<size_t>(index)];
             const QString began = QDateTime::fromMSecsSinceEpoch(run.Began).toString(tr("yyyy/M/d H:mm"));
             //: The run under the mouse: its number, when it began, its rounds (%n), won (%3), lost (%4) and the level reached (%5).
             ShowHover(tr("第%1回（%2）：%n回（成功 %3、失敗 %4）、レベル %5", nullptr, run.Won + run.Lost)
@@ -820,6 +768,7 @@ private:
     QLabel* FEmpty;
     QLabel* FFailed;
     QLabel* FHover;
+    QLabel* FNote;
     QLabel *FShowCountLabel = nullptr, *FMemoCountLabel = nullptr, *FLevelViewLabel = nullptr;
     QPushButton* FClose;
     TFittingTabs* FTabs;

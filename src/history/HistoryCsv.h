@@ -1,8 +1,11 @@
 #pragma once
 // The history as CSV (RFC 4180): a header row, then one line per round with every stored
-// field, lines ending in CR LF. The file starts with a UTF-8 byte-order mark, by which
+// field, lines ending in CR LF; a value the game could not use is written as stored,
+// marked. The file starts with a UTF-8 byte-order mark, by which
 // spreadsheet programs tell UTF-8 from the local code page.
 #include "history/HistoryRow.h"
+
+struct THistoryRead;
 #include "platform/SysUtils.h"
 
 #include <map>
@@ -15,6 +18,11 @@ String CsvField(const String& Text);
 String CsvHeader();
 // RunNumber: a level round's run as the file numbers it (see TCsvRunNumbers).
 String CsvLine(const THistoryRow& Row, int RunNumber = 0);
+// A round as read back: a value that could not be used is written as stored after
+// UnusableMark (nothing for a field made of more than one value), and the line's last
+// field says which and why.
+String CsvLine(const THistoryRead& Read, int RunNumber = 0);
+inline const char* const UnusableMark = "?";
 
 // The level runs of a file numbered 1, 2, … in the order they first appear: the file's rows
 // are oldest first, so the oldest run is 1.
