@@ -506,7 +506,9 @@ TEST_P(DamagedHistory, IsSetAsideWithTheDateAndANewHistoryStarts)
     std::vector<String> told;
     THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });
 
-    EXPECT_TRUE(history.Append(SampleRow(3)));
+    history.Append(SampleRow(3));
+    EXPECT_TRUE(history.Flush());
+    history.Store();   // what the writer told, told on this thread
 
     std::vector<String> aside;
     for (const auto& entry : std::filesystem::directory_iterator(Folder.Folder()))
@@ -534,7 +536,9 @@ TEST_F(HistoryStore, AFileOfALaterFileFormatIsLeftAlone)
     WriteFileBytes(DbPath(), later);
     std::vector<String> told;
     THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });
-    EXPECT_FALSE(history.Append(SampleRow(1)));
+    history.Append(SampleRow(1));
+    EXPECT_FALSE(history.Flush());
+    history.Store();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(told[0].starts_with("履歴ファイル " + DbPath() + " を開けません（新しい版のゲームが作った形式です）")) << told[0];
     EXPECT_EQ(ReadFileBytes(DbPath()), later);
@@ -546,7 +550,9 @@ TEST_F(HistoryStore, AnotherDatabaseInItsPlaceIsSetAsideToo)
     const Bytes before = ReadFileBytes(DbPath());
     std::vector<String> told;
     THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });
-    EXPECT_TRUE(history.Append(SampleRow(3)));
+    history.Append(SampleRow(3));
+    EXPECT_TRUE(history.Flush());
+    history.Store();
     ASSERT_EQ(told.size(), 1u);
     // Told as what it is: no history of ours, and not damaged.
     EXPECT_TRUE(told[0].starts_with("履歴ファイル " + DbPath() + " は Kivora の履歴ではないため、" + Folder.Path("History-foreign-")))

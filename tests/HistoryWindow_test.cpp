@@ -850,10 +850,12 @@ TEST_F(HistoryWindow, RoundsThatEndWhileItIsOpenAreAddedWithoutReadingTheHistory
     Store().Append(Round(HourMs, 0, 7, THistoryOutcome::Won, 1000));   // behind the game's back
     THistoryRow trial = Round(0, 0, 5, THistoryOutcome::Won, 650);
     trial.Kind = THistoryKind::Challenge;
-    ASSERT_TRUE(InstalledHistory()->Append(trial));
+    InstalledHistory()->Append(trial);
+    Settle();
     EXPECT_EQ(rateCategories(), (QStringList{"3枚<br>8 / 4", "5枚<br>3 / 3"})) << "a challenge trial reached the charts";
 
     PlayWin();
+    Settle();
     EXPECT_EQ(rateCategories(), (QStringList{"3枚<br>9 / 5", "5枚<br>3 / 3"}));
     // The daily chart, drawn when its tab is chosen, counts the round added too.
     auto* won = Series<QStackedBarSeries>("DailyChart", 0);

@@ -37,6 +37,9 @@ void ShowChallengeSessions(Tmainform* Form, TLabPlay* Play)
     if (THistory* history = InstalledHistory())
         if (!history->Use([&sessions](THistoryStore& store) { sessions = ReadChallengeSessions(store); }))
             problem = history->LastProblem();
+    // Trials that the history lacks, those of this run that it could not store yet among them.
+    if (problem.empty())
+        MarkMissingTrials(sessions, RunSessionAccounts());
     // The session under way is unfinished because it is not over yet, not because it stopped.
     MarkRunningSession(sessions, Play->ChallengeRunning() ? Play->Session()->StartedUtcMs() : 0);
     form->ShowSessions(std::move(sessions), problem);
