@@ -1,6 +1,6 @@
 #include "history/HistoryWriter.h"
 
-THistoryWriter::THistoryWriter() : FThread([this] { Loop(); }) {}
+THistoryWriter::THistoryWriter() = default;
 
 THistoryWriter::~THistoryWriter() { Close(); }
 
@@ -13,6 +13,10 @@ void THistoryWriter::Push(TWrite Write)
         FQueue.push_back(std::move(Write));
         FHeld = false;
         ++FAsked;
+        // Started with the first write: a run that keeps nothing has no thread, and the
+        // thread takes the identity of the one that gives the first write.
+        if (!FThread.joinable())
+            FThread = std::thread([this] { Loop(); });
     }
     FWake.notify_one();
 }
@@ -20,7 +24,7 @@ void THistoryWriter::Push(TWrite Write)
 bool THistoryWriter::Flush()
 {
     std::unique_lock lock(FLock);
-    if (FClosed)
+    if (FClosed || !FThread.joinable())
         return FQueue.empty();
     FHeld = false;
     ++FAsked;
