@@ -329,6 +329,74 @@ TEST_F(HistoryStore, TheTrialsAreReadApartFromTheRounds)
     EXPECT_EQ(trials, (std::vector<THistoryRow>{rows[1], rows[3]}));
 }
 
+// Rows that another program left behind never stop the game's own, nor join them: a trial
+// naming the next free round or session, a session of no trial at the top of the ids.
+struct TStrayCase {
+    const char* Name;
+    const char* Sql;
+};
+
+void PrintTo(const TStrayCase& c, std::ostream* out) { *out << c.Name; }
+
+class StrayRows : public HistoryStore, public ::testing::WithParamInterface<TStrayCase> {};
+
+TEST_P(StrayRows, NeverBlockNorJoinTheGamesRows)
+{
+    {
+        THistoryStore store(DbPath());
+        store.Count();   // made, at the current layout
+    }
+    TRawDb(DbPath()).Exec(GetParam().Sql);
+    const Bytes strayRows = [this] {
+        TRawDb raw(DbPath());
+        const auto rows = raw.Query("SELECT round, session, place FROM trials");
+        String text;
+        for (const auto& row : rows)
+            text += row[0] + " " + row[1] + " " + row[2] + ";";
+        return Bytes(text.begin(), text.end());
+    }();
+    THistoryStore store(DbPath());
+    THistoryRow round = SampleRow(1);
+    const int64_t roundId = store.Append(round);
+    THistoryRow trial = SampleRow(4);
+    ASSERT_TRUE(trial.Trial);
+    THistoryStore::TStoredTrial first, second;
+    ASSERT_NO_THROW(first = store.AppendTrial(trial, {0, 1765790000000, 540, 2, false}, false));
+    ASSERT_NO_THROW(second = store.AppendTrial(trial, {first.Session, 1765790000000, 540, 2, false}, true));
+    EXPECT_EQ(second.Session, first.Session);
+    store.Close();
+
+    TRawDb raw(DbPath());
+    // No stray trial names the game's round or session.
+    for (const int64_t id : {roundId, first.Round, second.Round})
+        EXPECT_EQ(raw.Query("SELECT count(*) FROM trials WHERE round = " + std::to_string(id))[0][0],
+                  id == roundId ? "0" : "1")
+            << id;
+    EXPECT_EQ(raw.Query("SELECT count(*) FROM trials WHERE session = " + std::to_string(first.Session))[0][0], "2");
+    EXPECT_EQ(raw.Query("SELECT finished, planned FROM sessions WHERE id = " + std::to_string(first.Session)),
+              (std::vector<std::vector<String>>{{"1", "2"}}));
+    // The stray rows as they were.
+    const auto rows = raw.Query("SELECT round, session, place FROM trials WHERE round NOT IN (" + std::to_string(first.Round) +
+                                ", " + std::to_string(second.Round) + ")");
+    String text;
+    for (const auto& row : rows)
+        text += row[0] + " " + row[1] + " " + row[2] + ";";
+    EXPECT_EQ(Bytes(text.begin(), text.end()), strayRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrayRows,
+    ::testing::Values(
+        TStrayCase{"TrialOfTheNextRound", "INSERT INTO trials VALUES(1, 7, 1, NULL, '1 2', '0 1', '0')"},
+        TStrayCase{"TrialOfTheNextSession", "INSERT INTO trials VALUES(40, 1, 1, NULL, '1 2', '0 1', '0')"},
+        TStrayCase{"TrialsOfBoth", "INSERT INTO trials VALUES(1, 1, 1, NULL, '1', '0', '0');"
+                                   "INSERT INTO trials VALUES(2, 2, 1, NULL, '1', '0', '0')"},
+        TStrayCase{"SessionAtTheTop", "INSERT INTO sessions VALUES(9223372036854775807, 0, 0, 30, 0)"},
+        TStrayCase{"RoundAtTheTop", "INSERT INTO rounds(id, started, utc_offset, mode, cards, sequential, low, high,"
+                                    " outcome, right_cards, clicks, new_shortest) VALUES(9223372036854775807, 0, 0, 0, 2,"
+                                    " 1, 1, 2, 0, 0, x'', 0)"}),
+    [](const auto& info) { return String(info.param.Name); });
+
 TEST_F(HistoryStore, AFileOfALaterLayoutIsLeftAlone)
 {
     TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 5;");
