@@ -1103,5 +1103,13 @@ The help page: %1</translation>
         <source>最高クリア枚数：&#x3000;&#x3000;%1</source>
         <translation>Most cards cleared:  %1</translation>
     </message>
+    <message>
+        <source>欠落%1</source>
+        <translation>%1 missing</translation>
+    </message>
+    <message>
+        <source>メモリーが足りません</source>
+        <translation>Not enough memory</translation>
+    </message>
 </context>
 </TS>
