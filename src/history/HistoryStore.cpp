@@ -286,6 +286,16 @@ String TextOfNumbers(const std::vector<int>& Numbers)
     return text;
 }
 
+// Marks a write under way for its time: a failure in it rolls back.
+class THistoryStore::TWriting {
+public:
+    explicit TWriting(bool& Flag) : FFlag(Flag) { FFlag = true; }
+    ~TWriting() { FFlag = false; }
+
+private:
+    bool& FFlag;
+};
+
 THistoryStore::THistoryStore(String Path) : FPath(std::move(Path)) {}
 
 THistoryStore::~THistoryStore() { Close(); }
@@ -300,8 +310,16 @@ void THistoryStore::Close()
 void THistoryStore::Fail(const String& Doing, int Code)
 {
     const TPhrase message(Texts::Ja("履歴ファイル %1 を%2（%3）"), {FPath, Doing, Reason(FDb, Code)});
-    // A connection that failed is dropped: the next use starts from a fresh open.
-    Close();
+    // A write that the disk or another program refused is rolled back and the connection
+    // kept, with its lock: the file stays this run's, and can still be read on a full disk.
+    // Any other failure drops the connection: the next use starts from a fresh open.
+    // The log gives back what the failed write took of the disk, which the game's own files
+    // may need.
+    if (FWriting && FDb && !IsDamage(Code)) {
+        sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(FDb, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    } else
+        Close();
     throw EHistoryError(message, IsDamage(Code));
 }
 
@@ -474,6 +492,7 @@ String THistoryStore::SetAside(bool Foreign)
 int64_t THistoryStore::Append(const THistoryRow& Row)
 {
     Open();
+    const TWriting writing(FWriting);
     // A failed step closes the connection, which rolls the transaction back.
     Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
     const int64_t id = Insert(Row);
@@ -487,6 +506,7 @@ THistoryStore::TStoredTrial THistoryStore::AppendTrial(const THistoryRow& Row, c
                                                        bool Finishes)
 {
     Open();
+    const TWriting writing(FWriting);
     // The session's row, the trial and the session's end go in together: a kill or a full
     // disk leaves the whole trial or none of it, never a session without its trial or a
     // session that ran to its end marked as stopped.
@@ -602,6 +622,7 @@ std::vector<THistorySession> THistoryStore::Sessions()
 void THistoryStore::AppendAll(const std::vector<THistoryRow>& Rows)
 {
     Open();
+    const TWriting writing(FWriting);
     Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
     for (const THistoryRow& row : Rows) {
         const int64_t id = Insert(row);

@@ -103,6 +103,8 @@ private:
     void Select(const char* Sql, const std::function<void(const THistoryRow&)>& Visit, bool WithClicks);
     [[noreturn]] void Fail(const String& Doing, int Code);
 
+    class TWriting;
+    bool FWriting = false;   // a write of rows under way (TWriting)
     String FPath;
     String FTarget;   // the file that FPath names, through its links
     bool FLaterFileFormat = false;   // its header, read before the library opened it
