@@ -275,13 +275,7 @@ TEST_F(HistoryFaults, AFullDiskIsToldAndTheRoundsAreKeptOnceThereIsRoom)
     // Room for the record files' replacements, one block at a time, but not for a page of
     // the history's log.
     const String filler = Disk() + "filler";
-    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
-    const Bytes block(4096, 0);
-    off_t size = 0;
-    while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
-        size += 4096;
-    ASSERT_EQ(::ftruncate(fd, size - 4096), 0);
-    ::close(fd);
+    ASSERT_TRUE(FillDiskLeaving(filler, 4096));
 
     PlayAndExpectRecorded();
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);

@@ -890,13 +890,7 @@ TEST_F(Lab, AFullDiskDuringASessionIsToldAndItsTrialsAreKeptOnceThereIsRoom)
     NoteNumeralsAtTheEndOfEachWait();
     // What the game's own files need to be replaced, but no page of the history's log.
     const String filler = disk + "filler";
-    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
-    const Bytes block(4096, 0);
-    off_t size = 0;
-    while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
-        size += 4096;
-    ASSERT_EQ(::ftruncate(fd, size - 4096), 0);
-    ::close(fd);
+    ASSERT_TRUE(FillDiskLeaving(filler, 4096));
 
     Menu.Begin->Click();
     for (int trial = 0; trial < 3; ++trial)
