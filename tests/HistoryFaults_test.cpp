@@ -234,6 +234,28 @@ TEST_F(HistoryFaults, AReadOnlyFileIsToldAndTheRecordFilesGoOn)
     EXPECT_EQ(ReadFileBytes(Db()), before);
 }
 
+// A box about the history never stands in a memorising time: a round dropped by a new deal
+// that cannot be kept is told once the new numbers are hidden.
+TEST_F(HistoryFaults, TheBoxAboutADroppedRoundWaitsForTheHide)
+{
+    std::filesystem::create_directory(Db());   // a folder in its place
+    WriteSettingsFile(11, 0, 2, 1);            // the timed mode
+    ShowMain();
+    Settle();
+    Press(mainform->Button1);   // shown
+    Press(mainform->Button1);   // hidden
+    ClickOrders(1, 1);
+    Press(mainform->Button1);   // a new deal drops the round, whose write fails
+    ASSERT_EQ(mainform->Button1->Caption(), "かくす");
+    Settle();
+    QTest::qWait(150);
+    EXPECT_TRUE(Dialogs->Boxes.empty()) << "told while the numbers were being memorised";
+    Press(mainform->Button1);   // hidden: the memorising time is over
+    QTest::qWait(150);
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_NE(Dialogs->Boxes[0].Text.find("同じ名前のフォルダーがあります"), String::npos) << Dialogs->Boxes[0].Text;
+}
+
 // ---- A damaged file: set aside, a new history, the player told where the old one is
 
 class DamagedInTheGame : public HistoryFaults, public ::testing::WithParamInterface<String> {};
