@@ -29,7 +29,7 @@ public:
 
     // The store, for the game's thread: what is queued is written first (as far as the file
     // takes it), and what the writer had to tell is told; the store is at the file of the
-    // moment when it is not open.
+    // moment when it is not open. It is the caller's until the next write is given.
     THistoryStore& Store();
 
     // Opens the file in the background, when it is not open yet: its check (every page
