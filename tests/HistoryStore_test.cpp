@@ -6,6 +6,7 @@
 #include "history/History.h"
 #include "history/HistoryCsv.h"
 #include "history/HistoryStore.h"
+#include "history/HistoryWriter.h"
 #include "CsvReader.h"
 #include "RunTool.h"
 #include "TestSupport.h"
@@ -18,6 +19,10 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -630,6 +635,50 @@ TEST_F(HistoryStore, AnotherDatabaseInItsPlaceIsSetAsideToo)
     const String aside = told[0].substr(told[0].find("、") + String("、").size(),
                                         told[0].find(" に移して") - told[0].find("、") - String("、").size());
     EXPECT_EQ(ReadFileBytes(aside), before);
+}
+
+// ---- The one writer
+
+// Writes run in the order given; one that fails stays at the head, with what comes after
+// it, and is tried again only when the next write comes or a Flush asks; what is left at
+// the end is counted.
+TEST(HistoryWriter, KeepsAFailedWriteAtTheHeadUntilTheNextOne)
+{
+    THistoryWriter writer;
+    std::mutex lock;
+    std::vector<int> done;
+    std::atomic<bool> full{true};
+    std::atomic<int> attempts{0};
+    const auto write = [&](int N) {
+        return [&, N] {
+            ++attempts;
+            if (full)
+                return false;
+            std::lock_guard hold(lock);
+            done.push_back(N);
+            return true;
+        };
+    };
+    writer.Push(write(1));
+    EXPECT_FALSE(writer.Flush());
+    EXPECT_FALSE(writer.Flush());
+    EXPECT_EQ(writer.Waiting(), 1u);
+    // Room again, but nothing asks: the writer waits rather than trying in a loop.
+    full = false;
+    const int tried = attempts;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(attempts, tried);
+    EXPECT_EQ(writer.Waiting(), 1u);
+    writer.Push(write(2));
+    writer.Push(write(3));
+    EXPECT_TRUE(writer.Flush());
+    EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
+    full = true;
+    writer.Push(write(4));
+    EXPECT_EQ(writer.Close(), 1u);
+    full = false;
+    writer.Push(write(5));   // after the end: not taken
+    EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
 }
 
 // ---- CSV
