@@ -868,9 +868,10 @@ TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
     EXPECT_EQ(sessions->Grid->Cells(6, 1), IntToStr(median(allFirsts)) + " ms");
 }
 
-// A disk that fills up during a session: the player is told once; the sessions list and
-// the result window mark the session whose trials the history lacks, the trials waiting in
-// memory, and once there is room again they are all stored, the session finished.
+// A disk that fills up during a session: the player is told once; the sessions list, the
+// result window opened from it and the result of the session just played mark the session
+// whose trials the history lacks, the trials waiting in memory, and once there is room again
+// they are all stored, the session finished.
 TEST_F(Lab, AFullDiskDuringASessionIsToldAndItsTrialsAreKeptOnceThereIsRoom)
 {
     if (::geteuid() != 0)
@@ -914,9 +915,15 @@ TEST_F(Lab, AFullDiskDuringASessionIsToldAndItsTrialsAreKeptOnceThereIsRoom)
     Dialogs->Boxes.clear();   // the list's own reading told nothing new
     Play->Screen()->Widget()->activateWindow();
 
-    std::filesystem::remove(filler);
     for (int trial = 3; trial < 6; ++trial)
         AnswerTrial(trial != 4);
+    QTest::keyClick(Board(), Qt::Key_Space);   // on to the results of the session just played
+    ASSERT_TRUE(Play->ResultForm()->Widget()->isVisible());
+    EXPECT_EQ(Play->ResultForm()->Caption(), "チャレンジの結果（欠落6）");
+
+    std::filesystem::remove(filler);
+    InstalledHistory()->Store();   // a command that reads the history tries the writes again
+    EXPECT_EQ(Play->ResultForm()->Caption(), "チャレンジの結果");
     EXPECT_TRUE(Dialogs->Boxes.empty());
     const std::vector<THistorySession> stored = InstalledHistory()->Store().Sessions();
     ASSERT_EQ(stored.size(), 1u);
@@ -926,7 +933,6 @@ TEST_F(Lab, AFullDiskDuringASessionIsToldAndItsTrialsAreKeptOnceThereIsRoom)
         places.push_back(row.Trial ? row.Trial->Place : 0);
     EXPECT_EQ(places, (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(InstalledHistory()->Unwritten(), 0u);
-    QTest::keyClick(Board(), Qt::Key_Space);
     Menu.Sessions->Click();
     EXPECT_EQ(sessions->Grid->Cells(2, 1), "");
 }

@@ -154,14 +154,17 @@ void THistory::Deliver()
         for (const TPhrase& notice : report.Notices)
             FTell(notice);
         FLastProblem = report.Problem;
-        if (!report.Problem.empty()) {
+        FWritesRefused = !report.Problem.empty();
+        if (FWritesRefused) {
             TellDuringPlay(report.Problem);
-            continue;
+        } else {
+            if (report.Stored)
+                report.Stored(report.Row);
+            if (OnAppended)
+                OnAppended(report.Row);
         }
-        if (report.Stored)
-            report.Stored(report.Row);
-        if (OnAppended)
-            OnAppended(report.Row);
+        if (OnWriteTold)
+            OnWriteTold();
     }
 }
 

@@ -64,6 +64,10 @@ public:
 
     // Called with every round kept (its Id the store's), once it is in the file.
     std::function<void(const THistoryRow&)> OnAppended;
+    // Called after each write of play that was made or refused, on the game's thread.
+    std::function<void()> OnWriteTold;
+    // The last write of play was refused, and what waits behind it is not in the file.
+    bool WritesRefused() const { return FWritesRefused; }
 
     // While Hold gives true (the numbers on the screen, a memorising time running), a box
     // about a write that failed waits, so that it never falls inside a time the game
@@ -92,6 +96,7 @@ private:
     std::function<void(const TPhrase&)> FTell;
     std::function<bool()> FHold;
     bool FToldDuringPlay = false;
+    bool FWritesRefused = false;
     TPhrase FLastProblem;
     std::mutex FReportsLock;
     std::deque<TReport> FReports;

@@ -3,6 +3,7 @@
 #include "history/History.h"
 #include "history/HistoryMenu.h"
 #include "history/HistoryRecorder.h"
+#include "lab/ChallengeResultForm.h"
 #include "lab/LabPlay.h"
 
 #include <algorithm>
@@ -69,10 +70,20 @@ void KeepChallengeTrials(TLabPlay* Play, std::function<THistory*()> History)
             return kept->Id.load();
         return std::nullopt;
     });
-    Play->OnChallengeTrial = [History = std::move(History), kept, accounts](const TChallengeTrial& Trial) {
+    // The result of the session just played says how many of its trials the history lacks
+    // while its writes are refused (not those on their way to the file).
+    Play->ResultForm()->LiveMissing = [Play, History, accounts]() -> int {
+        const THistory* history = History();
+        if (!history || !history->WritesRefused() || accounts->empty() || !Play->Session() ||
+            accounts->back().Serial != Play->Session()->Serial())
+            return 0;
+        return accounts->back().Played - accounts->back().Stored;
+    };
+    Play->OnChallengeTrial = [History, Play, kept, accounts](const TChallengeTrial& Trial) {
         THistory* history = History();
         if (!history)
             return;
+        history->OnWriteTold = [Play] { Play->ResultForm()->MarkLiveMissing(); };
         if (accounts->empty() || accounts->back().Serial != Trial.Session)
             accounts->push_back({Trial.Session, Trial.SessionStartedUtcMs, LocalOffsetMinutes(Trial.SessionStartedUtcMs),
                                  Trial.Planned, 0, 0});
