@@ -397,6 +397,9 @@ INSTANTIATE_TEST_SUITE_P(
         TStrayCase{"TrialsOfBoth", "INSERT INTO trials VALUES(1, 1, 1, NULL, '1', '0', '0');"
                                    "INSERT INTO trials VALUES(2, 2, 1, NULL, '1', '0', '0')"},
         TStrayCase{"SessionAtTheTop", "INSERT INTO sessions VALUES(9223372036854775807, 0, 0, 30, 0)"},
+        TStrayCase{"TrialsOfASessionOfText", "INSERT INTO sessions VALUES(1, 0, 0, 30, 0);"
+                                             "INSERT INTO trials VALUES(40, 'abc', 1, NULL, '1', '0', '0');"
+                                             "INSERT INTO trials VALUES(41, 1, 1, NULL, '1', '0', '0')"},
         TStrayCase{"RoundAtTheTop", "INSERT INTO rounds(id, started, utc_offset, mode, cards, sequential, low, high,"
                                     " outcome, right_cards, clicks, new_shortest) VALUES(9223372036854775807, 0, 0, 0, 2,"
                                     " 1, 1, 2, 0, 0, x'', 0)"}),

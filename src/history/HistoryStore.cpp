@@ -537,9 +537,10 @@ bool THistoryStore::HasSession(int64_t Id)
 
 int64_t THistoryStore::InsertSession(const THistorySession& Session)
 {
-    // As for the rounds: an id that no trial names yet.
+    // As for the rounds: an id that no trial names yet. Only a whole number can name one (a
+    // text there would stand above every number in the maximum).
     const int64_t id = FreeId("SELECT max(coalesce((SELECT max(id) FROM sessions), 0),"
-                              " coalesce((SELECT max(session) FROM trials), 0))");
+                              " coalesce((SELECT max(session) FROM trials WHERE typeof(session) = 'integer'), 0))");
     TStatement insert(FDb, "INSERT INTO sessions(id, started, utc_offset, planned, finished) VALUES(?, ?, ?, ?, ?)");
     if (insert.Code() != SQLITE_OK)
         Fail(Texts::Ja("書き込めません"), insert.Code());
