@@ -88,9 +88,19 @@ THistoryRow SampleRow(int N)
     for (int i = 0; i <= row.RightClicks && i < row.CardCount; ++i)
         row.ClickMs.push_back(400 * (i + 1) + N);
     row.NewShortest = N % 4 == 1;
-    if (row.Kind == THistoryKind::Challenge)
+    if (row.Kind == THistoryKind::Challenge) {
+        // A trial as the challenge makes one: five of 1 to 9, an answer's cell for each time.
+        row.CardCount = 5;
+        row.Sequential = false;
+        row.NumberLow = 1;
+        row.NumberHigh = 9;
+        row.RightClicks = std::min(row.RightClicks, 5);
+        row.ClickMs.resize(std::min<size_t>(row.ClickMs.size(), 2));
+        const std::vector<int> answers{39, N % 2 ? 17 : 0};
         row.Trial = THistoryTrial{N / 5 + 1, N % 30 + 1, N % 10 == 9 ? std::nullopt : std::optional<int32_t>(210000 + N),
-                                  {1, 4, 5, 8, 9}, {39, 0, 17, 8, 22}, {39, N % 2 ? 17 : 0}};
+                                  {1, 4, 5, 8, 9}, {39, 0, 17, 8, 22},
+                                  std::vector<int>(answers.begin(), answers.begin() + static_cast<long>(row.ClickMs.size()))};
+    }
     return row;
 }
 
@@ -761,10 +771,11 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     EXPECT_EQ(cell(0, 14), "新記録");
     EXPECT_EQ(cell(0, 20), "答えたマス");
     EXPECT_EQ(cell(0, 21), "画面上の表示時間(μs)");
+    EXPECT_EQ(cell(0, 22), "使えない値");
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         const THistoryRow& r = rows[static_cast<size_t>(n)];
-        ASSERT_EQ(read[n + 1].toArray().size(), 22);
+        ASSERT_EQ(read[n + 1].toArray().size(), 23);
         EXPECT_EQ(cell(n + 1, 0), IntToStr(r.Id));
         EXPECT_EQ(cell(n + 1, 1), IsoUtc(r.StartedUtcMs));
         EXPECT_EQ(cell(n + 1, 2), LocalDateTime(r.StartedUtcMs, r.UtcOffsetMinutes));
@@ -794,6 +805,7 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
         else
             EXPECT_EQ(trial, std::vector<String>(6));
         EXPECT_EQ(cell(n + 1, 21), r.PresentedUs ? IntToStr(*r.PresentedUs) : "");
+        EXPECT_EQ(cell(n + 1, 22), "");   // every value could be used
     }
     EXPECT_EQ(cell(5, 21), "316735");   // the challenge trial
 }
