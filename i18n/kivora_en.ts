@@ -489,6 +489,10 @@ You can go on playing. This round is not kept in the history; the next round wil
         <translation>Click times (ms)</translation>
     </message>
     <message>
+        <source>クリック時刻(μs)</source>
+        <translation>Click times (μs)</translation>
+    </message>
+    <message>
         <source>新記録</source>
         <translation>New record</translation>
     </message>

@@ -22,11 +22,12 @@ namespace {
 // Every column of a row, in the order the statements below read and bind them.
 const char* const Columns =
     "id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards, clicks, "
-    "new_shortest, presented_us";
+    "new_shortest, presented_us, clicks_us";
 // A round with its trial's part, when it has one.
 const char* const SelectRounds =
     "SELECT rounds.id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards,"
-    " clicks, new_shortest, trials.round, session, place, shown_us, numerals, cells, answer_cells, presented_us"
+    " clicks, new_shortest, trials.round, session, place, shown_us, numerals, cells, answer_cells, presented_us,"
+    " clicks_us"
     " FROM rounds LEFT JOIN trials ON trials.round = rounds.id ORDER BY rounds.id";
 
 // The first layout; kept as it was, for the upgrade and its test.
@@ -64,6 +65,9 @@ const char* const UpgradeTo3 =
 // How long the numbers stood on the screen as the compositor presented them, microseconds;
 // NULL when nothing measured it.
 const char* const UpgradeTo4 = "ALTER TABLE rounds ADD COLUMN presented_us INTEGER";
+// The click times in microseconds, packed as the milliseconds are (ClickTimes.h); NULL for
+// the rounds stored before, whose milliseconds are all they have.
+const char* const UpgradeTo5 = "ALTER TABLE rounds ADD COLUMN clicks_us BLOB";
 
 // Every object of a database's schema, in one text.
 const char* const SchemaQuery = "SELECT group_concat(type || ' ' || name || ' ' || sql, ';') FROM sqlite_schema";
@@ -101,6 +105,8 @@ String SchemaOfVersion(int Version)
         sqlite3_exec(db, UpgradeTo3, nullptr, nullptr, nullptr);
     if (Version >= 4)
         sqlite3_exec(db, UpgradeTo4, nullptr, nullptr, nullptr);
+    if (Version >= 5)
+        sqlite3_exec(db, UpgradeTo5, nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, SchemaQuery, -1, &s, nullptr);
     String text;
@@ -265,6 +271,14 @@ THistoryRow ReadRow(sqlite3_stmt* S, bool WithClicks)
     }
     if (sqlite3_column_type(S, 21) != SQLITE_NULL)
         row.PresentedUs = sqlite3_column_int(S, 21);
+    // The microseconds, where the row has them and they unpack to as many times as the
+    // milliseconds beside them.
+    if (WithClicks && sqlite3_column_type(S, 22) != SQLITE_NULL) {
+        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(S, 22));
+        const auto size = static_cast<size_t>(sqlite3_column_bytes(S, 22));
+        if (auto us = UnpackClickTimesUs(data, size); us && us->size() == row.ClickMs.size())
+            row.ClickUs = std::move(*us);
+    }
     return row;
 }
 
@@ -396,8 +410,10 @@ void THistoryStore::Migrate()
             step(UpgradeTo2);
         if (version < 3)
             step(UpgradeTo3);
-        step(UpgradeTo4);
-        step("PRAGMA user_version = 4");
+        if (version < 4)
+            step(UpgradeTo4);
+        step(UpgradeTo5);
+        step("PRAGMA user_version = 5");
         // A damaged record of the schema can take the change and come out other than ours.
         CheckSchema(HistorySchemaVersion);
         step("COMMIT");
@@ -408,7 +424,7 @@ void THistoryStore::Migrate()
 void THistoryStore::CheckSchema(int Version)
 {
     static const String expected[] = {String(), SchemaOfVersion(1), SchemaOfVersion(2), SchemaOfVersion(3),
-                                      SchemaOfVersion(4)};
+                                      SchemaOfVersion(4), SchemaOfVersion(5)};
     static_assert(std::size(expected) == HistorySchemaVersion + 1);
     TStatement schema(FDb, SchemaQuery);
     if (schema.Code() != SQLITE_OK)
@@ -559,7 +575,7 @@ void THistoryStore::AppendAll(const std::vector<THistoryRow>& Rows)
 
 void THistoryStore::Insert(const THistoryRow& Row)
 {
-    const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     TStatement insert(FDb, sql.c_str());
     if (insert.Code() != SQLITE_OK)
         Fail(Texts::Ja("書き込めません"), insert.Code());
@@ -588,6 +604,16 @@ void THistoryStore::Insert(const THistoryRow& Row)
         sqlite3_bind_int(insert, 14, *Row.PresentedUs);
     else
         sqlite3_bind_null(insert, 14);
+    // Times in microseconds only beside as many milliseconds; an empty list is an empty blob.
+    if (Row.ClickUs && Row.ClickUs->size() == Row.ClickMs.size()) {
+        const std::vector<uint8_t> us = PackClickTimesUs(*Row.ClickUs);
+        if (us.empty())
+            sqlite3_bind_zeroblob(insert, 15, 0);
+        else
+            sqlite3_bind_blob(insert, 15, us.data(), static_cast<int>(us.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(insert, 15);
+    }
     if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
         Fail(Texts::Ja("書き込めません"), code);
 }
