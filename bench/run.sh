@@ -102,24 +102,32 @@ for line in open(sys.argv[2]):
     if f and f[0] == 'answer':
         sent.setdefault(int(f[1]), []).append(float(f[4]))
 db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
-rows = db.execute('SELECT clicks FROM rounds JOIN trials ON trials.round = rounds.id WHERE kind = 1 ORDER BY trials.round')
-for trial, (clicks,) in enumerate(rows):
-    times, gap, shift, at = [], 0, 0, 0
-    for b in clicks or b'':
+# The answers in microseconds where the row keeps them, in milliseconds otherwise.
+rows = db.execute('SELECT clicks, clicks_us FROM rounds JOIN trials ON trials.round = rounds.id WHERE kind = 1'
+                  ' ORDER BY trials.round')
+def times(packed):
+    out, gap, shift, at = [], 0, 0, 0
+    for b in packed or b'':
         gap |= (b & 0x7F) << shift
         shift += 7
         if not b & 0x80:
             at += gap
-            times.append(at)
+            out.append(at)
             gap = shift = 0
-    for stored, ms in zip(times, sent.get(trial, [])):
-        print('answer_error_ms %.3f' % (stored - ms))
+    return out
+for trial, (clicks, clicks_us) in enumerate(rows):
+    stored = [t / 1000 for t in times(clicks_us)] if clicks_us is not None else times(clicks)
+    for at, ms in zip(stored, sent.get(trial, [])):
+        print('answer_error_ms %.3f' % (at - ms))
 PY
     fi
 }
 # The floor of the challenge's displays, watched the same way.
-watch_floor() {   # display_watch-arguments after the window...
-    "$build/bench/square_floor" &
+watch_floor() {   # durations -- display_watch-arguments after the window...
+    local durations=()
+    while [ "$1" != -- ]; do durations+=("$1"); shift; done
+    shift
+    "$build/bench/square_floor" "${durations[@]}" &
     local floor=$! window
     window=$(shown_window '^floor-square$')
     xdotool windowfocus --sync "$window"
@@ -132,10 +140,13 @@ if [ "$(id -u)" = 0 ] && command -v chrt >/dev/null; then rt=(chrt -f 10); fi
 echo "display times from outside (X server damage, $runs displays each)..."
 : > "$work/outside.txt"
 if [ -x "$build/bench/display_watch" ]; then
+    # Each kind of display and its floor in turn: the main window's at 1 and 3 s against the
+    # square floor at the board's place, the challenge's against the square floor at its cell.
     watch_game 10 0 "$runs" F2 1000 >> "$work/outside.txt"
+    watch_floor board 1000 3000 -- $((2 * runs)) F2 1000 3000 > "$work/floor_main.txt"
     watch_game 30 0 "$runs" F2 3000 >> "$work/outside.txt"
     watch_game 0 "$runs" $((3 * runs)) challenge 210 430 650 -- 150 300 75 500 250 400 >> "$work/outside.txt"
-    watch_floor $((3 * runs)) challenge 210 430 650 -- 100 > "$work/floor.txt"
+    watch_floor 210 430 650 -- $((3 * runs)) challenge 210 430 650 -- 100 > "$work/floor.txt"
 fi
 # The 95th percentile and the largest of the numbers on standard input.
 tail95() { sort -g | awk '{ v[NR] = $1 } END { i = int(0.95 * NR + 0.999); if (i < 1) i = 1
@@ -214,14 +225,31 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
             'BEGIN { m = m < 0 ? -m : m; print (m <= 1 && w <= most && least >= floor) ? "met" : "**missed**" }')
         row "numbers shown $2 ms, $1 (error, ms)" $d "$5" "$ok"
     }
-    # The challenge's tail is judged against the floor's (below), on a machine that is shared.
+    # Outside, each display time against the square floor watched the same way in the same
+    # run: the median within 1 ms of the time asked, the 95th percentile within 1 ms of the
+    # floor's, none short.
+    outside_row() {   # name milliseconds floor-file
+        local d tail floor_tail ok
+        d=$(outside "display_error_ms_$2")
+        [ -n "$d" ] || { row "numbers shown $2 ms, $1 (error, ms)" "—" "" "" "" "not measured"; return; }
+        tail=$(awk -v m="display_error_ms_$2" '$1 == m { print $2 }' "$work/outside.txt" | tail95)
+        floor_tail=$(awk -v m="display_error_ms_$2" '$1 == m { print $2 }' "$3" | tail95)
+        ok=$(awk -v m="$(field "$d" 1)" -v least="$(field "$d" 2)" -v t="$(field "$tail" 1)" -v f="$(field "$floor_tail" 1)" \
+            'BEGIN { m = m < 0 ? -m : m; print (m <= 1 && least >= 0 && t <= f + 1) ? "met" : "**missed**" }')
+        row "numbers shown $2 ms, $1 (error, ms)" $d "median within ±1, 95th $(field "$tail" 1) ≤ floor's $(field "$floor_tail" 1) + 1, never short" "$ok"
+    }
+    floor_row() {   # milliseconds floor-file
+        local values
+        values=$(awk -v m="display_error_ms_$1" '$1 == m { print $2 }' "$2")
+        [ -z "$values" ] || row "square floor shown $1 ms, outside (X server) (error, ms)" $(echo "$values" | stats) "" ""
+    }
     for ms in 210 430 650; do
-        display_row "challenge's screen, outside (X server)" "$ms" "$(outside "display_error_ms_$ms")" 0 \
-            "median within ±1, never short" 1000000
+        floor_row "$ms" "$work/floor.txt"
+        outside_row "challenge's screen, outside (X server)" "$ms" "$work/floor.txt"
     done
     for ms in 1000 3000; do
-        display_row "outside (X server)" "$ms" "$(outside "display_error_ms_$ms")" 0 \
-            "median within ±1, worst within ±3, never short"
+        floor_row "$ms" "$work/floor_main.txt"
+        outside_row "main window, outside (X server)" "$ms" "$work/floor_main.txt"
     done
     for ms in 210 430 650; do
         display_row "challenge's screen, inside (the program's own account)" "$ms" "$(measure "display_error_ms_$ms")" -3 \
@@ -231,19 +259,16 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
         display_row "inside (paint events)" "$ms" "$(measure "display_error_ms_$ms")" -3 \
             "median within ±1, worst within ±3"
     done
-    # The challenge's displays, all three times together, against the floor's in the same run.
-    if [ -s "$work/floor.txt" ]; then
-        game_tail=$(challenge_errors "$work/outside.txt" | tail95)
-        floor_tail=$(challenge_errors "$work/floor.txt" | tail95)
-        row "challenge's displays: error at the 95th percentile (median column) and worst (max column), floor (ms)" "$(field "$floor_tail" 1)" "" "$(field "$floor_tail" 2)" "" ""
-        row "challenge's displays: the same, Kivora (ms)" "$(field "$game_tail" 1)" "" "$(field "$game_tail" 2)" \
-            "95th ≤ floor's + 1 ms" "$(verdict "$(field "$game_tail" 1)" "$(awk -v f="$(field "$floor_tail" 1)" 'BEGIN { print f + 1 }')")"
-    fi
     a=$(outside answer_error_ms)
     if [ -n "$a" ]; then
-        a_med=$(field "$a" 1)
-        ok=$(awk -v m="$a_med" -v w="$(abs_max "$a")" 'BEGIN { m = m < 0 ? -m : m; print (m <= 1 && w <= 3) ? "met" : "**missed**" }')
-        row "challenge's answer time against the click sent from outside (error, ms)" $a "median within ±1, worst within ±3" "$ok"
+        # Mean, median of the sizes and the count, besides the median, least and largest.
+        a_summary=$(awk '$1 == "answer_error_ms" { n++; s += $2; print ($2 < 0 ? -$2 : $2) > "/dev/stderr" }
+            END { printf "%.3f %d\n", s / n, n }' "$work/outside.txt" 2>"$work/answer_sizes")
+        a_size=$(stats < "$work/answer_sizes")
+        ok=$(awk -v mean="$(field "$a_summary" 1)" -v med="$(field "$a_size" 1)" -v w="$(field "$a_size" 3)" -v n="$(field "$a_summary" 2)" \
+            'BEGIN { m = mean < 0 ? -mean : mean; print (n >= 30 && m <= 0.3 && med <= 0.6 && w <= 1.5) ? "met" : "**missed**" }')
+        row "challenge's answer time against the click sent from outside (error, ms)" $a \
+            "mean $(field "$a_summary" 1) within ±0.3, median size $(field "$a_size" 1) ≤ 0.6, worst ≤ 1.5 ($(field "$a_summary" 2) answers)" "$ok"
     fi
     m=$(measure memorize_error_ms)
     row "memorising time against the presses (ms error)" $m "≤ 2 ms" "$(verdict "$(abs_max "$m")" 2)"

@@ -185,8 +185,7 @@ void TChallengeScreen::StartTrial()
         squares.push_back(FLayout.Square(cell));
         Board->InvalidateRect(FLayout.Cell(cell));
     }
-    Board->FillOnScreen(squares, clWhite);
-    FMaskedAt = std::chrono::steady_clock::now();
+    FMaskedAt = Board->FillOnScreen(squares, clWhite);
     FBoxesAtMask = TimeInBoxes();
     FTrial.ShownUs = static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(FMaskedAt - Application->LastWaitShown()).count());
