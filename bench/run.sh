@@ -100,7 +100,7 @@ sent = {}
 for line in open(sys.argv[2]):
     f = line.split()
     if f and f[0] == 'answer':
-        sent.setdefault(int(f[1]), []).append(float(f[4]))
+        sent.setdefault(int(f[1]), []).append((float(f[4]), float(f[5]) if len(f) > 5 else 0.0))
 db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
 # The answers in microseconds where the row keeps them, in milliseconds otherwise.
 rows = db.execute('SELECT clicks, clicks_us FROM rounds JOIN trials ON trials.round = rounds.id WHERE kind = 1'
@@ -117,8 +117,12 @@ def times(packed):
     return out
 for trial, (clicks, clicks_us) in enumerate(rows):
     stored = [t / 1000 for t in times(clicks_us)] if clicks_us is not None else times(clicks)
-    for at, ms in zip(stored, sent.get(trial, [])):
+    for at, (ms, taken) in zip(stored, sent.get(trial, [])):
         print('answer_error_ms %.3f' % (at - ms))
+        # The clicks the X server took at once (its round trip right after the click within
+        # half a millisecond): a server held up stamps the click late, which no program can see.
+        if taken <= 0.5:
+            print('answer_error_prompt_ms %.3f' % (at - ms))
 PY
     fi
 }
@@ -269,6 +273,9 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
             'BEGIN { m = mean < 0 ? -mean : mean; print (n >= 30 && m <= 0.3 && med <= 0.6 && w <= 1.5) ? "met" : "**missed**" }')
         row "challenge's answer time against the click sent from outside (error, ms)" $a \
             "mean $(field "$a_summary" 1) within ±0.3, median size $(field "$a_size" 1) ≤ 0.6, worst ≤ 1.5 ($(field "$a_summary" 2) answers)" "$ok"
+        p=$(outside answer_error_prompt_ms)
+        [ -z "$p" ] || row "the same, the clicks the X server took at once (its next round trip within 0.5 ms; error, ms)" $p \
+            "$(awk '$1 == "answer_error_prompt_ms" { n++ } END { print n }' "$work/outside.txt") answers" ""
     fi
     m=$(measure memorize_error_ms)
     row "memorising time against the presses (ms error)" $m "≤ 2 ms" "$(verdict "$(abs_max "$m")" 2)"

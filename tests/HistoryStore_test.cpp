@@ -242,25 +242,32 @@ TEST_F(HistoryStore, AFileOfTheSecondLayoutIsBroughtUpToDate)
     EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "5");
 }
 
+// The first layout's two rounds (tests/data/History-v1.sql) in SQL as the third layout's
+// tables hold them, without its user_version, and then Then.
+String ThirdLayoutSql(const String& Then)
+{
+    std::ifstream in(String(KVR_TEST_DATA) + "/History-v1.sql");
+    std::stringstream sql;
+    sql << in.rdbuf();
+    return sql.str() +
+           ";ALTER TABLE rounds ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;"
+           "CREATE TABLE sessions( id INTEGER PRIMARY KEY, started INTEGER NOT NULL, utc_offset INTEGER NOT NULL,"
+           " planned INTEGER NOT NULL, finished INTEGER NOT NULL);"
+           "CREATE TABLE trials( round INTEGER PRIMARY KEY, session INTEGER NOT NULL, place INTEGER NOT NULL,"
+           " shown_us INTEGER, numerals TEXT NOT NULL, cells TEXT NOT NULL, answer_cells TEXT NOT NULL);" +
+           Then;
+}
+
 // A file of the third layout, written here in SQL as that layout left it (a round, a
 // session and a trial with its part), keeps every value, reads as not measured on the
 // screen, and takes the time on the screen from then on.
 TEST_F(HistoryStore, AFileOfTheThirdLayoutIsBroughtUpToDate)
 {
-    std::ifstream in(String(KVR_TEST_DATA) + "/History-v1.sql");
-    std::stringstream sql;
-    sql << in.rdbuf();
-    TRawDb(DbPath()).Exec(
-        sql.str() +
-        ";ALTER TABLE rounds ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;"
-        "CREATE TABLE sessions( id INTEGER PRIMARY KEY, started INTEGER NOT NULL, utc_offset INTEGER NOT NULL,"
-        " planned INTEGER NOT NULL, finished INTEGER NOT NULL);"
-        "CREATE TABLE trials( round INTEGER PRIMARY KEY, session INTEGER NOT NULL, place INTEGER NOT NULL,"
-        " shown_us INTEGER, numerals TEXT NOT NULL, cells TEXT NOT NULL, answer_cells TEXT NOT NULL);"
+    TRawDb(DbPath()).Exec(ThirdLayoutSql(
         "INSERT INTO rounds VALUES(3, 1765790200000, 540, 0, 5, 0, 1, 9, 210, 1, 1, X'F403C801', 0, 1);"
         "INSERT INTO sessions VALUES(1, 1765790190000, 540, 30, 0);"
         "INSERT INTO trials VALUES(3, 1, 1, 212345, '2 3 5 7 9', '0 5 10 15 3', '0 3');"
-        "PRAGMA user_version = 3;");
+        "PRAGMA user_version = 3;"));
     THistoryStore store(DbPath());
     const auto rows = store.Rows();
     ASSERT_EQ(rows.size(), 3u);
@@ -290,22 +297,13 @@ TEST_F(HistoryStore, AFileOfTheThirdLayoutIsBroughtUpToDate)
 // their milliseconds.
 TEST_F(HistoryStore, AFileOfTheFourthLayoutIsBroughtUpToDate)
 {
-    std::ifstream in(String(KVR_TEST_DATA) + "/History-v1.sql");
-    std::stringstream sql;
-    sql << in.rdbuf();
-    TRawDb(DbPath()).Exec(
-        sql.str() +
-        ";ALTER TABLE rounds ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;"
-        "CREATE TABLE sessions( id INTEGER PRIMARY KEY, started INTEGER NOT NULL, utc_offset INTEGER NOT NULL,"
-        " planned INTEGER NOT NULL, finished INTEGER NOT NULL);"
-        "CREATE TABLE trials( round INTEGER PRIMARY KEY, session INTEGER NOT NULL, place INTEGER NOT NULL,"
-        " shown_us INTEGER, numerals TEXT NOT NULL, cells TEXT NOT NULL, answer_cells TEXT NOT NULL);"
+    TRawDb(DbPath()).Exec(ThirdLayoutSql(
         "ALTER TABLE rounds ADD COLUMN presented_us INTEGER;"
         "UPDATE rounds SET presented_us = 1500012 WHERE id = 1;"
         "INSERT INTO rounds VALUES(3, 1765790200000, 540, 0, 5, 0, 1, 9, 210, 1, 1, X'F403C801', 0, 1, 216667);"
         "INSERT INTO sessions VALUES(1, 1765790190000, 540, 30, 0);"
         "INSERT INTO trials VALUES(3, 1, 1, 212345, '2 3 5 7 9', '0 5 10 15 3', '0 3');"
-        "PRAGMA user_version = 4;");
+        "PRAGMA user_version = 4;"));
     THistoryStore store(DbPath());
     const auto rows = store.Rows();
     ASSERT_EQ(rows.size(), 3u);

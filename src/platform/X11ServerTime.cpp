@@ -19,7 +19,9 @@
 using namespace std::chrono;
 
 namespace {
-TServerClock Learnt;
+// Never destroyed: a run that ends without the application object's end (exit() at start)
+// may leave the thread running while the program's statics go.
+TServerClock& Learnt = *new TServerClock;
 
 // A reading whose round trip took longer than this says too little: the server read its
 // clock somewhere in the bracket, and its middle may be that far off.
