@@ -126,7 +126,9 @@ for trial, (clicks, clicks_us) in enumerate(rows):
 PY
     fi
 }
-# The floor of the challenge's displays, watched the same way.
+# The floors of the displays, watched the same way: for the challenge's, a minimal X client
+# showing a square as its screen does; for the main window's, a bare Qt window of the game's
+# board that repaints its buttons through Qt with the game's kind of wait.
 watch_floor() {   # durations -- display_watch-arguments after the window...
     local durations=()
     while [ "$1" != -- ]; do durations+=("$1"); shift; done
@@ -139,15 +141,28 @@ watch_floor() {   # durations -- display_watch-arguments after the window...
     kill "$floor" 2>/dev/null || true
     wait "$floor" 2>/dev/null || true
 }
+watch_board_floor() {   # durations -- display_watch-arguments after the window...
+    local durations=()
+    while [ "$1" != -- ]; do durations+=("$1"); shift; done
+    shift
+    "$build/bench/floor" --game-window --timed-board "${durations[@]}" >/dev/null 2>&1 &
+    local floor=$! window
+    window=$(shown_window '^floor$')
+    xdotool windowfocus --sync "$window"
+    sleep 0.3
+    "${rt[@]}" "$build/bench/display_watch" "$window" "$@" 2>/dev/null || true
+    kill "$floor" 2>/dev/null || true
+    wait "$floor" 2>/dev/null || true
+}
 rt=()
 if [ "$(id -u)" = 0 ] && command -v chrt >/dev/null; then rt=(chrt -f 10); fi
 echo "display times from outside (X server damage, $runs displays each)..."
 : > "$work/outside.txt"
 if [ -x "$build/bench/display_watch" ]; then
     # Each kind of display and its floor in turn: the main window's at 1 and 3 s against the
-    # square floor at the board's place, the challenge's against the square floor at its cell.
+    # board floor, the challenge's against the square floor.
     watch_game 10 0 "$runs" F2 1000 >> "$work/outside.txt"
-    watch_floor board 1000 3000 -- $((2 * runs)) F2 1000 3000 > "$work/floor_main.txt"
+    watch_board_floor 1000 3000 -- $((2 * runs)) F2 1000 3000 > "$work/floor_main.txt"
     watch_game 30 0 "$runs" F2 3000 >> "$work/outside.txt"
     watch_game 0 "$runs" $((3 * runs)) challenge 210 430 650 -- 150 300 75 500 250 400 >> "$work/outside.txt"
     watch_floor 210 430 650 -- $((3 * runs)) challenge 210 430 650 -- 100 > "$work/floor.txt"
@@ -245,7 +260,7 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     floor_row() {   # milliseconds floor-file
         local values
         values=$(awk -v m="display_error_ms_$1" '$1 == m { print $2 }' "$2")
-        [ -z "$values" ] || row "square floor shown $1 ms, outside (X server) (error, ms)" $(echo "$values" | stats) "" ""
+        [ -z "$values" ] || row "floor shown $1 ms, outside (X server) (error, ms)" $(echo "$values" | stats) "" ""
     }
     for ms in 210 430 650; do
         floor_row "$ms" "$work/floor.txt"

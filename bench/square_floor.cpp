@@ -6,10 +6,7 @@
 // Each picture is followed by a round trip, so that the wait counts from when the server
 // had the square. Watched from outside by display_watch as the program is.
 //
-//   square_floor [board] [DURATION_MS...]        (ends when killed)
-//
-// board: the square stands where the main window's board is watched (display_watch
-// without "challenge": 200 × 200 pixels at 10 and 68 within the lowest 279 pixels).
+//   square_floor [DURATION_MS...]        (ends when killed)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -17,7 +14,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <vector>
 #include <poll.h>
 
@@ -43,7 +39,6 @@ void WaitUntil(Clock::time_point Deadline)
 
 int main(int argc, char** argv)
 {
-    const bool board = argc > 1 && std::string(argv[1]) == "board";
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return 1;
@@ -55,11 +50,10 @@ int main(int argc, char** argv)
     XSelectInput(display, window, KeyPressMask | ExposureMask);
     XMapWindow(display, window);
     GC gc = XCreateGC(display, window, 0, nullptr);
-    const TRect square = board ? TRect{10, Height - 279 + 68, 210, Height - 279 + 268}
-                               : LayOutChallenge(Width, Height).Square(ChallengeCellCount / 2);
+    const TRect square = LayOutChallenge(Width, Height).Square(ChallengeCellCount / 2);
     const KeyCode f2 = XKeysymToKeycode(display, XStringToKeysym("F2"));
     std::vector<int> durations;
-    for (int i = board ? 2 : 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i)
         durations.push_back(std::atoi(argv[i]));
     if (durations.empty())
         durations = {210, 430, 650};
