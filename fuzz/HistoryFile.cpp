@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder()))
-        std::filesystem::remove(entry.path());
+    EmptyFuzzFolder();
     PutFile(HistoryFileName, Data, Size);
 
     std::vector<String> told;

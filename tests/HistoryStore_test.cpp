@@ -89,9 +89,21 @@ THistoryRow SampleRow(int N)
             row.ClickUs->push_back(int64_t{row.ClickMs.back()} * 1000 + (N * 37 + i * 113) % 1000 - 500);
     }
     row.NewShortest = N % 4 == 1;
-    if (row.Kind == THistoryKind::Challenge)
+    if (row.Kind == THistoryKind::Challenge) {
+        // A trial as the challenge makes one: five of 1 to 9, an answer's cell for each time.
+        row.CardCount = 5;
+        row.Sequential = false;
+        row.NumberLow = 1;
+        row.NumberHigh = 9;
+        row.RightClicks = std::min(row.RightClicks, 5);
+        row.ClickMs.resize(std::min<size_t>(row.ClickMs.size(), 2));
+        if (row.ClickUs)
+            row.ClickUs->resize(row.ClickMs.size());
+        const std::vector<int> answers{39, N % 2 ? 17 : 0};
         row.Trial = THistoryTrial{N / 5 + 1, N % 30 + 1, N % 10 == 9 ? std::nullopt : std::optional<int32_t>(210000 + N),
-                                  {1, 4, 5, 8, 9}, {39, 0, 17, 8, 22}, {39, N % 2 ? 17 : 0}};
+                                  {1, 4, 5, 8, 9}, {39, 0, 17, 8, 22},
+                                  std::vector<int>(answers.begin(), answers.begin() + static_cast<long>(row.ClickMs.size()))};
+    }
     return row;
 }
 
@@ -692,10 +704,11 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     EXPECT_EQ(cell(0, 20), "答えたマス");
     EXPECT_EQ(cell(0, 21), "画面上の表示時間(μs)");
     EXPECT_EQ(cell(0, 22), "クリック時刻(μs)");
+    EXPECT_EQ(cell(0, 23), "使えない値");
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         const THistoryRow& r = rows[static_cast<size_t>(n)];
-        ASSERT_EQ(read[n + 1].toArray().size(), 23);
+        ASSERT_EQ(read[n + 1].toArray().size(), 24);
         EXPECT_EQ(cell(n + 1, 0), IntToStr(r.Id));
         EXPECT_EQ(cell(n + 1, 1), IsoUtc(r.StartedUtcMs));
         EXPECT_EQ(cell(n + 1, 2), LocalDateTime(r.StartedUtcMs, r.UtcOffsetMinutes));
@@ -734,6 +747,7 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
             EXPECT_EQ(us, *r.ClickUs);
         else
             EXPECT_EQ(cell(n + 1, 22), "");
+        EXPECT_EQ(cell(n + 1, 23), "");   // every value could be used
     }
     EXPECT_EQ(cell(1, 22), "399500");
     EXPECT_EQ(cell(5, 21), "316735");   // the challenge trial

@@ -914,7 +914,7 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
     const auto rows = Rows();
     for (int i = 0; i < 2; ++i) {
         const QJsonArray line = lines[i + 1].toArray();
-        ASSERT_EQ(line.size(), 23);   // six a challenge trial's own, the time on the screen, the microseconds
+        ASSERT_EQ(line.size(), 24);   // six a challenge trial's own, the time on the screen, the microseconds, the values not used
         EXPECT_EQ(line[0].toString().toStdString(), IntToStr(rows[static_cast<size_t>(i)].Id));
         // The local time beside the UTC one, to the second, as a spreadsheet reads it.
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(rows[static_cast<size_t>(i)].StartedUtcMs);

@@ -2,6 +2,7 @@
 
 #include "game/Main.h"
 #include "history/History.h"
+#include "history/HistoryCheck.h"
 #include "history/HistoryCsv.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryView.h"
@@ -43,21 +44,32 @@ public:
         std::vector<TChartRound> rounds;
         FProblem.clear();
         FNew.clear();
-        const bool read = FHistory.Use([&rounds](THistoryStore& store) {
+        FNote = TPhrase();
+        TUnusableRows unusable;
+        bool readOnly = false;
+        const bool read = FHistory.Use([&](THistoryStore& store) {
             rounds.clear();
-            store.ForEach(
-                [&rounds](const THistoryRow& row) {
-                    if (Charted(row))
-                        rounds.push_back(ChartRound(row));
+            unusable = TUnusableRows();
+            store.ForEachRead(
+                [&](const THistoryRead& read) {
+                    if (read.Usable() && Charted(read.Row))
+                        rounds.push_back(ChartRound(read.Row));
+                    else if (!read.Usable() && MayBeCharted(read))
+                        unusable.Add(read.Faults);
                 },
                 false);
+            readOnly = store.ReadOnly();
         });
         if (!read) {
             FProblem = FHistory.LastProblem().Shown();   // the charts module shows it as it is
             rounds.clear();
+            return rounds;
         }
+        FNote = HistoryReadNote(unusable, readOnly);
         return rounds;
     }
+
+    std::string ReadNote() override { return FNote.Shown(); }
 
     std::vector<TChartRound> NewRounds() override { return std::exchange(FNew, {}); }
 
@@ -94,6 +106,13 @@ private:
     // Challenge trials are a task of their own, with a result window of their own; masking
     // rounds are played otherwise than the rounds these charts compare.
     static bool Charted(const THistoryRow& Row) { return Row.Kind == THistoryKind::Normal; }
+    // A row that could not be used and may have been one of the charts' rounds: a game
+    // round, or one whose kind is not known, that is no trial.
+    static bool MayBeCharted(const THistoryRead& Read)
+    {
+        return !Read.Row.Trial && !Read.Faulty("rounds") &&
+               (Read.Faulty("rounds.kind") || Read.Row.Kind == THistoryKind::Normal);
+    }
 
     static TChartRound ChartRound(const THistoryRow& Row)
     {
@@ -103,6 +122,7 @@ private:
 
     THistory& FHistory;
     std::string FProblem;
+    TPhrase FNote;
     std::vector<TChartRound> FNew;
 };
 
@@ -257,13 +277,20 @@ void ExportCsv()
     const String path = WithCsvSuffix(chosen);
     String text;
     int passes = 0;
+    TUnusableRows unusable;
+    bool readOnly = false;
     const bool read = Installed()->History.Use([&](THistoryStore& store) {
         // A second pass comes after the file was found damaged midway and set aside: what
         // the first one read is not the whole history, and the new one is empty.
         if (++passes > 1)
             throw Exception(TPhrase(Texts::Ja("履歴を最後まで読めなかったため、CSVファイル %1 は作りませんでした。"), {path}));
         text = String(CsvByteOrderMark) + CsvHeader();
-        store.ForEach([&](const THistoryRow& row) { text += CsvLine(row); });
+        // Every row, those that cannot be used as stored and marked.
+        store.ForEachRead([&](const THistoryRead& read) {
+            text += CsvLine(read);
+            unusable.Add(read.Faults);
+        });
+        readOnly = store.ReadOnly();
     });
     if (!read)
         return;   // the history told why; no file was made
@@ -276,7 +303,10 @@ void ExportCsv()
     THistoryView view = ReadHistoryView();
     view.ExportFolder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
     WriteHistoryView(view);
-    MessageBox(TPhrase(Texts::Ja("履歴をCSVファイルに書き出しました：\n%1"), {path}), Texts::Ja("CSVに書き出す"), MB_OK);
+    TPhrase done(Texts::Ja("履歴をCSVファイルに書き出しました：\n%1"), {path});
+    if (const TPhrase note = HistoryReadNote(unusable, readOnly); !note.empty())
+        done = done + TPhrase("\n\n") + note;
+    MessageBox(done, Texts::Ja("CSVに書き出す"), MB_OK);
 }
 
 void EraseHistory()

@@ -1,14 +1,17 @@
 #include "history/HistoryStore.h"
 
 #include "history/ClickTimes.h"
+#include "history/HistoryCheck.h"
 #include "platform/RecordFile.h"
 #include "platform/SystemErrors.h"
 #include "platform/Texts.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +19,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,13 +28,6 @@ namespace {
 const char* const Columns =
     "id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards, clicks, "
     "new_shortest, presented_us, clicks_us";
-// A round with its trial's part, when it has one.
-const char* const SelectRounds =
-    "SELECT rounds.id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards,"
-    " clicks, new_shortest, trials.round, session, place, shown_us, numerals, cells, answer_cells, presented_us,"
-    " clicks_us"
-    " FROM rounds LEFT JOIN trials ON trials.round = rounds.id ORDER BY rounds.id";
-
 // The first layout; kept as it was, for the upgrade and its test.
 const char* const CreateVersion1 =
     "CREATE TABLE rounds("
@@ -224,63 +222,91 @@ bool LaterFileFormat(const String& Path)
     return static_cast<unsigned char>(header[18]) > 2 || static_cast<unsigned char>(header[19]) > 2;
 }
 
-// Small numbers read back from TextOfNumbers; what does not read as a number is left out.
-std::vector<int> NumbersOfText(const unsigned char* Text)
+// The file is there and this user may read it, but not write it or make its log beside it.
+bool MayOnlyRead(const String& Path)
 {
-    std::vector<int> numbers;
-    std::istringstream in(Text ? reinterpret_cast<const char*>(Text) : "");
-    int n;
-    while (in >> n)
-        numbers.push_back(n);
-    return numbers;
+    // As the file system will judge the opening: by the identity it checks (AT_EACCESS).
+    const auto may = [](const String& Name, int Mode) { return ::faccessat(AT_FDCWD, Name.c_str(), Mode, AT_EACCESS) == 0; };
+    if (!may(Path, R_OK))
+        return false;
+    const size_t slash = Path.rfind('/');
+    const String folder = slash == String::npos ? String(".") : slash == 0 ? String("/") : Path.substr(0, slash);
+    return !may(Path, W_OK) || !may(folder, W_OK | X_OK);
 }
 
-THistoryRow ReadRow(sqlite3_stmt* S, bool WithClicks)
+// A path as a file URI's path: every byte but letters, digits, "-._~" and "/" escaped.
+String UriPath(const String& Path)
 {
-    THistoryRow row;
-    row.Id = sqlite3_column_int64(S, 0);
-    row.StartedUtcMs = sqlite3_column_int64(S, 1);
-    row.UtcOffsetMinutes = sqlite3_column_int(S, 2);
-    row.Kind = static_cast<THistoryKind>(sqlite3_column_int(S, 3));
-    row.DisplayMode = sqlite3_column_int(S, 4);
-    row.CardCount = sqlite3_column_int(S, 5);
-    row.Sequential = sqlite3_column_int(S, 6) != 0;
-    row.NumberLow = sqlite3_column_int(S, 7);
-    row.NumberHigh = sqlite3_column_int(S, 8);
-    if (sqlite3_column_type(S, 9) != SQLITE_NULL)
-        row.ShownMs = sqlite3_column_int(S, 9);
-    row.Outcome = static_cast<THistoryOutcome>(sqlite3_column_int(S, 10));
-    row.RightClicks = sqlite3_column_int(S, 11);
-    if (WithClicks) {
-        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(S, 12));
-        const auto size = static_cast<size_t>(sqlite3_column_bytes(S, 12));
-        // Times that do not unpack are left out rather than failing the whole history.
-        row.ClickMs = UnpackClickTimes(data, size).value_or(std::vector<int32_t>{});
+    static const char digits[] = "0123456789ABCDEF";
+    String uri;
+    for (const char c : Path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            (c != 0 && std::strchr("-._~/", c))) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += digits[byte >> 4];
+            uri += digits[byte & 0xF];
+        }
     }
-    row.NewShortest = sqlite3_column_int(S, 13) != 0;
-    if (sqlite3_column_type(S, 14) != SQLITE_NULL) {
-        THistoryTrial trial;
-        trial.Session = sqlite3_column_int64(S, 15);
-        trial.Place = sqlite3_column_int(S, 16);
-        if (sqlite3_column_type(S, 17) != SQLITE_NULL)
-            trial.ShownUs = sqlite3_column_int(S, 17);
-        trial.Numerals = NumbersOfText(sqlite3_column_text(S, 18));
-        trial.Cells = NumbersOfText(sqlite3_column_text(S, 19));
-        trial.AnswerCells = NumbersOfText(sqlite3_column_text(S, 20));
-        row.Trial = trial;
-    }
-    if (sqlite3_column_type(S, 21) != SQLITE_NULL)
-        row.PresentedUs = sqlite3_column_int(S, 21);
-    // The microseconds, where the row has them and they unpack to as many times as the
-    // milliseconds beside them.
-    if (WithClicks && sqlite3_column_type(S, 22) != SQLITE_NULL) {
-        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(S, 22));
-        const auto size = static_cast<size_t>(sqlite3_column_bytes(S, 22));
-        if (auto us = UnpackClickTimesUs(data, size); us && us->size() == row.ClickMs.size())
-            row.ClickUs = std::move(*us);
-    }
-    return row;
+    return uri;
 }
+
+// A value of the current row of S as stored.
+TStoredValue StoredValue(sqlite3_stmt* S, int Column)
+{
+    TStoredValue value;
+    switch (sqlite3_column_type(S, Column)) {
+    case SQLITE_INTEGER:
+        value.Type = TStoredValue::Integer;
+        value.Number = sqlite3_column_int64(S, Column);
+        break;
+    case SQLITE_FLOAT:
+        value.Type = TStoredValue::Real;
+        break;
+    case SQLITE_TEXT:
+        value.Type = TStoredValue::Text;
+        break;
+    case SQLITE_BLOB:
+        value.Type = TStoredValue::Blob;
+        break;
+    default:
+        return value;
+    }
+    if (value.Type == TStoredValue::Blob) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(S, Column));
+        value.Bytes.assign(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(S, Column)));
+    } else if (value.Type != TStoredValue::Integer) {
+        // A real in SQLite's own text of it, a text with every byte it holds.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(S, Column));
+        value.Bytes.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(S, Column)));
+    }
+    return value;
+}
+
+// The columns of a round and its trial as the checker names them, for a query.
+String RoundColumnList()
+{
+    String list;
+    for (const String& column : HistoryRoundColumns())
+        list += (list.empty() ? "" : ", ") + column;
+    return list;
+}
+
+// Queries of rounds and their trials, each giving first the number the rows are visited
+// in order of, then the columns of HistoryRoundColumns(), ordered by that number.
+String RoundQuery(const char* From)
+{
+    return "SELECT coalesce(rounds.id, trials.round), " + RoundColumnList() + " " + From;
+}
+// Every round with its trial's part, when it has one.
+const char* const AllRounds = "FROM rounds LEFT JOIN trials ON trials.round = rounds.id ORDER BY rounds.id";
+// Trials whose round is missing.
+const char* const RoundlessTrials =
+    "FROM trials LEFT JOIN rounds ON rounds.id = trials.round WHERE rounds.id IS NULL ORDER BY trials.round";
+// The rounds that have a trial.
+const char* const TrialRounds = "FROM rounds JOIN trials ON trials.round = rounds.id ORDER BY rounds.id";
 
 } // namespace
 
@@ -336,13 +362,19 @@ void THistoryStore::Open()
     // belong to the process and go with the first descriptor of it that closes, so a read
     // of ours after the open would leave the file unlocked for good.
     FLaterFileFormat = LaterFileFormat(FTarget);
-    const int code = sqlite3_open_v2(FTarget.c_str(), &FDb,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // A file that this user may only read, or one in a folder where its log cannot be made,
+    // is opened read-only: it can be looked at, and every round written to it fails.
+    FReadOnly = MayOnlyRead(FTarget);
+    int code = FReadOnly ? OpenReadOnly()
+                         : sqlite3_open_v2(FTarget.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                                           nullptr);
+    if (code == SQLITE_OK && !FReadOnly && sqlite3_db_readonly(FDb, "main") == 1) {
+        FReadOnly = true;
+        sqlite3_close_v2(FDb);
+        code = OpenReadOnly();
+    }
     if (code != SQLITE_OK)
         Fail(Texts::Ja("開けません"), code);
-    // A file that this user may only read is opened read-only: it cannot take a round.
-    if (sqlite3_db_readonly(FDb, "main") == 1)
-        Fail(Texts::Ja("開けません"), SQLITE_READONLY);
     sqlite3_extended_result_codes(FDb, 1);
     // The file may come from anywhere: nothing in its schema may run with side effects.
     sqlite3_db_config(FDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -350,9 +382,21 @@ void THistoryStore::Open()
     // Another program reading the file gets a moment to finish; then it counts as locked.
     sqlite3_busy_timeout(FDb, 250);
     // Exclusive before the log is first used: the game runs once per user, and so the log
-    // needs no shared-memory file beside it.
-    Exec("PRAGMA locking_mode = EXCLUSIVE");
+    // needs no shared-memory file beside it. (A read-only file cannot take that lock.)
+    if (!FReadOnly)
+        Exec("PRAGMA locking_mode = EXCLUSIVE");
     Migrate();
+}
+
+int THistoryStore::OpenReadOnly()
+{
+    // Without a log beside it, the file holds every round; the library reads it as a file
+    // that does not change, which needs no log or shared memory made in a folder that may be
+    // read-only. A log left beside it (a run that ended without folding it in) is read too.
+    if (Exists(FTarget + "-wal"))
+        return sqlite3_open_v2(FTarget.c_str(), &FDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    return sqlite3_open_v2(("file:" + UriPath(FTarget) + "?immutable=1").c_str(), &FDb,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI, nullptr);
 }
 
 void THistoryStore::Configure()
@@ -398,6 +442,12 @@ void THistoryStore::Migrate()
     // The layout is brought up to date in the file's own journal mode, before the switch
     // to the log: a file that cannot take it (a damaged header can pass every read, yet
     // fail when the changed schema is read back) is rolled back untouched and set aside.
+    // Read-only, a layout before ours cannot be brought up to date, and our queries need it.
+    if (version < HistorySchemaVersion && FReadOnly) {
+        Close();
+        throw EHistoryError(TPhrase(Texts::Ja("履歴ファイル %1 を開けません（古い形式のファイルで、書き込みが許されていません）"), {FPath}),
+                            false);
+    }
     if (version < HistorySchemaVersion) {
         const auto step = [this](const char* Sql) {
             if (const int code = sqlite3_exec(FDb, Sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
@@ -418,7 +468,8 @@ void THistoryStore::Migrate()
         CheckSchema(HistorySchemaVersion);
         step("COMMIT");
     }
-    Configure();
+    if (!FReadOnly)
+        Configure();
 }
 
 void THistoryStore::CheckSchema(int Version)
@@ -544,18 +595,28 @@ void THistoryStore::FinishSession(int64_t Id)
         Fail(Texts::Ja("書き込めません"), code);
 }
 
-std::vector<THistorySession> THistoryStore::Sessions()
+std::vector<THistorySession> THistoryStore::Sessions(TUnusableRows* Unusable)
 {
     Open();
-    TStatement select(FDb, "SELECT id, started, utc_offset, planned, finished FROM sessions ORDER BY id");
+    String sql = "SELECT ";
+    for (const String& column : HistorySessionColumns())
+        sql += (sql.size() > 7 ? ", " : "") + column;
+    sql += " FROM sessions ORDER BY id";
+    TStatement select(FDb, sql.c_str());
     if (select.Code() != SQLITE_OK)
         Fail(Texts::Ja("読み込めません"), select.Code());
     std::vector<THistorySession> sessions;
     int code;
-    while ((code = sqlite3_step(select)) == SQLITE_ROW)
-        sessions.push_back({sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1),
-                            sqlite3_column_int(select, 2), sqlite3_column_int(select, 3),
-                            sqlite3_column_int(select, 4) != 0});
+    while ((code = sqlite3_step(select)) == SQLITE_ROW) {
+        std::vector<TStoredValue> stored;
+        for (int c = 0; c < static_cast<int>(HistorySessionColumns().size()); ++c)
+            stored.push_back(StoredValue(select, c));
+        const TSessionRead read = CheckSession(stored);
+        if (read.Usable())
+            sessions.push_back(read.Session);
+        else if (Unusable)
+            Unusable->Add(read.Faults);
+    }
     if (code != SQLITE_DONE)
         Fail(Texts::Ja("読み込めません"), code);
     return sessions;
@@ -618,31 +679,83 @@ void THistoryStore::Insert(const THistoryRow& Row)
         Fail(Texts::Ja("書き込めません"), code);
 }
 
+void THistoryStore::ForEachRead(const std::function<void(const THistoryRead&)>& Visit, bool WithClicks)
+{
+    Select({RoundQuery(AllRounds), RoundQuery(RoundlessTrials)}, Visit, WithClicks);
+}
+
+void THistoryStore::ForEachTrialRead(const std::function<void(const THistoryRead&)>& Visit)
+{
+    Select({RoundQuery(TrialRounds), RoundQuery(RoundlessTrials)}, Visit, true);
+}
+
 void THistoryStore::ForEach(const std::function<void(const THistoryRow&)>& Visit, bool WithClicks)
 {
-    Select(SelectRounds, Visit, WithClicks);
+    ForEachRead(
+        [&Visit](const THistoryRead& read) {
+            if (read.Usable())
+                Visit(read.Row);
+        },
+        WithClicks);
 }
 
 void THistoryStore::ForEachTrial(const std::function<void(const THistoryRow&)>& Visit)
 {
-    // The rounds' own query with its join made inner: the same columns, only the rounds
-    // that have a trial.
-    String sql = SelectRounds;
-    sql.replace(sql.find(" LEFT JOIN "), 11, " JOIN ");
-    Select(sql.c_str(), Visit, true);
+    ForEachTrialRead([&Visit](const THistoryRead& read) {
+        if (read.Usable())
+            Visit(read.Row);
+    });
 }
 
-void THistoryStore::Select(const char* Sql, const std::function<void(const THistoryRow&)>& Visit, bool WithClicks)
+void THistoryStore::Select(const std::vector<String>& Queries, const std::function<void(const THistoryRead&)>& Visit,
+                           bool WithClicks)
 {
     Open();
-    TStatement select(FDb, Sql);
-    if (select.Code() != SQLITE_OK)
-        Fail(Texts::Ja("読み込めません"), select.Code());
-    int code;
-    while ((code = sqlite3_step(select)) == SQLITE_ROW)
-        Visit(ReadRow(select, WithClicks));
-    if (code != SQLITE_DONE)
-        Fail(Texts::Ja("読み込めません"), code);
+    // Each query in the order of its first column; together, merged in that order.
+    std::vector<std::unique_ptr<TStatement>> statements;
+    std::vector<bool> pending;
+    const auto step = [this](TStatement& s) {
+        const int code = sqlite3_step(s);
+        if (code != SQLITE_ROW && code != SQLITE_DONE)
+            Fail(Texts::Ja("読み込めません"), code);
+        return code == SQLITE_ROW;
+    };
+    for (const String& sql : Queries) {
+        statements.push_back(std::make_unique<TStatement>(FDb, sql.c_str()));
+        if (statements.back()->Code() != SQLITE_OK)
+            Fail(Texts::Ja("読み込めません"), statements.back()->Code());
+        pending.push_back(step(*statements.back()));
+    }
+    THistoryRead read;
+    const int columns = static_cast<int>(HistoryRoundColumns().size());
+    const auto columnOf = [](const char* Name) {
+        return 1 + static_cast<int>(std::find(HistoryRoundColumns().begin(), HistoryRoundColumns().end(), Name) -
+                                    HistoryRoundColumns().begin());
+    };
+    const int clicks = columnOf("rounds.clicks"), clicksUs = columnOf("rounds.clicks_us");
+    for (;;) {
+        size_t next = statements.size();
+        for (size_t i = 0; i < statements.size(); ++i)
+            if (pending[i] && (next == statements.size() ||
+                               sqlite3_column_int64(*statements[i], 0) < sqlite3_column_int64(*statements[next], 0)))
+                next = i;
+        if (next == statements.size())
+            return;
+        TStatement& s = *statements[next];
+        // One read for every row: its room is allocated once. A part whose key is NULL
+        // (a round without a trial, a trial without its round) is NULL throughout.
+        read.Stored.resize(static_cast<size_t>(columns));
+        const bool round = sqlite3_column_type(s, 1 + static_cast<int>(RoundKeyColumn())) != SQLITE_NULL;
+        const bool trial = sqlite3_column_type(s, 1 + static_cast<int>(TrialKeyColumn())) != SQLITE_NULL;
+        for (int c = 1; c <= columns; ++c) {
+            const bool part = IsTrialColumn(static_cast<size_t>(c - 1)) ? trial : round;
+            read.Stored[static_cast<size_t>(c - 1)] =
+                part && (WithClicks || (c != clicks && c != clicksUs)) ? StoredValue(s, c) : TStoredValue();
+        }
+        CheckRead(read, WithClicks);
+        Visit(read);
+        pending[next] = step(s);
+    }
 }
 
 std::vector<THistoryRow> THistoryStore::Rows(bool WithClicks)

@@ -59,13 +59,19 @@ TChallengeSummary Summarise(int DisplayMs, const std::vector<TChallengeTrial>& T
             inUs = inUs && t.AnswerUs && !t.AnswerUs->empty();
         }
     }
-    const auto median = [](auto& Values) {
+    // Microseconds of at most a day each (as read back): two of them add up in 64 bits.
+    const auto median = [](std::vector<int64_t>& Values) {
         std::sort(Values.begin(), Values.end());
         const size_t mid = Values.size() / 2;
         return Values.size() % 2 ? Values[mid] : (Values[mid - 1] + Values[mid]) / 2;
     };
     if (!answers.empty()) {
-        line.MedianFirstAnswerMs = median(answers);
+        std::sort(answers.begin(), answers.end());
+        const size_t mid = answers.size() / 2;
+        // The mean of the middle two in 64 bits: two long times overflow 32.
+        line.MedianFirstAnswerMs = answers.size() % 2
+                                       ? answers[mid]
+                                       : static_cast<int32_t>((int64_t{answers[mid - 1]} + answers[mid]) / 2);
         line.MedianFirstAnswerUs = median(answersUs);
         line.MedianInUs = inUs;
     }

@@ -1,5 +1,6 @@
 #include "lab/ChallengeSessions.h"
 
+#include "history/HistoryCheck.h"
 #include "history/HistoryCsv.h"
 #include "history/HistoryStore.h"
 #include "lab/ChallengeResultForm.h"
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <map>
+
+static_assert(ChallengeCellCount == HistoryTrialCells, "the history checks a trial's cells against the challenge's grid");
 
 TChallengeTrial ChallengeTrialOfRow(const THistoryRow& Row)
 {
@@ -26,20 +29,22 @@ TChallengeTrial ChallengeTrialOfRow(const THistoryRow& Row)
     return trial;
 }
 
-std::vector<TStoredChallengeSession> ReadChallengeSessions(THistoryStore& Store)
+std::vector<TStoredChallengeSession> ReadChallengeSessions(THistoryStore& Store, TUnusableRows* Unusable)
 {
+    TUnusableRows unusable;
     std::vector<TStoredChallengeSession> sessions;
     std::map<int64_t, size_t> index;   // session id -> place in sessions
-    for (const THistorySession& s : Store.Sessions()) {
+    for (const THistorySession& s : Store.Sessions(&unusable)) {
         index[s.Id] = sessions.size();
         sessions.push_back({s, static_cast<int>(sessions.size()) + 1, {}});
     }
-    Store.ForEachTrial([&](const THistoryRow& row) {
-        if (row.Kind != THistoryKind::Challenge || !row.Trial)
-            return;
+    Store.ForEachTrialRead([&](const THistoryRead& read) {
+        if (!read.Usable())
+            return unusable.Add(read.Faults);
+        const THistoryRow& row = read.Row;
         const auto found = index.find(row.Trial->Session);
         if (found == index.end())
-            return;   // a trial of no session kept: nothing to list it under
+            return unusable.Add({"trials.session", THistoryFault::NoSession});   // nothing to list it under
         TStoredChallengeSession& session = sessions[found->second];
         TChallengeTrial trial = ChallengeTrialOfRow(row);
         trial.Session = session.Number;
@@ -50,6 +55,8 @@ std::vector<TStoredChallengeSession> ReadChallengeSessions(THistoryStore& Store)
     for (TStoredChallengeSession& s : sessions)
         std::stable_sort(s.Trials.begin(), s.Trials.end(),
                          [](const TChallengeTrial& a, const TChallengeTrial& b) { return a.Place < b.Place; });
+    if (Unusable)
+        *Unusable = unusable;
     return sessions;
 }
 

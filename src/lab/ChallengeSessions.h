@@ -10,6 +10,7 @@
 #include <vector>
 
 class THistoryStore;
+class TUnusableRows;
 
 struct TStoredChallengeSession {
     THistorySession Session;
@@ -24,8 +25,10 @@ void MarkRunningSession(std::vector<TStoredChallengeSession>& Sessions, int64_t 
 // A stored trial as the session had it (the inverse of ChallengeTrialRow).
 TChallengeTrial ChallengeTrialOfRow(const THistoryRow& Row);
 
-// Every session of the history with its trials, oldest first.
-std::vector<TStoredChallengeSession> ReadChallengeSessions(THistoryStore& Store);
+// Every session of the history with its trials, oldest first. The sessions and trials that
+// could not be used (a value that is not, a trial whose session or round is missing or
+// whose round is of another kind) are counted in Unusable when it is given.
+std::vector<TStoredChallengeSession> ReadChallengeSessions(THistoryStore& Store, TUnusableRows* Unusable = nullptr);
 
 // The texts of a session's line in the list: its number, local date and time, 中断 when it
 // did not run to its end (実施中 while it is being played), the rate right at each display time (as the result window shows
