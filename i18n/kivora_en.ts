@@ -428,9 +428,9 @@ Play a round, and charts of your results will appear here.</translation>
     </message>
     <message>
         <source>
-ゲームはこのまま続けられます。このラウンドは履歴に残りませんが、次のラウンドからまた記録を試みます。</source>
+ゲームはこのまま続けられます。履歴に残せなかったラウンドは覚えておき、次のラウンドのときと終了のときにまた書き込みを試みます。</source>
         <translation>
-You can go on playing. This round is not kept in the history; the next round will be tried again.</translation>
+You can go on playing. The rounds the history could not take are kept in memory and tried again with the next round and when the game ends.</translation>
     </message>
     <message>
         <source>通常</source>
@@ -1217,6 +1217,14 @@ The help page: %1</translation>
     <message>
         <source>最短時間（%1〜%2枚）</source>
         <translation>Best times, %1 to %2 cards</translation>
+    </message>
+    <message>
+        <source>欠落%1</source>
+        <translation>%1 missing</translation>
+    </message>
+    <message>
+        <source>メモリーが足りません</source>
+        <translation>Not enough memory</translation>
     </message>
 </context>
 </TS>

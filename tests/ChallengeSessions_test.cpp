@@ -343,7 +343,10 @@ TEST_F(ChallengeSessions, AnEmptyAndAnUnreadableHistorySaySoInTheWindow)
     for (const Case& c : {Case{"unreadable", true, {"履歴を読み込めませんでした。\n", "同じ名前のフォルダーがあります"}},
                           Case{"empty", false, {"まだチャレンジの記録がありません。\n"}}}) {
         if (c.unreadable) {
-            std::filesystem::create_directory(Folder.Path("History.db"));   // a folder in its place
+            // A folder in its place, once the game has let the file go.
+            InstalledHistory()->Store().Close();
+            std::filesystem::remove(Folder.Path("History.db"));
+            std::filesystem::create_directory(Folder.Path("History.db"));
         } else {
             // Game rounds only are no sessions either.
             std::filesystem::remove(Folder.Path("History.db"));

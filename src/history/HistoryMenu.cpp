@@ -23,8 +23,10 @@
 #include <QLibrary>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -50,8 +52,10 @@ public:
         const bool read = FHistory.Use([&](THistoryStore& store) {
             rounds.clear();
             unusable = TUnusableRows();
+            FReadUpTo = 0;
             store.ForEachRead(
                 [&](const THistoryRead& read) {
+                    FReadUpTo = std::max(FReadUpTo, read.Row.Id);
                     if (read.Usable() && Charted(read.Row))
                         rounds.push_back(ChartRound(read.Row));
                     else if (!read.Usable() && MayBeCharted(read))
@@ -76,7 +80,9 @@ public:
     // A round just kept, for the window's next NewRounds(); false when the charts leave it out.
     bool Add(const THistoryRow& Row)
     {
-        if (!Charted(Row))
+        // The writer's word of a round comes after the round is in the file: a reading of the
+        // whole history in between has it already.
+        if (!Charted(Row) || Row.Id <= FReadUpTo)
             return false;
         FNew.push_back(ChartRound(Row));
         return true;
@@ -121,6 +127,7 @@ private:
     }
 
     THistory& FHistory;
+    int64_t FReadUpTo = 0;   // the last row that the last reading had
     std::string FProblem;
     TPhrase FNote;
     std::vector<TChartRound> FNew;
@@ -318,10 +325,11 @@ void EraseHistory()
     if (MessageBox(running ? question + TPhrase(Texts::Ja("\n実施中のチャレンジは残ります。")) : question,
                    Texts::Ja("履歴を消去"), MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
-    // The session under way now, after the question: it keeps its row and trials.
-    const std::optional<int64_t> keep = RunningSession() ? RunningSession()() : std::nullopt;
+    // The session under way now, after the question and the trials queued before it: it
+    // keeps its row and trials.
     TInstalled& h = *Installed();
-    if (h.History.Use([keep](THistoryStore& store) { store.Clear(keep); }) && h.Window)
+    if (h.History.Use([](THistoryStore& store) { store.Clear(RunningSession() ? RunningSession()() : std::nullopt); }) &&
+        h.Window)
         QMetaObject::invokeMethod(h.Window, "Refresh");
 }
 
@@ -351,6 +359,16 @@ void InstallHistory()
         if (h.Window && h.Window->isVisible() && h.Source.Add(row))
             QMetaObject::invokeMethod(h.Window, "AddNewRounds");
     };
+    // The history is this run's from the start, not from the first round: once the main
+    // window is on the screen, the file is opened and locked in the background.
+    mainform->OnShow = [previous = mainform->OnShow](TObject* Sender) {
+        if (previous)
+            previous(Sender);
+        QTimer::singleShot(0, mainform->Widget(), [] {
+            if (Installed())
+                Installed()->History.Prepare();
+        });
+    };
 
     TMainMenu* menu = mainform->MainMenu1;
     auto* records = new TMenuItem(mainform);
@@ -370,6 +388,8 @@ void RemoveHistory()
         if (installed->Window)
             installed->Window->hide();   // its place and chart kept, as when the player closes it
         delete installed->Window.data();
+        // What is queued is written before the file is closed.
+        installed->History.Close();
         installed.reset();
     }
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <cerrno>
@@ -150,6 +151,22 @@ int AsReadingTheSchema(int Code)
     }
 }
 
+// A write refused for the room on the disk, another program's lock or a passing fault of
+// the disk: the connection itself is sound.
+bool KeepsTheConnection(int Code)
+{
+    switch (Code & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsDamage(int Code)
 {
     const int primary = Code & 0xFF;
@@ -189,8 +206,15 @@ TPhrase Reason(sqlite3* Db, int Code)
         if (error == ENOSPC)
             return Texts::Ja("ディスクがいっぱいです");
         return WithSystemReason(Texts::Ja("読み書きに失敗しました"), error);
+    case SQLITE_NOMEM:
+        return SystemErrorText(ENOMEM);
+    case SQLITE_TOOBIG:
+        return SystemErrorText(EFBIG);
     default:
-        return String(sqlite3_errstr(Code));
+        // The library's own words are English: a step that failed for a reason of the
+        // file's contents (a row of another program's in the way) is told as the disk's
+        // faults are, in the player's language.
+        return SystemErrorText(error ? error : EIO);
     }
 }
 
@@ -318,6 +342,16 @@ String TextOfNumbers(const std::vector<int>& Numbers)
     return text;
 }
 
+// Marks a write under way for its time: a failure in it rolls back.
+class THistoryStore::TWriting {
+public:
+    explicit TWriting(bool& Flag) : FFlag(Flag) { FFlag = true; }
+    ~TWriting() { FFlag = false; }
+
+private:
+    bool& FFlag;
+};
+
 THistoryStore::THistoryStore(String Path) : FPath(std::move(Path)) {}
 
 THistoryStore::~THistoryStore() { Close(); }
@@ -332,8 +366,16 @@ void THistoryStore::Close()
 void THistoryStore::Fail(const String& Doing, int Code)
 {
     const TPhrase message(Texts::Ja("履歴ファイル %1 を%2（%3）"), {FPath, Doing, Reason(FDb, Code)});
-    // A connection that failed is dropped: the next use starts from a fresh open.
-    Close();
+    // A write that the disk or another program refused is rolled back and the connection
+    // kept, with its lock: the file stays this run's, and can still be read on a full disk.
+    // Any other failure drops the connection: the next use starts from a fresh open (a file
+    // opened read-only, say, may be writable by then). The log gives back what the failed
+    // write took of the disk, which the game's own files may need.
+    if (FWriting && FDb && !FReadOnly && KeepsTheConnection(Code)) {
+        sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(FDb, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    } else
+        Close();
     throw EHistoryError(message, IsDamage(Code));
 }
 
@@ -533,19 +575,79 @@ String THistoryStore::SetAside(bool Foreign)
 int64_t THistoryStore::Append(const THistoryRow& Row)
 {
     Open();
-    // One statement outside any transaction is one transaction of its own; a trial's two
-    // rows go in together.
-    if (!Row.Trial) {
-        Insert(Row);
-        return sqlite3_last_insert_rowid(FDb);
-    }
+    const TWriting writing(FWriting);
     // A failed step closes the connection, which rolls the transaction back.
     Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
-    Insert(Row);
-    const int64_t id = sqlite3_last_insert_rowid(FDb);
-    InsertTrial(id, *Row.Trial);
+    const int64_t id = Insert(Row);
+    if (Row.Trial)
+        InsertTrial(id, *Row.Trial);
     Exec("COMMIT", Texts::Ja("書き込めません"));
     return id;
+}
+
+THistoryStore::TStoredTrial THistoryStore::AppendTrial(const THistoryRow& Row, const THistorySession& Session,
+                                                       bool Finishes)
+{
+    Open();
+    const TWriting writing(FWriting);
+    // The session's row, the trial and the session's end go in together: a kill or a full
+    // disk leaves the whole trial or none of it, never a session without its trial or a
+    // session that ran to its end marked as stopped.
+    Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
+    TStoredTrial stored;
+    stored.Session = Session.Id != 0 && HasSession(Session.Id) ? Session.Id : InsertSession(Session);
+    stored.Round = Insert(Row);
+    THistoryTrial trial = Row.Trial.value_or(THistoryTrial{});
+    trial.Session = stored.Session;
+    InsertTrial(stored.Round, trial);
+    if (Finishes)
+        MarkFinished(stored.Session);
+    Exec("COMMIT", Texts::Ja("書き込めません"));
+    return stored;
+}
+
+bool THistoryStore::HasSession(int64_t Id)
+{
+    TStatement find(FDb, "SELECT 1 FROM sessions WHERE id = ?");
+    if (find.Code() != SQLITE_OK)
+        Fail(Texts::Ja("書き込めません"), find.Code());
+    sqlite3_bind_int64(find, 1, Id);
+    const int code = sqlite3_step(find);
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+        Fail(Texts::Ja("書き込めません"), code);
+    return code == SQLITE_ROW;
+}
+
+int64_t THistoryStore::InsertSession(const THistorySession& Session)
+{
+    // As for the rounds: an id that no trial names yet. Only a whole number can name one (a
+    // text there would stand above every number in the maximum).
+    const int64_t id = FreeId("SELECT max(coalesce((SELECT max(id) FROM sessions), 0),"
+                              " coalesce((SELECT max(session) FROM trials WHERE typeof(session) = 'integer'), 0))");
+    TStatement insert(FDb, "INSERT INTO sessions(id, started, utc_offset, planned, finished) VALUES(?, ?, ?, ?, ?)");
+    if (insert.Code() != SQLITE_OK)
+        Fail(Texts::Ja("書き込めません"), insert.Code());
+    if (id > 0)
+        sqlite3_bind_int64(insert, 1, id);
+    else
+        sqlite3_bind_null(insert, 1);
+    sqlite3_bind_int64(insert, 2, Session.StartedUtcMs);
+    sqlite3_bind_int(insert, 3, Session.UtcOffsetMinutes);
+    sqlite3_bind_int(insert, 4, Session.Planned);
+    sqlite3_bind_int(insert, 5, Session.Finished ? 1 : 0);
+    if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
+        Fail(Texts::Ja("書き込めません"), code);
+    return sqlite3_last_insert_rowid(FDb);
+}
+
+void THistoryStore::MarkFinished(int64_t Id)
+{
+    TStatement update(FDb, "UPDATE sessions SET finished = 1 WHERE id = ?");
+    if (update.Code() != SQLITE_OK)
+        Fail(Texts::Ja("書き込めません"), update.Code());
+    sqlite3_bind_int64(update, 1, Id);
+    if (const int code = sqlite3_step(update); code != SQLITE_DONE)
+        Fail(Texts::Ja("書き込めません"), code);
 }
 
 void THistoryStore::InsertTrial(int64_t Round, const THistoryTrial& Trial)
@@ -573,26 +675,15 @@ void THistoryStore::InsertTrial(int64_t Round, const THistoryTrial& Trial)
 int64_t THistoryStore::BeginSession(const THistorySession& Session)
 {
     Open();
-    TStatement insert(FDb, "INSERT INTO sessions(id, started, utc_offset, planned, finished) VALUES(NULL, ?, ?, ?, 0)");
-    if (insert.Code() != SQLITE_OK)
-        Fail(Texts::Ja("書き込めません"), insert.Code());
-    sqlite3_bind_int64(insert, 1, Session.StartedUtcMs);
-    sqlite3_bind_int(insert, 2, Session.UtcOffsetMinutes);
-    sqlite3_bind_int(insert, 3, Session.Planned);
-    if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
-        Fail(Texts::Ja("書き込めません"), code);
-    return sqlite3_last_insert_rowid(FDb);
+    THistorySession unfinished = Session;
+    unfinished.Finished = false;
+    return InsertSession(unfinished);
 }
 
 void THistoryStore::FinishSession(int64_t Id)
 {
     Open();
-    TStatement update(FDb, "UPDATE sessions SET finished = 1 WHERE id = ?");
-    if (update.Code() != SQLITE_OK)
-        Fail(Texts::Ja("書き込めません"), update.Code());
-    sqlite3_bind_int64(update, 1, Id);
-    if (const int code = sqlite3_step(update); code != SQLITE_DONE)
-        Fail(Texts::Ja("書き込めません"), code);
+    MarkFinished(Id);
 }
 
 std::vector<THistorySession> THistoryStore::Sessions(TUnusableRows* Unusable)
@@ -625,21 +716,43 @@ std::vector<THistorySession> THistoryStore::Sessions(TUnusableRows* Unusable)
 void THistoryStore::AppendAll(const std::vector<THistoryRow>& Rows)
 {
     Open();
+    const TWriting writing(FWriting);
     Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
     for (const THistoryRow& row : Rows) {
-        Insert(row);
+        const int64_t id = Insert(row);
         if (row.Trial)
-            InsertTrial(sqlite3_last_insert_rowid(FDb), *row.Trial);
+            InsertTrial(id, *row.Trial);
     }
     Exec("COMMIT", Texts::Ja("書き込めません"));
 }
 
-void THistoryStore::Insert(const THistoryRow& Row)
+int64_t THistoryStore::FreeId(const char* Sql)
 {
-    const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    TStatement next(FDb, Sql);
+    if (next.Code() != SQLITE_OK)
+        Fail(Texts::Ja("書き込めません"), next.Code());
+    if (const int code = sqlite3_step(next); code != SQLITE_ROW)
+        Fail(Texts::Ja("書き込めません"), code);
+    // At the top of the range the library chooses an unused id itself (0: let it).
+    const int64_t highest = sqlite3_column_int64(next, 0);
+    return highest < INT64_MAX ? highest + 1 : 0;
+}
+
+int64_t THistoryStore::Insert(const THistoryRow& Row)
+{
+    // An id that no row refers to yet, not only one that no round has: a trial that
+    // another program left pointing at the next free round would otherwise join the new
+    // round (or, for a trial, stop it with a clash of keys).
+    const int64_t id = FreeId("SELECT max(coalesce((SELECT max(id) FROM rounds), 0),"
+                              " coalesce((SELECT max(round) FROM trials), 0))");
+    const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(?16, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
     TStatement insert(FDb, sql.c_str());
     if (insert.Code() != SQLITE_OK)
         Fail(Texts::Ja("書き込めません"), insert.Code());
+    if (id > 0)
+        sqlite3_bind_int64(insert, 16, id);
+    else
+        sqlite3_bind_null(insert, 16);
     const std::vector<uint8_t> clicks = PackClickTimes(Row.ClickMs);
     sqlite3_bind_int64(insert, 1, Row.StartedUtcMs);
     sqlite3_bind_int(insert, 2, Row.UtcOffsetMinutes);
@@ -677,6 +790,7 @@ void THistoryStore::Insert(const THistoryRow& Row)
     }
     if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
         Fail(Texts::Ja("書き込めません"), code);
+    return sqlite3_last_insert_rowid(FDb);
 }
 
 void THistoryStore::ForEachRead(const std::function<void(const THistoryRead&)>& Visit, bool WithClicks)

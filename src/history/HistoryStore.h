@@ -2,7 +2,7 @@
 // The history file History.db: an SQLite database in the data folder with one row per
 // round. Opened on first use, kept open while the program runs (locked for this process
 // alone from the first use on, in write-ahead-log mode) and written one transaction per
-// round, on the disk before Append returns. Every failure raises EHistoryError; a damaged
+// round, on the disk before Append returns. Used by one thread at a time. Every failure raises EHistoryError; a damaged
 // file is set aside, never deleted (see Open). A link in the file's place is followed, as
 // for the other data files. A file this user may only read (or one in a folder where its
 // log cannot be made) is opened read-only: it is read as it is, and every write fails.
@@ -72,6 +72,14 @@ public:
 
     // Stores Row as one transaction (its Id is ignored); gives the new row's id.
     int64_t Append(const THistoryRow& Row);
+    // A challenge trial whole, as one transaction: the row of its session when the history
+    // has none of Session.Id (0: not stored yet) made first, the trial's round and its part,
+    // and the session's end when Finishes. Gives the ids it was stored under.
+    struct TStoredTrial {
+        int64_t Round = 0;
+        int64_t Session = 0;
+    };
+    TStoredTrial AppendTrial(const THistoryRow& Row, const THistorySession& Session, bool Finishes);
     // Stores many rows as one transaction (a history brought in at once).
     void AppendAll(const std::vector<THistoryRow>& Rows);
     // Every round, oldest first, as read and checked (HistoryCheck.h): Visit gets each in
@@ -102,11 +110,18 @@ private:
     void Migrate();
     void CheckPages();
     void CheckSchema(int Version);
-    void Insert(const THistoryRow& Row);
+    // The id after every one in use by the query's (0 at the top of the range).
+    int64_t FreeId(const char* Sql);
+    int64_t Insert(const THistoryRow& Row);
+    bool HasSession(int64_t Id);
+    int64_t InsertSession(const THistorySession& Session);
+    void MarkFinished(int64_t Id);
     void InsertTrial(int64_t Round, const THistoryTrial& Trial);
     void Select(const std::vector<String>& Queries, const std::function<void(const THistoryRead&)>& Visit, bool WithClicks);
     [[noreturn]] void Fail(const String& Doing, int Code);
 
+    class TWriting;
+    bool FWriting = false;   // a write of rows under way (TWriting)
     String FPath;
     String FTarget;   // the file that FPath names, through its links
     bool FLaterFileFormat = false;   // its header, read before the library opened it

@@ -60,18 +60,52 @@ std::vector<TStoredChallengeSession> ReadChallengeSessions(THistoryStore& Store,
     return sessions;
 }
 
+void MarkMissingTrials(std::vector<TStoredChallengeSession>& Sessions, const std::vector<TRunSessionAccount>& Unstored)
+{
+    for (TStoredChallengeSession& s : Sessions) {
+        const int last = s.Trials.empty() ? 0 : s.Trials.back().Place;
+        const int places = s.Session.Finished ? std::max(s.Session.Planned, last) : last;
+        s.Missing = std::max(places - static_cast<int>(s.Trials.size()), 0);
+    }
+    for (const TRunSessionAccount& account : Unstored) {
+        const int unstored = account.Played - account.Stored;
+        if (unstored <= 0)
+            continue;
+        const auto found = std::find_if(Sessions.begin(), Sessions.end(), [&](const TStoredChallengeSession& s) {
+            return s.Session.StartedUtcMs == account.StartedUtcMs;
+        });
+        if (found != Sessions.end()) {
+            found->Missing += unstored;
+            continue;
+        }
+        TStoredChallengeSession session;
+        session.Session = {0, account.StartedUtcMs, account.UtcOffsetMinutes, account.Planned, false};
+        session.Number = static_cast<int>(Sessions.size()) + 1;
+        session.Missing = unstored;
+        Sessions.push_back(std::move(session));
+    }
+}
+
 void MarkRunningSession(std::vector<TStoredChallengeSession>& Sessions, int64_t StartedUtcMs)
 {
     for (TStoredChallengeSession& s : Sessions)
         s.Running = StartedUtcMs != 0 && !s.Session.Finished && s.Session.StartedUtcMs == StartedUtcMs;
 }
 
+TPhrase ChallengeSessionState(const TStoredChallengeSession& Session)
+{
+    if (Session.Missing > 0)
+        return TPhrase(Texts::Ja("欠落%1"), {IntToStr(Session.Missing)});
+    if (Session.Session.Finished)
+        return TPhrase();
+    return Session.Running ? Texts::Ja("実施中") : Texts::Ja("中断");
+}
+
 std::vector<String> ChallengeSessionRow(const TStoredChallengeSession& Session)
 {
     // To the minute: the seconds tell sessions apart no better than their numbers.
     const String when = LocalDateTime(Session.Session.StartedUtcMs, Session.Session.UtcOffsetMinutes).substr(0, 16);
-    const String state = Session.Session.Finished ? String() : Session.Running ? String(Texts::Ja("実施中")) : String(Texts::Ja("中断"));
-    std::vector<String> row{IntToStr(Session.Number), when, state};
+    std::vector<String> row{IntToStr(Session.Number), when, ChallengeSessionState(Session)};
     for (const TChallengeSummary& line : SummariseChallenge(Session.Trials))
         row.push_back(ChallengeRateText(line));
     row.push_back(MedianAnswerText(SummariseWholeChallenge(Session.Trials)));

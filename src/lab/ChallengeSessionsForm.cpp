@@ -171,7 +171,7 @@ void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> S
     for (size_t r = 0; r < FListed.size(); ++r) {
         const std::vector<String> row = ChallengeSessionRow(FListed[r]);
         for (size_t c = 0; c < row.size(); ++c)
-            Grid->SetCells(static_cast<int>(c), static_cast<int>(r) + 1, row[c]);
+            Grid->SetCells(static_cast<int>(c), static_cast<int>(r) + 1, c == 2 ? ChallengeSessionState(FListed[r]) : TPhrase(row[c]));
     }
     Grid->SetRow(1);
     Grid->SetTopRow(1);
@@ -300,8 +300,8 @@ void TChallengeSessionsForm::OpenSelected()
     const TStoredChallengeSession& session = FListed[static_cast<size_t>(row)];
     // Its date and time, and whether it was stopped (or is still being played).
     const std::vector<String> line = ChallengeSessionRow(session);
-    FResults->ShowResults(SummariseChallenge(session.Trials),
-                          line[2].empty() ? TPhrase(line[1]) : TPhrase("%1　%2", {line[1], line[2]}));
+    const TPhrase state = ChallengeSessionState(session);
+    FResults->ShowResults(SummariseChallenge(session.Trials), state.empty() ? TPhrase(line[1]) : TPhrase("%1　%2", {line[1], state}));
 }
 
 void TChallengeSessionsForm::ShowChart(const std::vector<TStoredChallengeSession>& Sessions)

@@ -45,6 +45,9 @@ void ShowChallengeSessions(Tmainform* Form, TLabPlay* Play)
             problem = history->LastProblem();
         note = HistoryReadNote(unusable, readOnly);
     }
+    // Trials that the history lacks, those of this run that it could not store yet among them.
+    if (problem.empty())
+        MarkMissingTrials(sessions, RunSessionAccounts());
     // The session under way is unfinished because it is not over yet, not because it stopped.
     MarkRunningSession(sessions, Play->ChallengeRunning() ? Play->Session()->StartedUtcMs() : 0);
     form->ShowSessions(std::move(sessions), problem, note);
