@@ -133,6 +133,10 @@ const TBadValue BadValues[] = {
      13, "?X'E80780'", 0},
     {"ClickTimePastADay", "UPDATE rounds SET clicks = X'FFFFFFFF07' WHERE id = 4", 4,
      {"rounds.clicks", THistoryFault::OutOfRange}, 13, "?X'FFFFFFFF07'", 0},
+    {"MicrosecondsAText", "UPDATE rounds SET clicks_us = 'hello' WHERE id = 2", 2,
+     {"rounds.clicks_us", THistoryFault::NotClickTimes}, 22, "?hello", 1},
+    {"MicrosecondPastADay", "UPDATE rounds SET clicks_us = X'FFFFFFFFFF07' WHERE id = 4", 4,
+     {"rounds.clicks_us", THistoryFault::NotClickTimes}, 22, "?X'FFFFFFFFFF07'", 0},
     {"UnknownOutcome", "UPDATE rounds SET outcome = 7 WHERE id = 1", 1, {"rounds.outcome", THistoryFault::UnknownValue}, 11,
      "?7", 0},
     {"UnknownKind", "UPDATE rounds SET kind = 9 WHERE id = 4", 4, {"rounds.kind", THistoryFault::UnknownValue}, 4, "?9", 0},
@@ -190,9 +194,9 @@ TEST_P(BadValue, IsCountedToldAndExportedAsStoredWhileTheOtherRowsAreKept)
     ASSERT_EQ(csv.size(), 5);
     for (int line = 1; line <= 4; ++line) {
         const QJsonArray fields = csv[line].toArray();
-        ASSERT_EQ(fields.size(), 25);
+        ASSERT_EQ(fields.size(), 26);
         const bool bad = fields[0].toString().toLongLong() == c.Row;
-        EXPECT_EQ(fields[24].toString().toStdString(),
+        EXPECT_EQ(fields[25].toString().toStdString(),
                   bad ? c.Fault.Column + "：" + FaultText(c.Fault.Fault).Japanese() : String());
         if (bad && c.Field >= 0)
             EXPECT_EQ(fields[c.Field].toString().toStdString(), c.Exported);
@@ -228,10 +232,10 @@ TEST(HistoryCheck, ALevelRoundsPartIsCheckedWithItsRound)
         const char* Exported;
     };
     const TCase cases[] = {
-        {"LevelBelowTheFirst", "UPDATE level_rounds SET level = 3", {"level_rounds.level", THistoryFault::OutOfRange}, 23, "?3"},
-        {"LevelPastTheBoard", "UPDATE level_rounds SET level = 17", {"level_rounds.level", THistoryFault::OutOfRange}, 23, "?17"},
-        {"LevelOtherThanTheCards", "UPDATE level_rounds SET level = 5", {"level_rounds.level", THistoryFault::OutOfRange}, 23, "?5"},
-        {"RunAText", "UPDATE level_rounds SET run = 'monday'", {"level_rounds.run", THistoryFault::NotInteger}, 22, "?monday"},
+        {"LevelBelowTheFirst", "UPDATE level_rounds SET level = 3", {"level_rounds.level", THistoryFault::OutOfRange}, 24, "?3"},
+        {"LevelPastTheBoard", "UPDATE level_rounds SET level = 17", {"level_rounds.level", THistoryFault::OutOfRange}, 24, "?17"},
+        {"LevelOtherThanTheCards", "UPDATE level_rounds SET level = 5", {"level_rounds.level", THistoryFault::OutOfRange}, 24, "?5"},
+        {"RunAText", "UPDATE level_rounds SET run = 'monday'", {"level_rounds.run", THistoryFault::NotInteger}, 23, "?monday"},
         {"PartOfAGameRound", "UPDATE rounds SET kind = 0", {"rounds.kind", THistoryFault::NotLevelRound}, 4, "?0"},
     };
     for (const TCase& c : cases) {
@@ -259,9 +263,9 @@ TEST(HistoryCheck, ALevelRoundsPartIsCheckedWithItsRound)
         TTestFolder out;
         WriteFileBytes(out.Path("h.csv"), Bytes(line.begin(), line.end()));
         const QJsonArray fields = ReadCsvWithPython(out.Path("h.csv"))[0].toArray();
-        ASSERT_EQ(fields.size(), 25);
+        ASSERT_EQ(fields.size(), 26);
         EXPECT_EQ(fields[c.Field].toString().toStdString(), c.Exported);
-        EXPECT_EQ(fields[24].toString().toStdString(), c.Fault.Column + "：" + FaultText(c.Fault.Fault).Japanese());
+        EXPECT_EQ(fields[25].toString().toStdString(), c.Fault.Column + "：" + FaultText(c.Fault.Fault).Japanese());
     }
 }
 

@@ -511,14 +511,14 @@ TEST_F(LevelMode, ARunGrowsWithEachWinAndEndsAtTheThirdStrike)
     const QStringList lines = QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
                                   .split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 8);   // the header and the rounds (the game's round under way is not one yet)
-    EXPECT_TRUE(lines[0].endsWith(",画面上の表示時間(μs),レベルの回,レベル,使えない値")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(",画面上の表示時間(μs),クリック時刻(μs),レベルの回,レベル,使えない値")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(",,")) << "a masking round has neither";
     const QStringList first = lines[2].split(',');
     EXPECT_EQ(first[4], "レベル");
-    EXPECT_EQ(first.mid(22), (QStringList{"1", "4", ""}));
-    EXPECT_EQ(lines[6].split(',').mid(22), (QStringList{"1", "6", ""}));
-    EXPECT_EQ(lines[7].split(',').mid(22), (QStringList{"2", "4", ""}));
-    EXPECT_EQ(lines[8].split(',').mid(22), (QStringList{"2", "5", ""}));
+    EXPECT_EQ(first.mid(23), (QStringList{"1", "4", ""}));
+    EXPECT_EQ(lines[6].split(',').mid(23), (QStringList{"1", "6", ""}));
+    EXPECT_EQ(lines[7].split(',').mid(23), (QStringList{"2", "4", ""}));
+    EXPECT_EQ(lines[8].split(',').mid(23), (QStringList{"2", "5", ""}));
 
     // The progress window's level tab: the best level of today, the runs' rounds.
     SetChartsModuleForTesting(KVR_CHARTS_MODULE);
@@ -1103,14 +1103,14 @@ TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
     ASSERT_TRUE(sessions->Widget()->isVisible());
     RemoveHistory();   // the file is the running game's alone until then
 
-    // Right and first answers per display time, from the rows' bytes.
+    // Right and first answers per display time, from the rows' bytes: the microseconds.
     std::map<int, std::pair<int, int>> rate;   // display time -> right, trials
-    std::map<int, std::vector<int>> firsts;
-    std::vector<int> allFirsts;
+    std::map<int, std::vector<int64_t>> firsts;
+    std::vector<int64_t> allFirsts;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(Folder.Path("History.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* q = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT shown_ms, outcome, clicks FROM rounds JOIN trials ON trials.round = rounds.id"
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT shown_ms, outcome, clicks_us FROM rounds JOIN trials ON trials.round = rounds.id"
                                      " WHERE kind = 1", -1, &q, nullptr), SQLITE_OK);
     while (sqlite3_step(q) == SQLITE_ROW) {
         const int shown = sqlite3_column_int(q, 0);
@@ -1118,9 +1118,10 @@ TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
         ++rate[shown].second;
         // The first click's time: the first unsigned LEB128 gap, from the mask.
         const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(q, 2));
-        int first = 0;
+        ASSERT_GT(sqlite3_column_bytes(q, 2), 0) << "no microseconds";
+        int64_t first = 0;
         for (int k = 0, shift = 0; k < sqlite3_column_bytes(q, 2); ++k, shift += 7) {
-            first |= (bytes[k] & 0x7F) << shift;
+            first |= int64_t(bytes[k] & 0x7F) << shift;
             if (!(bytes[k] & 0x80))
                 break;
         }
@@ -1130,9 +1131,12 @@ TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
     sqlite3_finalize(q);
     sqlite3_close(db);
     ASSERT_EQ(allFirsts.size(), 6u);
-    const auto median = [](std::vector<int> v) {
+    // The median to a tenth of a millisecond, half up.
+    const auto median = [](std::vector<int64_t> v) {
         std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        const int64_t us = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        const int64_t tenths = (us + 50) / 100;
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " ms";
     };
     int row = 1;
     for (int ms : {650, 430, 210}) {
@@ -1140,11 +1144,11 @@ TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
         const auto [right, trials] = rate.at(ms);
         const String shown = IntToStr(100 * right / trials) + "% (" + IntToStr(right) + "/" + IntToStr(trials) + ")";
         EXPECT_EQ(result->Grid->Cells(1, row), shown);
-        EXPECT_EQ(result->Grid->Cells(2, row), IntToStr(median(firsts.at(ms))) + " ms");
+        EXPECT_EQ(result->Grid->Cells(2, row), median(firsts.at(ms)));
         EXPECT_EQ(sessions->Grid->Cells(2 + row, 1), shown);
         ++row;
     }
-    EXPECT_EQ(sessions->Grid->Cells(6, 1), IntToStr(median(allFirsts)) + " ms");
+    EXPECT_EQ(sessions->Grid->Cells(6, 1), median(allFirsts));
 }
 
 // A disk that fills up during a session: the player is told once; the sessions list, the

@@ -26,6 +26,7 @@ enum class TRule {
     Known,     // a whole number among Known (a kind, an outcome)
     Numbers,   // decimal numbers from Low to High separated by single spaces
     Clicks,    // the click times' packing, each time up to High
+    ClicksUs,  // the same in microseconds
 };
 
 struct TColumn {
@@ -97,6 +98,8 @@ const std::vector<TColumn>& RoundColumns()
          [](THistoryRow& r, const std::vector<int>& v) { TrialOf(r).AnswerCells = v; }},
         {"rounds.presented_us", TRule::Integer, 0, INT32_MAX, true, {},
          [](THistoryRow& r, int64_t v) { r.PresentedUs = static_cast<int32_t>(v); }},
+        // NULL for the rounds stored before the microseconds were kept.
+        {"rounds.clicks_us", TRule::ClicksUs, 0, MaxClickUs, true},
         {"level_rounds.round", TRule::Integer, INT64_MIN, INT64_MAX, false},
         {"level_rounds.run", TRule::Integer, 0, LastUtcMs, false, {}, [](THistoryRow& r, int64_t v) { LevelOf(r).Run = v; }},
         {"level_rounds.level", TRule::Integer, LeastLevel, MostCards, false, {},
@@ -168,9 +171,9 @@ std::optional<THistoryFault> CheckValue(const TColumn& Column, const TStoredValu
     if (Value.Type == TStoredValue::Null) {
         if (Column.Nullable)
             return std::nullopt;
-        return Column.Rule == TRule::Numbers ? THistoryFault::NotNumbers
-               : Column.Rule == TRule::Clicks ? THistoryFault::NotClickTimes
-                                              : THistoryFault::NotInteger;
+        return Column.Rule == TRule::Numbers                                        ? THistoryFault::NotNumbers
+               : Column.Rule == TRule::Clicks || Column.Rule == TRule::ClicksUs ? THistoryFault::NotClickTimes
+                                                                                : THistoryFault::NotInteger;
     }
     switch (Column.Rule) {
     case TRule::Integer:
@@ -209,6 +212,16 @@ std::optional<THistoryFault> CheckValue(const TColumn& Column, const TStoredValu
         if (!times->empty() && times->back() > Column.High)
             return THistoryFault::OutOfRange;
         Row.ClickMs = *times;
+        return std::nullopt;
+    }
+    case TRule::ClicksUs: {
+        if (Value.Type != TStoredValue::Blob)
+            return THistoryFault::NotClickTimes;
+        // Each time at most a day (MaxClickUs), or the packing is refused.
+        auto times = UnpackClickTimesUs(reinterpret_cast<const uint8_t*>(Value.Bytes.data()), Value.Bytes.size());
+        if (!times)
+            return THistoryFault::NotClickTimes;
+        Row.ClickUs = std::move(*times);
         return std::nullopt;
     }
     }
@@ -254,6 +267,9 @@ void CheckTogether(THistoryRead& Read, bool WithClicks)
         fault("rounds.right_cards", THistoryFault::OutOfRange);
     if (WithClicks && cards && ok("rounds.clicks") && row.ClickMs.size() > static_cast<size_t>(row.CardCount))
         fault("rounds.clicks", THistoryFault::WrongLength);
+    // The microseconds are the same clicks as the milliseconds beside them.
+    if (WithClicks && ok("rounds.clicks") && ok("rounds.clicks_us") && row.ClickUs && row.ClickUs->size() != row.ClickMs.size())
+        fault("rounds.clicks_us", THistoryFault::WrongLength);
     // A level round's level is its number of cards.
     if (row.Level && cards && ok("level_rounds.level") && row.Level->Level != row.CardCount)
         fault("level_rounds.level", THistoryFault::OutOfRange);
@@ -354,7 +370,7 @@ void CheckRead(THistoryRead& read, bool WithClicks)
         const TColumn& column = columns[i];
         if (layout.OfTrial[i] ? !hasTrial : layout.OfLevel[i] ? !hasLevel : !hasRound)
             continue;
-        if (column.Rule == TRule::Clicks && !WithClicks)
+        if ((column.Rule == TRule::Clicks || column.Rule == TRule::ClicksUs) && !WithClicks)
             continue;
         if (const auto fault = CheckValue(column, read.Stored[i], read.Row))
             read.Faults.push_back({names[i], *fault});
