@@ -6,7 +6,7 @@ SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Every Debian package that the build, the game and the tests need.
 DEB_PACKAGES := cmake g++ make pkg-config \
-	qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev \
+	qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev librsvg2-bin libpng-dev \
 	qt6-charts-dev libqt6opengl6-dev libsqlite3-dev sqlite3 qt6-translations-l10n \
 	qt6-tools-dev qt6-l10n-tools \
 	libgtest-dev libgmock-dev \

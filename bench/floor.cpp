@@ -4,8 +4,9 @@
 //   floor --game-window   a bare window that shows what the game's main window shows: its
 //                         size, a menu bar of Japanese menus, 16 "○" buttons, a start button
 //                         and labels in the game's font (so that the Japanese font's loading
-//                         counts on both sides), with the same window-system setting.
-// --quit-after-paint ends the program once the window has painted.
+//                         counts on both sides), with Qt's defaults.
+// --quit-after-paint ends the program once the window has painted; --no-shared-memory turns
+// the X server's shared memory off (QT_XCB_NO_MITSHM), to see what that alone costs.
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -81,8 +82,8 @@ void FillLikeTheGame(QWidget& Window)
 int main(int argc, char** argv)
 {
     const bool likeTheGame = HasArgument(argc, argv, "--game-window");
-    if (likeTheGame && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");   // as the game sets it
+    if (HasArgument(argc, argv, "--no-shared-memory"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QWidget window;
     if (likeTheGame) {

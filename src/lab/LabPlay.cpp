@@ -47,10 +47,12 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
     // The outcome dialog's もう一度 deals as the start button does, so that it too deals a
     // masking round while the variant is on.
     if (MsgForm)
-        MsgForm->Button2->OnClick = [this](TObject* s) {
-            MsgForm->Hide();
-            StartClick(s);
-        };
+        MsgForm->WhenLoaded([this] {
+            MsgForm->Button2->OnClick = [this](TObject* s) {
+                MsgForm->Hide();
+                StartClick(s);
+            };
+        });
     FResultForm = new TChallengeResultForm(Form);
     FResultForm->Load();
     FScreen = new TChallengeScreen(Form);
