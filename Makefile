@@ -105,7 +105,7 @@ install: build
 	fi
 
 # Release build and every measurement of bench/, written to bench/results.md.
-BENCH_PACKAGES := hyperfine time libbenchmark-dev
+BENCH_PACKAGES := libbenchmark-dev
 bench: deps
 	@$(MAKE) --no-print-directory install-packages PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release

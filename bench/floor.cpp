@@ -5,37 +5,18 @@
 //                         size, a menu bar of Japanese menus, 16 "○" buttons, a start button
 //                         and labels in the game's font (so that the Japanese font's loading
 //                         counts on both sides), with Qt's defaults.
-// --quit-after-paint ends the program once the window has painted; --no-shared-memory turns
-// the X server's shared memory off (QT_XCB_NO_MITSHM), to see what that alone costs.
+// --no-shared-memory turns the X server's shared memory off (QT_XCB_NO_MITSHM), to see what
+// that alone costs.
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
-// Ends the program once the window has painted, when asked to.
-class QuitAfterPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !FDone) {
-            FDone = true;
-            QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool FDone = false;
-};
-
 bool HasArgument(int argc, char** argv, const char* Name)
 {
     for (int i = 1; i < argc; ++i)
@@ -94,9 +75,6 @@ int main(int argc, char** argv)
         layout->addWidget(new QLabel("Label1"));
         window.setFixedSize(222, 297);
     }
-    QuitAfterPaint quit;
-    if (HasArgument(argc, argv, "--quit-after-paint"))
-        window.installEventFilter(&quit);
     window.show();
     return app.exec();
 }

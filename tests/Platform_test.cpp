@@ -4,6 +4,7 @@
 #include "platform/Forms.h"
 #include "platform/InputClock.h"
 #include "platform/Presentation.h"
+#include "platform/RecordFile.h"
 #include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
 #include "platform/SystemErrors.h"
@@ -274,13 +275,25 @@ TEST(LaterForms, AreMadeAtOnceAndLoadedInTheirOrderAfterTheMainFormsFirstPaint)
     // Freed before its loading: it leaves the list.
     gone->Free();
 
+    // The main form's showing makes a data file: it is flushed to the disk only after the
+    // first frame, before the forms are loaded.
+    TTestFolder folder;
+    first->OnShow = [&folder](TObject*) {
+        FormLog().push_back("show main");
+        WriteRecord(folder.Path("made.dat"), TBytes(4, 1));
+    };
+    SetRecordFileFaultForTesting([](const char* Step, const String& Path) {
+        if (String(Step) == "flush")
+            FormLog().push_back("flush " + Path.substr(Path.rfind('/') + 1));
+        return 0;
+    });
     TPaintNote note("main", b);
     first->Widget()->installEventFilter(&note);
     QTimer::singleShot(0, [] {
         // Ends the run once the loading is done (the forms load within the loop's next turns).
         auto* poll = new QTimer(qApp);
         QObject::connect(poll, &QTimer::timeout, [poll] {
-            if (FormLog().size() >= 10) {
+            if (FormLog().size() >= 11) {
                 poll->stop();
                 Application->Terminate();
             }
@@ -290,10 +303,12 @@ TEST(LaterForms, AreMadeAtOnceAndLoadedInTheirOrderAfterTheMainFormsFirstPaint)
     QTimer::singleShot(5000, [] { Application->Terminate(); });   // a run that never loads them ends too
     Application->Run();
     first->Widget()->removeEventFilter(&note);
+    SetRecordFileFaultForTesting(nullptr);
 
     EXPECT_EQ(FormLog(), (std::vector<std::string>{"load c", "create c", "show c", "show main",
-                                                   "paint main, later form pending", "load a", "create a",
-                                                   "fitted a with its button", "load b", "create b"}));
+                                                   "paint main, later form pending", "flush made.dat", "load a",
+                                                   "create a", "fitted a with its button", "load b", "create b"}));
+    EXPECT_EQ(ReadFileBytes(folder.Path("made.dat")), Bytes(4, 1));
     for (TLoggedForm* form : {a, b, c}) {
         EXPECT_FALSE(form->LoadPending());
         EXPECT_FALSE(form->Widget()->isVisible());

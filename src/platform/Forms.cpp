@@ -5,6 +5,7 @@
 #include "platform/InputClock.h"
 #include "platform/Menus.h"
 #include "platform/Presentation.h"
+#include "platform/RecordFile.h"
 #include "QtBridge.h"
 #include "QtInput.h"
 #include "platform/StdCtrls.h"
@@ -866,11 +867,12 @@ private:
 };
 } // namespace
 
-void TApplication::LoadLaterFormsAfterFirstPaint()
+void TApplication::AfterMainFormsFirstPaint()
 {
-    if (FLaterForms.empty() || !FMainForm)
-        return;
-    FMainForm->FWindow->installEventFilter(new TAfterFirstPaint([this] { LoadLaterForms(); }));
+    FMainForm->FWindow->installEventFilter(new TAfterFirstPaint([this] {
+        CallGuarded([] { FlushNewFiles(); });
+        LoadLaterForms();
+    }));
 }
 
 void TApplication::LoadLaterForms()
@@ -903,11 +905,15 @@ void TApplication::Run()
     if (FTerminated)
         return;
     if (FMainForm) {
-        LoadLaterFormsAfterFirstPaint();
+        // What the player does not see in the first frame waits until it is on the screen:
+        // the disk's flush of the files a first start makes, the windows that start hidden.
+        PutOffFlushOfNewFiles();
+        AfterMainFormsFirstPaint();
         FMainForm->Show();
     }
     if (!FTerminated)
         QApplication::exec();
+    CallGuarded([] { FlushNewFiles(); });   // after a run that ended before its first frame
 }
 
 namespace {

@@ -229,7 +229,9 @@ public:
     // were given, each earlier when it is shown or needed before.
     void LoadAfterFirstFrame(TForm* Form);
 
-    // Shows the main form and runs the message loop until the main form closes.
+    // Shows the main form and runs the message loop until the main form closes. Until the
+    // main form's first frame is painted, new data files are flushed to the disk only after
+    // it (PutOffFlushOfNewFiles), and the forms put off are loaded after it.
     void Run();
     // From now on SIGTERM and SIGHUP (a desktop's logout, a service manager's stop) close
     // the main form as the player's own exit does, from the message loop, so that every
@@ -299,8 +301,9 @@ protected:
 private:
 
     void SessionEnded();
-    // Loads the forms put off by LoadAfterFirstFrame once the main form has painted.
-    void LoadLaterFormsAfterFirstPaint();
+    // Once the main form has painted its first frame: the new files' flush (see
+    // PutOffFlushOfNewFiles), then the forms put off by LoadAfterFirstFrame.
+    void AfterMainFormsFirstPaint();
     void LoadLaterForms();
 
     QApplication* FOwnApp = nullptr;

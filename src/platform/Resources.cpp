@@ -49,7 +49,8 @@ QIcon IconAt(const String& Path)
     if (!QFileInfo(path).isDir())
         return QIcon(path);
     QIcon icon;
-    for (const QFileInfo& file : QDir(path, QStringLiteral("*.png")).entryInfoList(QDir::Files)) {
+    // In no order: the icon sorts its sizes itself.
+    for (const QFileInfo& file : QDir(path, QStringLiteral("*.png"), QDir::NoSort, QDir::Files).entryInfoList()) {
         const QImage image = ReadPng(file.filePath());
         if (!image.isNull())
             icon.addPixmap(QPixmap::fromImage(image));
