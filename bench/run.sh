@@ -60,10 +60,12 @@ start_pair() {   # pair-number label program arguments...
         watched "$label" "$@"
     fi
 }
-echo "start-up to the first painted menu bar ($runs pairs of each kind of start)..."
+# Twice as many pairs as other runs: a start-up is short against the noise of a shared machine.
+pairs=$((2 * runs))
+echo "start-up to the first painted menu bar ($pairs pairs of each kind of start)..."
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 : >"$starts/log"
-for i in $(seq "$runs"); do
+for i in $(seq "$pairs"); do
     rm -rf "$first" && mkdir -p "$first" && cp "$build/kvrgame" "$first/"
     start_pair "$i" first "$first/kvrgame"
     start_pair "$((i + 1))" back "$back/kvrgame"
@@ -217,7 +219,7 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     echo "the Japanese menu bar, 16 \"○\" buttons, the start button and the labels in the game's font,"
     echo "with Qt's defaults. Start-up is watched on the X server (\`bench/start_watch.cpp\`): from"
     echo "just before the program starts to the damage after which its window shows a painted menu"
-    echo "bar; the game and the floor in turn, $runs pairs of each kind of start. Load average (1, 5,"
+    echo "bar; the game and the floor in turn, $pairs pairs of each kind of start. Load average (1, 5,"
     echo "15 min) over the start-up pairs: $load_before at their start, $load_after at their end."
     echo
     row "measurement" "median" "min" "max" "budget" "verdict"
