@@ -850,7 +850,8 @@ namespace {
 // when the frame that paint belongs to has gone to the window system.
 class TAfterFirstPaint : public QObject {
 public:
-    explicit TAfterFirstPaint(std::function<void()> Then) : FThen(std::move(Then)) {}
+    // Owned by the window it watches, in case that never paints.
+    TAfterFirstPaint(QObject* Window, std::function<void()> Then) : QObject(Window), FThen(std::move(Then)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -869,7 +870,7 @@ private:
 
 void TApplication::AfterMainFormsFirstPaint()
 {
-    FMainForm->FWindow->installEventFilter(new TAfterFirstPaint([this] {
+    FMainForm->FWindow->installEventFilter(new TAfterFirstPaint(FMainForm->FWindow, [this] {
         CallGuarded([] { FlushNewFiles(); });
         LoadLaterForms();
     }));
