@@ -32,7 +32,8 @@ unset WAYLAND_DISPLAY
 # same window with Qt's defaults) taken in turn, pair by pair, so that the machine's load
 # falls on both alike; which of the two goes first changes with every pair. A first start
 # (an empty folder each time) and a returning player's (the files a run left); each run is
-# stopped 300 ms after its first paint, when its peak memory is read.
+# stopped 300 ms after its first paint, when its peak memory is read (so that one run's end
+# does not fall into the next one's start).
 starts="$work/starts"
 mkdir -p "$starts/run" && chmod 700 "$starts/run"
 first="$starts/first" back="$starts/back"
@@ -60,8 +61,9 @@ start_pair() {   # pair-number label program arguments...
         watched "$label" "$@"
     fi
 }
-# Twice as many pairs as other runs: a start-up is short against the noise of a shared machine.
-pairs=$((2 * runs))
+# Three times as many pairs as other runs: a start-up is short against the noise of a
+# shared machine.
+pairs=$((3 * runs))
 echo "start-up to the first painted menu bar ($pairs pairs of each kind of start)..."
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 : >"$starts/log"
@@ -231,8 +233,8 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     row "start-up in English (--lang=en), returning player: window floor (ms)" $english_floor "" ""
     row "start-up in English (--lang=en), returning player: Kivora (ms)" $english_start "≤ 1.10 × floor: $english_ratio ×" "$(verdict "$english_ratio" 1.10)"
     row "switching the language with every window open, to the windows repainted (ms)" $switch "median ≤ 100 ms" "$(verdict "$(field "$switch" 1)" 100)"
-    row "peak RSS 300 ms after the first paint, window floor (MiB)" $window_rss "" ""
-    row "peak RSS 300 ms after the first paint, Kivora (MiB)" $game_rss "≤ 1.10 × floor: $rss_ratio ×" "$(verdict "$rss_ratio" 1.10)"
+    row "peak RSS 300 ms after the first paint, returning player: window floor (MiB)" $window_rss "" ""
+    row "peak RSS 300 ms after the first paint, returning player: Kivora (MiB)" $game_rss "≤ 1.10 × floor: $rss_ratio ×" "$(verdict "$rss_ratio" 1.10)"
     cpu=$(measure display_cpu_percent)
     row "CPU during a 3.0 s fixed-time display (%)" $cpu "≤ 2 %" "$(verdict "$(field "$cpu" 3)" 2)"
     # Outside: from the numbers' arrival on the X server to the mask's; inside: from the
