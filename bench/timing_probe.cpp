@@ -202,7 +202,7 @@ int main(int argc, char** argv)
         if (!QTest::qWaitForWindowExposed(board->window()))
             return 1;
         ScreenProbe shown(screen);
-        while (play->ChallengeRunning()) {
+        while (play->ChallengeRunning() && !play->Session()->Finished()) {
             const int duration = play->Session()->NextDuration();
             // The last trial's answers are painted before the probe starts again.
             QTest::qWait(20);
@@ -217,6 +217,8 @@ int main(int argc, char** argv)
                 if (play->ChallengeRunning() && screen->State() == TChallengeScreen::TState::Answering)
                     StampedClick(board, Middle(screen->Layout().Cell(cell)));
         }
+        // The last trial's outcome stands a moment before the results come.
+        WaitUntil([&] { return !play->ChallengeRunning(); });
         play->ResultForm()->Hide();
     }
 

@@ -48,10 +48,12 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
     // The outcome dialog's もう一度 deals as the start button does, so that it too deals a
     // masking round while the variant is on.
     if (MsgForm)
-        MsgForm->Button2->OnClick = [this](TObject* s) {
-            MsgForm->Hide();
-            StartClick(s);
-        };
+        MsgForm->WhenLoaded([this] {
+            MsgForm->Button2->OnClick = [this](TObject* s) {
+                MsgForm->Hide();
+                StartClick(s);
+            };
+        });
     FLevel = std::make_unique<TLevelPlay>(
         Form, [this] { return int{FSettings.BestLevel}; },
         [this](int Best) {
@@ -61,9 +63,9 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
             FSettings = changed;
         });
     FResultForm = new TChallengeResultForm(Form);
-    FResultForm->Load();
+    Application->LoadAfterFirstFrame(FResultForm);
     FScreen = new TChallengeScreen(Form);
-    FScreen->Load();
+    Application->LoadAfterFirstFrame(FScreen);
     FScreen->OnTrial = [this](const TChallengeTrial& Trial) {
         if (OnChallengeTrial)
             OnChallengeTrial(Trial);
@@ -73,6 +75,18 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
 }
 
 TLabPlay::~TLabPlay() = default;
+
+TChallengeResultForm* TLabPlay::ResultForm() const
+{
+    FResultForm->EnsureLoaded();
+    return FResultForm;
+}
+
+TChallengeScreen* TLabPlay::Screen() const
+{
+    FScreen->EnsureLoaded();
+    return FScreen;
+}
 
 void TLabPlay::Changed()
 {
@@ -98,7 +112,7 @@ void TLabPlay::SetLevelMode(bool On)
         SetMaskingVariant(false);   // a failed write raises: the mode stays as it was
     FMaskingRound = FMaskPending = false;
     // The outcome dialog of the game's last round has no part in a run.
-    if (On && MsgForm)
+    if (On && MsgForm && !MsgForm->LoadPending())
         MsgForm->Hide();
     FLevel->SetOn(On);
     Changed();
@@ -181,23 +195,23 @@ void TLabPlay::MaskingClick(TObject* Sender, int Index)
 
 void TLabPlay::BeginChallenge()
 {
-    if (FSession && !FScreen->AskToStop(Texts::Ja("実施中のチャレンジを中止して、はじめからやり直しますか？")))
+    if (FSession && !Screen()->AskToStop(Texts::Ja("実施中のチャレンジを中止して、はじめからやり直しますか？")))
         return;
     if (FSession)
         EndChallenge();
     FSession = std::make_unique<TChallengeSession>(FSettings.ChallengeTrials);
-    FResultForm->Hide();
-    FScreen->Play(FSession.get());
+    ResultForm()->Hide();
+    Screen()->Play(FSession.get());
     Changed();
 }
 
-bool TLabPlay::MayEndChallenge() { return !FSession || FScreen->AskToStop(); }
+bool TLabPlay::MayEndChallenge() { return !FSession || Screen()->AskToStop(); }
 
 void TLabPlay::EndChallenge()
 {
     if (!FSession)
         return;
-    FScreen->Stop();
+    Screen()->Stop();
     FLastSession = std::move(FSession);
     Changed();
 }
@@ -205,5 +219,5 @@ void TLabPlay::EndChallenge()
 void TLabPlay::SessionFinished()
 {
     EndChallenge();
-    FResultForm->ShowResults(SummariseChallenge(FLastSession->Trials()));
+    ResultForm()->ShowResults(SummariseChallenge(FLastSession->Trials()));
 }
