@@ -12,6 +12,7 @@ struct TLabMenu {
     TMenuItem* Stop = nullptr;        // "チャレンジ中止(&Q)", while a session runs
     TMenuItem* Masking = nullptr;     // "マスク方式で遊ぶ(&M)", checked when on
     TMenuItem* Sessions = nullptr;    // "これまでの結果(&R)": the sessions kept in the history
+    TMenuItem* Sounds = nullptr;      // "効果音(&E)", checked when on
 };
 
 // Gives the main window its board keys, its challenge menu and the two new ways to play;

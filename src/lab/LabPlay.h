@@ -25,6 +25,11 @@ public:
     bool MaskingVariant() const { return FSettings.MaskingVariant; }
     void SetMaskingVariant(bool On);
 
+    // The sounds (効果音): on unless the player turned them off; the choice is kept in the
+    // lab's file.
+    bool Sounds() const { return FSettings.Sounds; }
+    void SetSounds(bool On);
+
     // A challenge session from its first trial, in the challenge's window; a session under
     // way stops first, once the player has said yes to it.
     void BeginChallenge();
@@ -41,7 +46,7 @@ public:
     // Called with each challenge trial as it ends; the round history listens here when the
     // program has one.
     std::function<void(const TChallengeTrial&)> OnChallengeTrial;
-    // Called when the masking variant or the challenge's state changes, for the menu.
+    // Called when the masking variant, the sounds or the challenge's state changes, for the menu.
     std::function<void()> OnStateChange;
 
 private:
@@ -60,6 +65,8 @@ private:
     bool FMaskPending = false;
     // The round on the board was dealt by the masking variant.
     bool FMaskingRound = false;
+
+    int FRoundSounds = 0;   // the ticket of the rounds' sounds
 
     std::unique_ptr<TChallengeSession> FSession, FLastSession;
     TChallengeScreen* FScreen = nullptr;

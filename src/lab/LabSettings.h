@@ -15,6 +15,9 @@ struct TLabSettings {
     // Offset 4: trials per display time in a challenge session; the study's 10 unless a
     // test or a benchmark asks for a shorter or longer session.
     int16_t ChallengeTrials = DefaultTrials;
+    // Offset 6: 1 when the player turned the sounds (効果音) off. Files written before
+    // there were sounds have 0 there, and so keep the sounds on.
+    bool Sounds = true;
 
     TBytes Encode() const;
     // A record of another size or version, or with values out of range, gives the defaults
