@@ -313,7 +313,7 @@ TEST_F(HelpPageNames, EveryMenuItemAndCaptionAsTheProgramShowsIt)
                 const QString item = MenuText(bar->Items(m)) + " → " + MenuText(bar->Items(m)->Items(i));
                 EXPECT_TRUE(page.contains(item)) << item.toStdString();
             }
-        EXPECT_EQ(items, 15);
+        EXPECT_EQ(items, 16);
         for (const char* caption : captions) {
             const TPhrase phrase = std::string_view(caption).find("%1") != std::string_view::npos ? TPhrase(caption, {TPhrase()}) : TPhrase(caption);
             const QString shown = WithoutKey(QString::fromStdString(phrase.Shown())).trimmed();
