@@ -3,6 +3,8 @@
 // into nothing), on a socket in a folder of its own, and a recording of what reaches that
 // sink, measured with sox. A program sent there with PULSE_SERVER=Address() is heard in
 // the recording and nowhere else.
+#include "RunTool.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,17 +51,7 @@ public:
             FProblem = "the sound server did not start";
     }
 
-    ~TSoundServer()
-    {
-        for (QProcess* process : {&FRecorder, &FServer})
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(3000)) {
-                    process->kill();
-                    process->waitForFinished(3000);
-                }
-            }
-    }
+    ~TSoundServer() { EndProcesses({&FRecorder, &FServer}); }
 
     // Empty when the server is up.
     QString Problem() const { return FProblem; }
