@@ -44,7 +44,7 @@ Bytes LabFile(uint8_t Masking, int16_t Trials, int16_t Version = 1, uint8_t Soun
     PutI16(b, 0, Version);
     b[2] = Masking;
     PutI16(b, 4, Trials);
-    b[6] = SoundsOff;
+    b[8] = SoundsOff;
     return b;
 }
 

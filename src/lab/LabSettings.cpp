@@ -9,7 +9,7 @@ TBytes TLabSettings::Encode() const
     RecordBytes::PutI16(record, 0, CurrentVersion);
     record[2] = MaskingVariant ? 1 : 0;
     RecordBytes::PutI16(record, 4, ChallengeTrials);
-    record[6] = Sounds ? 0 : 1;
+    record[8] = Sounds ? 0 : 1;
     return record;
 }
 
@@ -22,7 +22,7 @@ TLabSettings TLabSettings::Decode(const TBytes& Record)
     const int16_t trials = RecordBytes::GetI16(Record, 4);
     if (trials >= 1 && trials <= MostTrials)
         s.ChallengeTrials = trials;
-    s.Sounds = Record[6] != 1;
+    s.Sounds = Record[8] != 1;
     return s;
 }
 

@@ -15,7 +15,7 @@ struct TLabSettings {
     // Offset 4: trials per display time in a challenge session; the study's 10 unless a
     // test or a benchmark asks for a shorter or longer session.
     int16_t ChallengeTrials = DefaultTrials;
-    // Offset 6: 1 when the player turned the sounds (効果音) off. Files written before
+    // Offset 8: 1 when the player turned the sounds (効果音) off. Files written before
     // there were sounds have 0 there, and so keep the sounds on.
     bool Sounds = true;
 
