@@ -1253,6 +1253,13 @@ TEST_F(Lab, AChallengeTrialSoundsOnceItsEndIsShownAndNeverDuringItsDisplayOrAnsw
     sounds.OnPlay = [&](const String&) {
         states.push_back(Screen()->State());
         EXPECT_FALSE(Application->InInputFreeWait());
+        // The trial's end is on the screen by then: the start circle back, a wrong answer framed.
+        const QPoint circle = Middle(Screen()->Layout().StartCircle);
+        EXPECT_EQ(Screen()->Board->Canvas().Pixels(circle.x(), circle.y()), clWhite) << "played before the end was painted";
+        if (Screen()->WrongCell() >= 0) {
+            const TRect wrong = Screen()->Layout().Square(Screen()->WrongCell());
+            EXPECT_EQ(Screen()->Board->Canvas().Pixels(wrong.Left + 1, wrong.Top + 1), clRed);
+        }
     };
     Menu.Begin->Click();
     const auto trial = [&](bool Right) {

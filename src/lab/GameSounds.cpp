@@ -5,7 +5,7 @@
 #include "platform/Texts.h"
 
 #include <QCoreApplication>
-#include <QTimer>
+#include <QEvent>
 
 #include <optional>
 
@@ -40,6 +40,24 @@ TSoundOfEvent SoundOf(TSound Sound)
     return {"bell", ""};
 }
 
+// Plays the pending sound when the event posted for it comes.
+class TSoundFlush final : public QObject {
+public:
+    bool event(QEvent* Event) override
+    {
+        if (Event->type() != QEvent::User)
+            return QObject::event(Event);
+        FlushSounds();
+        return true;
+    }
+};
+
+TSoundFlush& Flusher()
+{
+    static auto* flusher = new TSoundFlush;   // on the game's thread, for the program's life
+    return *flusher;
+}
+
 } // namespace
 
 String SoundEventName(TSound Sound) { return SoundOf(Sound).Name; }
@@ -54,9 +72,10 @@ void PlaySound(TSound Sound)
         return;
     }
     Pending = Sound;
-    // After the event under way: the timer's call waits in the queue behind what the event
-    // asked for (the repaint of the card, the outcome dialog).
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { FlushSounds(); });
+    // After the event under way, and after the repaints it asked for (the card's caption,
+    // a trial's end), which Qt posts at this same low priority: the sound is asked for once
+    // what it belongs to is on the screen.
+    QCoreApplication::postEvent(&Flusher(), new QEvent(QEvent::User), Qt::LowEventPriority);
 }
 
 void FlushSounds()
