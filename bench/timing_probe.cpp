@@ -202,7 +202,8 @@ int main(int argc, char** argv)
         if (!QTest::qWaitForWindowExposed(board->window()))
             return 1;
         ScreenProbe shown(screen);
-        while (play->ChallengeRunning()) {
+        // The last trial's outcome stands a moment before the session ends: no trial follows it.
+        while (play->ChallengeRunning() && !play->Session()->Finished()) {
             const int duration = play->Session()->NextDuration();
             // The last trial's answers are painted before the probe starts again.
             QTest::qWait(20);
@@ -217,6 +218,7 @@ int main(int argc, char** argv)
                 if (play->ChallengeRunning() && screen->State() == TChallengeScreen::TState::Answering)
                     StampedClick(board, Middle(screen->Layout().Cell(cell)));
         }
+        screen->Finish();   // on to the results without the pause
         play->ResultForm()->Hide();
     }
 
