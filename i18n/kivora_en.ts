@@ -40,6 +40,14 @@
         <extracomment>The rate of trials answered right.</extracomment>
         <translation>Correct (%)</translation>
     </message>
+    <message>
+        <source>表示時間ごとの正解率</source>
+        <translation>Rate right by display time</translation>
+    </message>
+    <message>
+        <source>セッションごとの正解率</source>
+        <translation>Rate right over the sessions</translation>
+    </message>
 </context>
 <context>
     <name>DateAxis</name>
@@ -1102,6 +1110,46 @@ The help page: %1</translation>
     <message>
         <source>最高クリア枚数：&#x3000;&#x3000;%1</source>
         <translation>Most cards cleared:  %1</translation>
+    </message>
+    <message>
+        <source>Kivora のアイコン</source>
+        <translation>Kivora icon</translation>
+    </message>
+    <message>
+        <source>伏せたカード、%1行%2列</source>
+        <translation>hidden card, row %1, column %2</translation>
+    </message>
+    <message>
+        <source>カードなし、%1行%2列</source>
+        <translation>no card, row %1, column %2</translation>
+    </message>
+    <message>
+        <source>残っていたカード %1</source>
+        <translation>card left: %1</translation>
+    </message>
+    <message>
+        <source>チャレンジの画面</source>
+        <translation>challenge screen</translation>
+    </message>
+    <message>
+        <source>四角、%1行%2列</source>
+        <translation>square, row %1, column %2</translation>
+    </message>
+    <message>
+        <source>スタートの白い丸</source>
+        <translation>start circle</translation>
+    </message>
+    <message>
+        <source>表示時間ごとの結果</source>
+        <translation>Results by display time</translation>
+    </message>
+    <message>
+        <source>チャレンジのセッション</source>
+        <translation>Challenge sessions</translation>
+    </message>
+    <message>
+        <source>最短時間（%1〜%2枚）</source>
+        <translation>Best times, %1 to %2 cards</translation>
     </message>
     <message>
         <source>正しいカード</source>

@@ -5,6 +5,7 @@
 #include "RunTool.h"
 #include "SoundServer.h"
 #include "XSettingsManager.h"
+#include "XPicture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +17,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
@@ -42,10 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Session.Problem().isEmpty()) << Session.Problem().toStdString();
-        Program = QString::fromStdString(Folder.Path("kvrgame"));
-        ASSERT_TRUE(QFile::copy(KVRGAME_PATH, Program));
-        // The charts module beside the program, where it looks for it.
-        ASSERT_TRUE(QFile::copy(KVR_CHARTS_MODULE, QString::fromStdString(Folder.Path("kvrcharts.so"))));
+        PlaceProgram();
         Environment = Session.Environment();
         // A runtime folder of its own: the game's single-instance lock lives there, apart
         // from any copy of the game the developer runs.
@@ -62,16 +65,65 @@ protected:
         }
     }
 
-    void StartGame()
+    // The program in the data folder, with the charts module beside it, where it looks for it.
+    void PlaceProgram()
+    {
+        Program = QString::fromStdString(Folder.Path("kvrgame"));
+        QFile::remove(Program);
+        ASSERT_TRUE(QFile::copy(KVRGAME_PATH, Program));
+        const QString module = QString::fromStdString(Folder.Path("kvrcharts.so"));
+        QFile::remove(module);
+        ASSERT_TRUE(QFile::copy(KVR_CHARTS_MODULE, module));
+    }
+
+    // Channels: ForwardedErrorChannel passes what the program says on its error output (a
+    // sanitizer's report among it) into the test's own; SeparateChannels keeps it for
+    // ErrorOutput. Ignored: signals the program starts with set aside, as nohup does.
+    void StartGame(QProcess::ProcessChannelMode Channels = QProcess::ForwardedErrorChannel,
+                   std::vector<int> Ignored = {})
     {
         Game.setProcessEnvironment(Environment);
         Game.setWorkingDirectory(QString::fromStdString(Folder.Folder()));
-        // What the program says on its error output (a sanitizer's report among it) goes
-        // into the test's own.
-        Game.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Game.setProcessChannelMode(Channels);
+        Game.setChildProcessModifier([Ignored] {
+            for (const int signal : Ignored)
+                ::signal(signal, SIG_IGN);
+        });
         Game.start(Program, {});
         ASSERT_TRUE(Game.waitForStarted(5000));
     }
+
+    // Everything the program said on its error output (started with SeparateChannels),
+    // passed on to the test's own as well.
+    QString ErrorOutput()
+    {
+        const QByteArray said = Game.readAllStandardError();
+        std::fwrite(said.constData(), 1, static_cast<size_t>(said.size()), stderr);
+        FErrorOutput += QString::fromUtf8(said);
+        return FErrorOutput;
+    }
+
+    // Sends Signal and waits for the program to end; gives how long it took in
+    // milliseconds, or -1 when it did not end within ten seconds.
+    qint64 EndBySignal(int Signal)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        if (!SendSignal(Signal))
+            return -1;
+        return Game.waitForFinished(10000) ? clock.elapsed() : -1;
+    }
+
+    // Sends Signal to the program while it runs (never to a process id of 0: the whole
+    // process group, the test among it); false when it has ended.
+    bool SendSignal(int Signal)
+    {
+        const auto pid = static_cast<pid_t>(Game.processId());
+        return Game.state() == QProcess::Running && pid > 0 && ::kill(pid, Signal) == 0;
+    }
+
+    // What the window shows now, as the X server has it.
+    uint64_t Picture(const QString& Window) { return WindowPictureDigest(Environment.value("DISPLAY"), Window); }
 
     QString Xdotool(const QStringList& Arguments) { return Session.Xdotool(Arguments); }
 
@@ -154,7 +206,12 @@ protected:
     QProcessEnvironment Environment;
     QString Program;
     QProcess Game;
+    QString FErrorOutput;
 };
+
+// How soon the program must end on a logout's signal, whatever stands on the screen: a
+// desktop waits a few seconds before it kills what is left.
+constexpr qint64 PromptEndMs = 3000;
 
 } // namespace
 
@@ -625,8 +682,9 @@ TEST_F(EndToEnd, TheSessionsEndWhileAQuestionIsOpenEndsTheGameAndClearsNothing)
     Xdotool({"key", "alt+c"});
     ASSERT_FALSE(Session.WaitForWindow(Game.processId(), "^クリア$").isEmpty()) << "no question";
 
-    ::kill(static_cast<pid_t>(Game.processId()), SIGTERM);
-    ASSERT_TRUE(Game.waitForFinished(10000)) << "the program did not end on the signal";
+    const qint64 took = EndBySignal(SIGTERM);
+    ASSERT_GE(took, 0) << "the program did not end on the signal";
+    EXPECT_LT(took, PromptEndMs) << "the question kept the logout waiting";
     EXPECT_EQ(Game.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Game.exitCode(), 0);
     const Bytes saved = ReadFileBytes(Folder.Path("kvrgame.dat"));
@@ -635,4 +693,149 @@ TEST_F(EndToEnd, TheSessionsEndWhileAQuestionIsOpenEndsTheGameAndClearsNothing)
     EXPECT_EQ(I16At(saved, 10), 140);
     EXPECT_EQ(ReadFileBytes(Folder.Path("Result.dat")), result);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Folder.Path("History.db-wal"))));
+}
+
+// The logout's signal during a long fixed-time display: the display ends at once and the
+// game ends as from 終了 (the window's place kept, no round counted), not a minute later.
+TEST_F(EndToEnd, TheSessionsEndDuringALongDisplayEndsTheGameAtOnce)
+{
+    WriteSettings(7, 600);   // 60 seconds
+    StartGame();
+    const QString window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    Xdotool({"windowmove", "--sync", window, "140", "120"});
+    Xdotool({"windowfocus", "--sync", window});
+    const uint64_t empty = Picture(window);
+    ASSERT_NE(empty, 0u);
+    Xdotool({"key", "F2"});
+    ASSERT_TRUE(WaitFor([&] { const uint64_t now = Picture(window); return now != 0 && now != empty; }))
+        << "the numbers did not appear";
+    QTest::qWait(300);
+
+    const qint64 took = EndBySignal(SIGTERM);
+    ASSERT_GE(took, 0) << "the program did not end on the signal";
+    EXPECT_LT(took, PromptEndMs) << "the display kept the logout waiting";
+    EXPECT_EQ(Game.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Game.exitCode(), 0);
+    const Bytes saved = ReadFileBytes(Folder.Path("kvrgame.dat"));
+    ASSERT_EQ(saved.size(), 64u);
+    EXPECT_EQ(I16At(saved, 2), 600);
+    EXPECT_EQ(I16At(saved, 4), 7);
+    EXPECT_EQ(I16At(saved, 8), 140);
+    EXPECT_EQ(I16At(saved, 10), 120);
+    EXPECT_EQ(Outcomes(), 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Folder.Path("History.db-wal"))));
+}
+
+namespace {
+// The data folder made read-only under the running game: root passes over a folder's
+// permissions, so for root the folder is a small file system of its own, remounted
+// read-only; for anyone else the folder loses its write permission.
+class TReadOnlyLater {
+public:
+    explicit TReadOnlyLater(const std::string& Folder) : FFolder(Folder)
+    {
+        if (::geteuid() == 0) {
+            FMounted = ::mount("tmpfs", FFolder.c_str(), "tmpfs", 0, "size=512m,mode=0755") == 0;
+            if (!FMounted)
+                FProblem = std::string("cannot mount a small file system: ") + std::strerror(errno);
+        }
+    }
+    ~TReadOnlyLater()
+    {
+        if (FMounted)
+            ::umount2(FFolder.c_str(), MNT_DETACH);
+        else
+            ::chmod(FFolder.c_str(), 0755);
+    }
+    const std::string& Problem() const { return FProblem; }
+    bool Apply()
+    {
+        if (FMounted)
+            return ::mount(nullptr, FFolder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+        return ::chmod(FFolder.c_str(), 0555) == 0;
+    }
+
+private:
+    std::string FFolder, FProblem;
+    bool FMounted = false;
+};
+} // namespace
+
+// Where nothing can be written at the end, the box that says so (a box standing with no
+// window behind it) does not keep a logout waiting: it is not shown, or when it stands
+// already it is answered; what it says goes to the error output. The files stay whole.
+TEST_F(EndToEnd, TheSessionsEndWithTheDataFolderReadOnlyLeavesNoBoxStanding)
+{
+    const struct {
+        const char* Name;
+        bool ExitFirst;   // 終了 first: its box stands when the signal comes
+    } cases[] = {{"the signal alone", false}, {"the signal while the box of 終了 stands", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReadOnlyLater readOnly(Folder.Folder());
+        if (!readOnly.Problem().empty())
+            GTEST_SKIP() << readOnly.Problem();
+        PlaceProgram();
+        WriteSettings(7);
+        const Bytes settings = ReadFileBytes(Folder.Path("kvrgame.dat"));
+        FErrorOutput.clear();
+        StartGame(QProcess::SeparateChannels);
+        const QString window = MainWindowId();
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+        // A place that an exit would write.
+        Xdotool({"windowmove", "--sync", window, "160", "130"});
+        ASSERT_TRUE(readOnly.Apply()) << std::strerror(errno);
+        if (c.ExitFirst) {
+            ASSERT_TRUE(Session.ChooseFromMenu(Game.processId(), window, "alt+g", "x")) << "the menu did not open";
+            const auto box = [&] {
+                const QString found = Session.WaitForWindow(Game.processId(), "^Kivora$", 200);
+                return !found.isEmpty() && found != window;
+            };
+            ASSERT_TRUE(WaitFor(box)) << "no box said that the settings could not be written";
+        }
+
+        const qint64 took = EndBySignal(SIGTERM);
+        ASSERT_GE(took, 0) << "the program did not end on the signal";
+        EXPECT_LT(took, PromptEndMs) << "the box kept the logout waiting";
+        EXPECT_EQ(Game.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Game.exitCode(), 0);
+        EXPECT_EQ(ReadFileBytes(Folder.Path("kvrgame.dat")), settings);
+        if (!c.ExitFirst) {
+            EXPECT_TRUE(ErrorOutput().contains("kvrgame.dat")) << "the failure was not told on the error output";
+        }
+    }
+}
+
+// Signals that the player set aside when starting the game (nohup sets SIGHUP aside) stay
+// aside: the game plays on; the other signal still ends it as from 終了.
+TEST_F(EndToEnd, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    WriteSettings(7);
+    const struct {
+        const char* Name;
+        int Ignored, Ending;
+        int X, Y;
+    } cases[] = {{"SIGHUP ignored", SIGHUP, SIGTERM, 150, 110}, {"SIGTERM ignored", SIGTERM, SIGHUP, 120, 90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StartGame(QProcess::ForwardedErrorChannel, {c.Ignored});
+        const QString window = MainWindowId();
+        ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+        Xdotool({"windowmove", "--sync", window, QString::number(c.X), QString::number(c.Y)});
+        ASSERT_TRUE(SendSignal(c.Ignored));
+        ASSERT_FALSE(Game.waitForFinished(1500)) << "the ignored signal ended the game";
+        EXPECT_FALSE(Xdotool({"search", "--onlyvisible", "--pid", QString::number(Game.processId()), "--name", "^Kivora$"})
+                         .isEmpty())
+            << "the ignored signal closed the window";
+
+        const qint64 took = EndBySignal(c.Ending);
+        ASSERT_GE(took, 0) << "the program did not end on the other signal";
+        EXPECT_EQ(Game.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(Game.exitCode(), 0);
+        const Bytes saved = ReadFileBytes(Folder.Path("kvrgame.dat"));
+        ASSERT_EQ(saved.size(), 64u);
+        EXPECT_EQ(I16At(saved, 8), c.X);
+        EXPECT_EQ(I16At(saved, 10), c.Y);
+    }
 }

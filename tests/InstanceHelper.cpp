@@ -8,6 +8,9 @@
 //   --dialog                a second window is shown after the main one and is active last
 //   --spawn FILE            the first copy starts a detached program that writes its
 //                           process id to FILE and sleeps (it must not keep the lock)
+//   --exhaust-until FILE    once ready, the copy uses up every file descriptor it may
+//                           have and prints "exhausted"; once FILE exists it gives them
+//                           back and prints "released"
 //
 // It prints, one line each: "duplicate" (OnDuplicate ran), "ready" (the first copy's
 // windows are up and it has lost the activation, as when the player turns to another
@@ -24,8 +27,17 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +47,7 @@ struct TOptions {
     bool DuplicateTerminates = false;
     bool Dialog = false;
     String SpawnFile;
+    String ExhaustUntil;
 } Options;
 
 void Say(const String& Line)
@@ -107,7 +120,34 @@ private:
             QWindowSystemInterface::handleWindowActivated(nullptr);
             QWindowSystemInterface::flushWindowSystemEvents();
             Say("ready");
+            if (!Options.ExhaustUntil.empty())
+                ExhaustDescriptors();
         });
+    }
+
+    // Every descriptor the process may open, taken under a low limit (so that it is quick)
+    // and held until the file named appears.
+    static void ExhaustDescriptors()
+    {
+        rlimit limit {};
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        auto* taken = new std::vector<int>;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            taken->push_back(fd);
+        Say(errno == EMFILE ? "exhausted" : "not exhausted");
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, taken] {
+            if (!QFileInfo::exists(QString::fromStdString(Options.ExhaustUntil)))
+                return;
+            for (const int fd : *taken)
+                ::close(fd);
+            delete taken;
+            poll->deleteLater();
+            Say("released");
+        });
+        poll->start(50);
     }
 };
 
@@ -133,6 +173,8 @@ bool ReadOptions(int argc, char** argv)
             Options.Dialog = true;
         else if (option == "--spawn" && i + 1 < argc)
             Options.SpawnFile = argv[++i];
+        else if (option == "--exhaust-until" && i + 1 < argc)
+            Options.ExhaustUntil = argv[++i];
         else
             return false;
     }

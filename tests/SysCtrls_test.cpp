@@ -767,6 +767,55 @@ TEST_F(InstanceCopies, AStoppedFirstCopyIsReportedAndAnswersAgainOnceItGoesOn)
     EXPECT_TRUE(first->Running());
 }
 
+// The processor time a process has used so far, in seconds, as the kernel counts it.
+double ProcessorSeconds(qint64 Pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(Pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's name, which is in parentheses and may hold spaces.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    // utime and stime, the 14th and 15th fields of the line.
+    return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A first copy that has run out of file descriptors cannot take a request: it turns the
+// asking copy away at once (which then ends quietly) instead of leaving the connection
+// queued and spinning on it, and answers again once it has descriptors.
+TEST_F(InstanceCopies, AFirstCopyOutOfDescriptorsTurnsRequestsAwayWithoutSpinning)
+{
+    const QString release = Runtime.path() + "/release";
+    auto first = Start({"Ident5796", "activate", "--exhaust-until", release});
+    ASSERT_TRUE(first->WaitFor("exhausted")) << first->Lines().join('|').toStdString();
+    const qint64 pid = first->Process().processId();
+    const double before = ProcessorSeconds(pid);
+    ASSERT_GE(before, 0);
+
+    auto second = Start({"Ident5796", "activate"});
+    ASSERT_TRUE(second->WaitForEnd(15000)) << "the second copy waited on the first";
+    EXPECT_EQ(second->Process().exitCode(), 0);
+    EXPECT_TRUE(second->Said("duplicate"));
+    EXPECT_TRUE(second->Lines().filter(QRegularExpression("^box ")).isEmpty())
+        << "the first copy was taken for a hung one: " << second->Lines().join('|').toStdString();
+    // A connection left queued would keep the first copy busy for as long as it lasts.
+    QTest::qWait(1500);
+    const double used = ProcessorSeconds(pid) - before;
+    EXPECT_LT(used, 0.3) << "the first copy spun on the connection it could not take";
+    EXPECT_TRUE(first->Running());
+
+    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(first->WaitFor("released"));
+    auto third = Start({"Ident5796", "activate"});
+    ASSERT_TRUE(third->WaitForEnd());
+    EXPECT_TRUE(third->Said("duplicate"));
+    EXPECT_TRUE(third->Lines().filter(QRegularExpression("^box ")).isEmpty()) << third->Lines().join('|').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first->LinesAfter("ready").contains("active Helper"); }, 10000))
+        << first->Lines().join('|').toStdString();
+}
+
 TEST_F(InstanceCopies, AFirstCopyKilledWithSigkillDoesNotBlockTheNextStart)
 {
     const QString spawned = Runtime.path() + "/spawned.pid";

@@ -105,7 +105,7 @@ extern "C" QWidget* KvrMakeChallengeChart(const TChallengeChartPoint* Points, in
     const std::vector<TChallengeChartPoint> points(Points, Points + Count);
     const QFont font = Parent ? Parent->font() : QApplication::font();
     auto* view = new TChallengeView([points, font] { return DrawChart(points.data(), static_cast<int>(points.size()), font); },
-                                    Parent);
+                                    [] { return ChallengeCharts::tr("表示時間ごとの正解率"); }, Parent);
     view->setObjectName("ChallengeChart");
     return view;
 }

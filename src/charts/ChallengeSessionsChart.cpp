@@ -185,7 +185,7 @@ extern "C" QWidget* KvrMakeSessionsChart(const TSessionsChartPoint* Points, int 
             return DrawChart(points.data(), static_cast<int>(points.size()), Sessions, study.data(),
                              static_cast<int>(study.size()), font);
         },
-        Parent);
+        [] { return ChallengeCharts::tr("セッションごとの正解率"); }, Parent);
     view->setObjectName("SessionsChart");
     return view;
 }

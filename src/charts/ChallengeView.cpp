@@ -2,9 +2,10 @@
 
 #include <QEvent>
 
-TChallengeView::TChallengeView(std::function<QChart*()> Draw, QWidget* Parent)
-    : QChartView(Draw(), Parent), FDraw(std::move(Draw))
+TChallengeView::TChallengeView(std::function<QChart*()> Draw, std::function<QString()> Name, QWidget* Parent)
+    : QChartView(Draw(), Parent), FDraw(std::move(Draw)), FName(std::move(Name))
 {
+    setAccessibleName(FName());
     setRenderHint(QPainter::Antialiasing);
     setFocusPolicy(Qt::NoFocus);
 }
@@ -16,6 +17,7 @@ void TChallengeView::changeEvent(QEvent* Event)
         QChart* old = chart();
         setChart(FDraw());
         delete old;
+        setAccessibleName(FName());
     }
     QChartView::changeEvent(Event);
 }

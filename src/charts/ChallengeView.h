@@ -15,12 +15,14 @@ struct ChallengeCharts {
 class TChallengeView : public QChartView {
     Q_OBJECT
 public:
-    // Draw makes the chart, in the language in use, each time it is called.
-    TChallengeView(std::function<QChart*()> Draw, QWidget* Parent);
+    // Draw makes the chart, in the language in use, each time it is called; Name gives what
+    // assistive tools call it, in the language in use.
+    TChallengeView(std::function<QChart*()> Draw, std::function<QString()> Name, QWidget* Parent);
 
 protected:
     void changeEvent(QEvent* Event) override;
 
 private:
     std::function<QChart*()> FDraw;
+    std::function<QString()> FName;
 };

@@ -71,6 +71,7 @@ QChart* NewChart(QChartView* View, const QString& Title)
 {
     auto* chart = new QChart;
     chart->setTitle(Title);
+    View->setAccessibleName(Title);   // what assistive tools call the chart
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->legend()->setAlignment(Qt::AlignBottom);
     QChart* old = View->chart();

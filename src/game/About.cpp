@@ -32,6 +32,7 @@ void TAboutBox::ReadDescription()
     ProgramIcon = Make<TImage>("ProgramIcon", Panel1);
     ProgramIcon->SetBounds(8, 16, 32, 32);
     ProgramIcon->LoadPicture(ProgramIconPath);
+    ProgramIcon->SetAccessibleName(Texts::Ja("Kivora のアイコン"));
 
     ProductName = Make<TLabel>("ProductName", Panel1);
     ProductName->SetBounds(56, 16, 40, 13);

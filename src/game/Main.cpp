@@ -106,6 +106,7 @@ void Tmainform::ReadDescription()
         button->SetCaption(IntToStr(k));
         UseDesignFont(button->Font(), 21, fsBold);
         button->SetTabOrder(k - 1);
+        button->SetAccessibleNaming([k](const String& Caption) { return CardAccessibleName(Caption, k - 1); });
     }
 
     ArButton1 = Make<TArButton>("ArButton1");

@@ -85,6 +85,9 @@ void TSetForm::ReadDescription()
     Label2 = MakeLabel("Label2", this, 8, 40, Texts::Ja("表示時間："));
     RetEdit2 = edit("RetEdit2", 32, 3);
     Label4 = MakeLabel("Label4", this, 128, 40, Texts::Ja("秒"));
+    // The labels name their fields for assistive tools.
+    Label1->SetFocusControl(RetEdit1);
+    Label2->SetFocusControl(RetEdit2);
 
     RadioGroup1 = Make<TRadioGroup>("RadioGroup1", this);
     RadioGroup1->SetBounds(8, 64, 185, 41);

@@ -76,6 +76,7 @@ void TChallengeResultForm::ReadDescription()
     const int headingHeight = TwoLineHeadingHeight(Grid);
     Grid->SetRowHeights(0, headingHeight);
     Grid->SetBounds(8, GridTop, 380, 94 + headingHeight - RowHeight);
+    Grid->SetAccessibleName(Texts::Ja("表示時間ごとの結果"));
 
     // The chart comes from the charts module when the first result is shown; this line
     // stands in its place when the module cannot be loaded.

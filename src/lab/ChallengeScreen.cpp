@@ -70,7 +70,9 @@ void TChallengeScreen::ReadDescription()
     OnResize = [this](TObject*) {
         Board->SetBounds(0, 0, ClientWidth(), ClientHeight());
         FLayout = LayOutChallenge(ClientWidth(), ClientHeight());
+        DescribeParts();
     };
+    Board->SetAccessibleName(Texts::Ja("チャレンジの画面"));
     OnKeyPreview = [this](TObject*, uint16_t Key, TShiftState, TKeyPosition, bool& Handled) { KeyPreview(Key, Handled); };
     OnClose = [this](TObject*, TCloseAction& Action) {
         // The run ending (終了, a desktop's logout) closes every window, and a window that
@@ -102,6 +104,7 @@ void TChallengeScreen::Play(TChallengeSession* Session)
     FTrial = {};
     FNext = 0;
     Board->Invalidate();
+    DescribeParts();
     Show();
 }
 
@@ -110,6 +113,7 @@ void TChallengeScreen::Stop()
     FSession = nullptr;
     FFinishing = false;
     FState = TState::Ready;
+    DescribeParts();
     SetFullScreen(false);
     Hide();
 }
@@ -173,6 +177,7 @@ void TChallengeScreen::StartTrial()
     FNext = 0;
     FState = TState::Showing;
     InvalidateTrial();
+    DescribeParts();
     FTrial.StartedUtcMs = UtcNowMs();
     // The numerals stand for the trial's time; presses meanwhile wait and are thrown away
     // by their own stamps once the mask is up.
@@ -193,6 +198,7 @@ void TChallengeScreen::StartTrial()
     FBoxesAtMask = TimeInBoxes();
     FTrial.ShownUs = static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(FMaskedAt - Application->LastWaitShown()).count());
+    DescribeParts();
 }
 
 void TChallengeScreen::Press(int X, int Y)
@@ -227,6 +233,7 @@ void TChallengeScreen::Answer(int Cell)
         EndTrial(true);
     } else {
         Board->InvalidateRect(FLayout.Cell(Cell));
+        DescribeParts();
     }
 }
 
@@ -242,6 +249,7 @@ void TChallengeScreen::EndTrial(bool Right)
     FSession->Record(FTrial);
     FTrial = FSession->Trials().back();
     InvalidateTrial();
+    DescribeParts();
     if (OnTrial)
         OnTrial(FTrial);
     // The last trial's outcome stays in sight a moment before the results come (or until a
@@ -262,6 +270,47 @@ void TChallengeScreen::Finish()
     FFinishing = false;
     if (OnFinished)
         OnFinished();
+}
+
+TPhrase TChallengeScreen::StatusLine() const
+{
+    const TPhrase progress(Texts::Ja("%1/%2回"), {IntToStr(FSession->Done()), IntToStr(FSession->Count())});
+    return !TrialEnded() ? progress
+           : FTrial.Right ? TPhrase(Texts::Ja("正解　%1"), {progress})
+                          : TPhrase(Texts::Ja("不正解　%1"), {progress});
+}
+
+void TChallengeScreen::DescribeParts()
+{
+    std::vector<TAccessiblePart> parts;
+    if (FState == TState::Ready && FSession) {
+        parts.push_back({TAccessibleRole::Text, StatusLine(), FLayout.TextLine, {}});
+        if (FSession->Done() == 0) {
+            TPhrase explanation = TPhrase(Explanation[0]);
+            for (size_t k = 1; k < std::size(Explanation); ++k)
+                explanation = explanation + " " + TPhrase(Explanation[k]);
+            parts.push_back({TAccessibleRole::Text, explanation,
+                             {FLayout.TextLine.Left, FLayout.Grid.Top, FLayout.TextLine.Right, FLayout.Grid.Bottom}, {}});
+        }
+    }
+    // As Paint draws them: the numerals while they stand and those left after a wrong
+    // answer, the squares still to press.
+    const bool numerals = FState == TState::Showing || (FState == TState::Ready && !FTrial.Right);
+    for (size_t k = 0; k < FTrial.Cells.size(); ++k) {
+        const int cell = FTrial.Cells[k];
+        const String row = IntToStr(cell / ChallengeColumns + 1), column = IntToStr(cell % ChallengeColumns + 1);
+        if (FState == TState::Answering && k >= FNext)
+            // No action: an answer's time is the press's own stamp, which only an input
+            // event carries.
+            parts.push_back({TAccessibleRole::Button, TPhrase(Texts::Ja("四角、%1行%2列"), {row, column}),
+                             FLayout.Square(cell), {}});
+        else if (numerals && (FState == TState::Showing || k >= FNext))
+            parts.push_back({TAccessibleRole::Text, IntToStr(FTrial.Numerals[k]), FLayout.Square(cell), {}});
+    }
+    if (FState == TState::Ready && FSession && !FSession->Finished())
+        parts.push_back({TAccessibleRole::Button, Texts::Ja("スタートの白い丸"), FLayout.StartCircle,
+                         [this] { StartTrial(); }});
+    Board->SetAccessibleParts(std::move(parts));
 }
 
 int TChallengeScreen::NumeralHeight(TCanvas& Canvas)
@@ -294,11 +343,7 @@ void TChallengeScreen::Paint()
     if (FState == TState::Ready && FSession) {
         UseDesignFont(canvas.Font(), std::max(14, cell / 4));
         canvas.Font().SetColor(clWhite);
-        const TPhrase progress(Texts::Ja("%1/%2回"), {IntToStr(FSession->Done()), IntToStr(FSession->Count())});
-        const TPhrase line = !TrialEnded() ? progress
-                             : FTrial.Right ? TPhrase(Texts::Ja("正解　%1"), {progress})
-                                            : TPhrase(Texts::Ja("不正解　%1"), {progress});
-        canvas.TextOut(FLayout.TextLine.Left, FLayout.TextLine.Top, line.Shown());
+        canvas.TextOut(FLayout.TextLine.Left, FLayout.TextLine.Top, StatusLine().Shown());
         if (FSession->Done() == 0) {
             // The explanation over the empty grid before the first trial, in a size whose
             // lines fit the window.

@@ -64,6 +64,11 @@ private:
     // Asks for the parts a trial changes: its squares, the circle, the line of text, and
     // the explanation's place while it stands.
     void InvalidateTrial();
+    // The picture's parts as assistive tools are told of them: the start circle, the
+    // numerals shown, the squares to press, the line of text and the explanation.
+    void DescribeParts();
+    // The line of text at the top: the trials done, and the last one's outcome.
+    TPhrase StatusLine() const;
     void Press(int X, int Y);
     void Answer(int Cell);
     void EndTrial(bool Right);

@@ -89,6 +89,7 @@ void TChallengeSessionsForm::ReadDescription()
     Grid->SetFixedRows(1);
     Grid->SetDefaultRowHeight(RowHeight);
     Grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRowSelect);
+    Grid->SetAccessibleName(Texts::Ja("チャレンジのセッション"));
     for (size_t c = 0; c < Heading.size(); ++c) {
         Grid->SetColWidths(static_cast<int>(c), ColumnWidths[c]);
         Grid->SetCells(static_cast<int>(c), 0, Heading[c]);

@@ -3,6 +3,7 @@
 #include "QtBridge.h"
 #include "QtInput.h"
 
+#include <QAccessible>
 #include <QVariant>
 #include <QWidget>
 
@@ -117,10 +118,65 @@ void TControl::SetEnabled(bool Value)
 
 void TControl::SetText(const TPhrase& Value) { FText = Value; }
 
+void TControl::ChangeText(const TPhrase& Value)
+{
+    SetText(Value);
+    if (FAccessibleNaming)
+        ApplyAccessibleTexts();
+}
+
 void TControl::LanguageChanged()
 {
     SetText(FText);
+    ApplyAccessibleTexts();
     TComponent::LanguageChanged();
+}
+
+void TControl::SetAccessibleName(const TPhrase& Value)
+{
+    FAccessibleName = Value;
+    ApplyAccessibleTexts();
+}
+
+void TControl::SetAccessibleDescription(const TPhrase& Value)
+{
+    FAccessibleDescription = Value;
+    ApplyAccessibleTexts();
+}
+
+void TControl::SetAccessibleNaming(std::function<TPhrase(const String& Caption)> Naming)
+{
+    FAccessibleNaming = std::move(Naming);
+    ApplyAccessibleTexts();
+}
+
+void TControl::ApplyAccessibleTexts()
+{
+    if (!FWidget)
+        return;
+    const TPhrase name = FAccessibleNaming ? FAccessibleNaming(Caption()) : FAccessibleName;
+    const QString shown = QStr(name.Shown()), description = QStr(FAccessibleDescription.Shown());
+    const bool renamed = shown != FWidget->accessibleName(), redescribed = description != FWidget->accessibleDescription();
+    FWidget->setAccessibleName(shown);
+    FWidget->setAccessibleDescription(description);
+    // Told once the new texts are in place (not every Qt tells of these itself).
+    for (const auto& [changed, kind] : {std::pair{renamed, QAccessible::NameChanged}, std::pair{redescribed, QAccessible::DescriptionChanged}})
+        if (changed && QAccessible::isActive()) {
+            QAccessibleEvent event(FWidget, kind);
+            QAccessible::updateAccessibility(&event);
+        }
+}
+
+String TControl::AccessibleName() const
+{
+    const QAccessibleInterface* access = FWidget ? QAccessible::queryAccessibleInterface(FWidget) : nullptr;
+    return access ? StdStr(access->text(QAccessible::Name)) : String();
+}
+
+String TControl::AccessibleDescription() const
+{
+    const QAccessibleInterface* access = FWidget ? QAccessible::queryAccessibleInterface(FWidget) : nullptr;
+    return access ? StdStr(access->text(QAccessible::Description)) : String();
 }
 
 void TControl::SetColor(TColor Value)

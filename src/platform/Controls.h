@@ -80,12 +80,24 @@ public:
     // The text as the program wrote it (in Japanese); the control shows it in the language
     // in use.
     String Caption() const { return GetText(); }
-    void SetCaption(const TPhrase& Value) { SetText(Value); }
+    void SetCaption(const TPhrase& Value) { ChangeText(Value); }
     String Text() const { return GetText(); }
-    void SetTextValue(const TPhrase& Value) { SetText(Value); }
+    void SetTextValue(const TPhrase& Value) { ChangeText(Value); }
     // The text in the language in use, as the control shows it.
     String ShownCaption() const { return FText.Shown(); }
     void LanguageChanged() override;
+
+    // What assistive tools (screen readers, magnifiers, automation) are told the control is
+    // called and what it is for, in the language in use; an empty name leaves the toolkit's
+    // own (a button's or a label's text). A change is announced to them.
+    void SetAccessibleName(const TPhrase& Value);
+    void SetAccessibleDescription(const TPhrase& Value);
+    // A name made from the caption as the program wrote it, again at each change of the
+    // caption or of the language: a control whose caption alone says too little.
+    void SetAccessibleNaming(std::function<TPhrase(const String& Caption)> Naming);
+    // The name and description as assistive tools read them now.
+    String AccessibleName() const;
+    String AccessibleDescription() const;
 
     TColor Color() const { return FColor; }
     void SetColor(TColor Value);
@@ -135,12 +147,16 @@ protected:
 
 private:
     friend class TWinControl;
+    void ChangeText(const TPhrase& Value);
+    void ApplyAccessibleTexts();
     QWidget* FWidget = nullptr;
     TWinControl* FParent = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     bool FVisible = true;
     bool FEnabled = true;
     TPhrase FText;
+    TPhrase FAccessibleName, FAccessibleDescription;
+    std::function<TPhrase(const String& Caption)> FAccessibleNaming;
     TColor FColor = clBtnFace;
     bool FColorSet = false;
     TFont FFont;

@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 // The window a box belongs to: the active one. Where the compositor places the windows
@@ -98,14 +99,31 @@ TBoxTime::~TBoxTime() { BoxesTime() += std::chrono::steady_clock::now() - FStart
 
 std::chrono::steady_clock::duration TimeInBoxes() { return BoxesTime(); }
 
+namespace {
+// A logout waits on no answer: a box asked for meanwhile is not shown, and counts as
+// cancelled (OK, a question's no, an input's default). What it would have said goes to
+// the error output, which the desktop's session keeps.
+bool SkippedAtSessionEnd(const TPhrase& Text, const TPhrase& Caption)
+{
+    if (!Application || !Application->SessionEnding())
+        return false;
+    std::fprintf(stderr, "%s: %s\n", Caption.Shown().c_str(), Text.Shown().c_str());
+    return true;
+}
+}
+
 int MessageBox(const TPhrase& Text, const TPhrase& Caption, int Flags)
 {
+    if (SkippedAtSessionEnd(Text, Caption))
+        return (Flags & 0x0F) == MB_YESNO ? IDNO : IDOK;
     TBoxTime time;
     return Provider()->MessageBox(Text, Caption, Flags);
 }
 
 String InputBox(const TPhrase& Caption, const TPhrase& Prompt, const String& Default)
 {
+    if (SkippedAtSessionEnd(Prompt, Caption))
+        return Default;
     TBoxTime time;
     String value = Default;
     return Provider()->InputQuery(Caption, Prompt, value) ? value : Default;

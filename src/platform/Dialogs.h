@@ -20,6 +20,8 @@ public:
     virtual bool InputQuery(const TPhrase& Caption, const TPhrase& Prompt, String& Value) = 0;
 };
 
+// While the session ends (TApplication::SessionEnding) neither box is shown: each counts
+// as cancelled at once (IDOK, IDNO, Default), its text written to the error output.
 int MessageBox(const TPhrase& Text, const TPhrase& Caption, int Flags);
 // The edited text when confirmed; Default when cancelled.
 String InputBox(const TPhrase& Caption, const TPhrase& Prompt, const String& Default);

@@ -147,8 +147,27 @@ TClass TPaintBox::StaticClass()
 
 TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner)
 {
+    InstallAccessibility();
     SetWidget(new TPaintBoxWidget(this));
     SetBounds(0, 0, 105, 105);
+}
+
+void TPaintBox::SetAccessibleParts(std::vector<TAccessiblePart> Parts)
+{
+    const auto same = [](const TAccessiblePart& A, const TAccessiblePart& B) {
+        return A.Role == B.Role && A.Name == B.Name && A.Bounds == B.Bounds && bool(A.Press) == bool(B.Press);
+    };
+    const bool changed = !std::equal(Parts.begin(), Parts.end(), FParts.begin(), FParts.end(), same);
+    FParts = std::move(Parts);
+    if (changed)
+        AnnounceParts(this);
+}
+
+void TPaintBox::LanguageChanged()
+{
+    TControl::LanguageChanged();
+    if (!FParts.empty())
+        AnnounceParts(this);
 }
 
 void TPaintBox::InvalidateRect(const TRect& R) { Widget()->update(R.Left, R.Top, R.Width(), R.Height()); }

@@ -1,5 +1,6 @@
 #pragma once
 // Panels, images, radio groups and bitmap buttons.
+#include "platform/Accessibility.h"
 #include "platform/Canvas.h"
 #include "platform/StdCtrls.h"
 
@@ -55,9 +56,16 @@ public:
     void FillOnScreen(const std::vector<TRect>& Rects, TColor Color);
     TNotifyEvent OnPaint;
 
+    // The parts of the picture that assistive tools are told of; a change is announced
+    // when it differs from the parts before.
+    const std::vector<TAccessiblePart>& AccessibleParts() const { return FParts; }
+    void SetAccessibleParts(std::vector<TAccessiblePart> Parts);
+    void LanguageChanged() override;
+
 private:
     friend class TPaintBoxWidget;
     TCanvas FCanvas;
+    std::vector<TAccessiblePart> FParts;
 };
 
 class TRadioGroup : public TWinControl {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
@@ -866,8 +867,15 @@ void TApplication::CloseOnSessionEnd()
     action.sa_handler = WriteSessionEnd;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGTERM, SIGHUP})
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        // A signal set aside when the game started (nohup, a service manager) stays aside:
+        // a game started under nohup keeps playing when its terminal closes.
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+            current.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(signal, &action, nullptr);
+    }
 }
 
 void TApplication::SessionEnded()
@@ -875,9 +883,16 @@ void TApplication::SessionEnded()
     char bytes[16];
     while (::read(SessionEndPipe[0], bytes, sizeof bytes) > 0) {
     }
-    // As 終了 does: the main form closes and its close ends the run; a wait without input
-    // holds the close back until it ends, as it does the player's.
+    // As 終了 does: the main form closes and its close ends the run. A logout waits on
+    // nothing: a box or dialog standing is answered as cancelled (which changes nothing,
+    // a question's no), later ones are not shown (see MessageBox), and a wait without input
+    // ends now, the close it held back following at once.
     FSessionEnding = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    if (FWaitLoop)
+        FWaitLoop->quit();
     if (FMainForm && FMainForm->FWindow->isVisible())
         FMainForm->Close();
     else
@@ -1061,7 +1076,11 @@ void TApplication::WaitWithoutInput(int Milliseconds, TChange Then)
     // Most of the wait runs in an event loop that repaints but takes no input. Its sleep
     // may end late: the kernel lets a sleep of t overrun by t / 1000 (1 ms a second), and
     // the loop rounds up to whole milliseconds. So it wakes early by that much...
+    FWaitLoop = &loop;
     for (;;) {
+        // The run is ending (a logout): nothing is left to show the picture for.
+        if (FSessionEnding || FTerminated)
+            break;
         deadline = deadlineNow();
         const auto left = duration_cast<microseconds>(deadline - steady_clock::now());
         const auto early = milliseconds(2) + left / 500;
@@ -1070,13 +1089,14 @@ void TApplication::WaitWithoutInput(int Milliseconds, TChange Then)
         timer.start(static_cast<int>(duration_cast<milliseconds>(left - early).count()));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    FWaitLoop = nullptr;
     if (FFrames)
         FFrames->Presentation.OnReport = nullptr;
     // ...and stays awake for the last few milliseconds, reading the monotonic clock up to
     // the deadline itself. A sleep there would end late by the time an idle processor
     // takes to wake (several milliseconds on a virtual machine); the few milliseconds
     // awake cost about 1 % of the processor during a 0.2 s display and less in longer ones.
-    while (steady_clock::now() < deadline) {
+    while (!FSessionEnding && !FTerminated && steady_clock::now() < deadline) {
     }
     FWaiting = false;
     FWaitEnded = steady_clock::now();

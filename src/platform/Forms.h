@@ -12,6 +12,7 @@
 #include <vector>
 
 class QApplication;
+class QEventLoop;
 class QObject;
 class QMenuBar;
 class QPoint;
@@ -212,12 +213,15 @@ public:
     void Run();
     // From now on SIGTERM and SIGHUP (a desktop's logout, a service manager's stop) close
     // the main form as the player's own exit does, from the message loop, so that every
-    // exit step runs; without it they end the process where it stands.
+    // exit step runs; without it they end the process where it stands. The end is prompt:
+    // a wait without input ends at once, a box or dialog standing is answered as cancelled
+    // and none is shown after it. A signal ignored when the program started (nohup) stays
+    // ignored.
     void CloseOnSessionEnd();
     void Terminate();
     bool Terminated() const { return FTerminated; }
     // The desktop's session is ending (SIGTERM, SIGHUP): the main form is being closed for
-    // it, and nothing may stop that to ask the player.
+    // it, and nothing may stop that to ask the player or wait for the time of a display.
     bool SessionEnding() const { return FSessionEnding; }
     void ProcessMessages();
 
@@ -234,7 +238,8 @@ public:
     // after the wait in the way Then says, the old picture stands there for Milliseconds,
     // to a fraction of a millisecond and never less: the wait ends early by the time such
     // a change has lately taken to reach the screen (each way measured apart), once a few
-    // have been measured; until then it keeps the whole time.
+    // have been measured; until then it keeps the whole time. It ends at once when the
+    // session ends (SessionEnding), or does not begin.
     void WaitWithoutInput(int Milliseconds, TChange Then = TChange::Repaint);
     // Paints what changed in every window and hands it to the screen now, rather than when
     // the message loop next gets to it.
@@ -287,6 +292,7 @@ private:
     bool FTerminated = false;
     bool FSessionEnding = false;
     bool FWaiting = false;
+    QEventLoop* FWaitLoop = nullptr;   // the loop of the wait under way
     std::vector<std::function<void()>> FExitSteps;
     std::vector<std::function<void()>> FLanguageListeners;
     // How long the pictures after the last few waits took to reach the screen.

@@ -1,6 +1,7 @@
 #include "platform/Grids.h"
 
 #include "QtBridge.h"
+#include "platform/Accessibility.h"
 #include "platform/Texts.h"
 
 #include <QImage>
@@ -146,6 +147,7 @@ TClass TStringGrid::StaticClass()
 
 TStringGrid::TStringGrid(TComponent* AOwner) : TWinControl(AOwner)
 {
+    InstallAccessibility();
     SetWidget(new TGridWidget(this));
     SetTabStop(true);
     SetColor(clWindow);
@@ -304,6 +306,7 @@ void TStringGrid::SetCells(int ACol, int ARow, const TPhrase& Value)
     CheckCell(ACol, ARow);
     FCells[static_cast<size_t>(ARow)][static_cast<size_t>(ACol)] = Value;
     Invalidate();
+    AnnounceGridCell(this, ACol, ARow, false);
 }
 
 // ---- options and colours
@@ -507,6 +510,7 @@ bool TStringGrid::MoveCurrent(int ACol, int ARow, bool MoveAnchor)
     else
         HideEditor();
     Invalidate();
+    AnnounceGridCell(this, FCol, FRow, true);
     Click();
     return true;
 }

@@ -58,6 +58,8 @@ constexpr int ConnectTimeoutMs = 2000;
 constexpr int MinConfirmationWaitMs = 500;
 // While waiting for the confirmation, this thread's events are handled this often.
 constexpr int ConfirmationSliceMs = 20;
+// How long the listener rests when the process has no descriptor left to take a connection.
+constexpr int ShortageRestMs = 200;
 
 String& FolderOverride()
 {
@@ -254,19 +256,64 @@ public:
         : QObject(Parent), FSocket(Socket), FNotifier(Socket, QSocketNotifier::Read, this)
     {
         QObject::connect(&FNotifier, &QSocketNotifier::activated, this, [this] { Accept(); });
+        FPause.setSingleShot(true);
+        QObject::connect(&FPause, &QTimer::timeout, this, [this] { FNotifier.setEnabled(true); });
+        OpenSpare();
     }
 
     ~TRequestListener() override
     {
         FNotifier.setEnabled(false);
         ::close(FSocket);
+        if (FSpare >= 0)
+            ::close(FSpare);
     }
 
 private:
+    // A descriptor kept in hand for when the process has run out of them: a connection
+    // that cannot be taken stays queued, and the notifier would report it again at once,
+    // for as long as the shortage lasts.
+    void OpenSpare() { FSpare = ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
+
+    enum class TShortage { TurnedAway, NoneWaiting, Resting };
+
+    // Takes the waiting connection with the spare descriptor and closes it unanswered: the
+    // copy that asked hears that the holder closed the link, and ends as it does then.
+    // (Out of descriptors, accept fails so even when no connection waits.) Without a spare
+    // the notifier rests a while instead.
+    TShortage TurnAwayWithoutDescriptors()
+    {
+        if (FSpare >= 0) {
+            ::close(FSpare);
+            const int socket = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC);
+            const int error = errno;
+            if (socket >= 0)
+                ::close(socket);
+            OpenSpare();
+            if (FSpare >= 0 && socket >= 0)
+                return TShortage::TurnedAway;
+            if (FSpare >= 0 && (error == EAGAIN || error == EWOULDBLOCK))
+                return TShortage::NoneWaiting;
+        }
+        FNotifier.setEnabled(false);
+        FPause.start(ShortageRestMs);
+        return TShortage::Resting;
+    }
+
     void Accept()
     {
+        // A spare lost to another thread in a shortage is taken again once there is one.
+        if (FSpare < 0)
+            OpenSpare();
         for (;;) {
             const int socket = ::accept4(FSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (socket < 0 && errno == EINTR)
+                continue;
+            if (socket < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)) {
+                if (TurnAwayWithoutDescriptors() != TShortage::TurnedAway)
+                    return;
+                continue;
+            }
             if (socket < 0)
                 return;   // none left (or one that went away before it was taken)
             if (FOpen >= MaxOpenRequests || !PeerIsThisUser(socket)) {
@@ -280,6 +327,8 @@ private:
 
     int FSocket;
     QSocketNotifier FNotifier;
+    QTimer FPause;    // the notifier's rest while no descriptor is to be had
+    int FSpare = -1;
     int FOpen = 0;   // connections under way
 };
 

@@ -131,6 +131,23 @@ void TLabel::SetAutoSize(bool Value)
     AdjustSize();
 }
 
+void TLabel::SetFocusControl(TWinControl* Value)
+{
+    if (FFocusControl)
+        FFocusControl->RemoveFreeNotification(this);
+    FFocusControl = Value;
+    if (Value)
+        Value->FreeNotification(this);
+    static_cast<QLabel*>(Widget())->setBuddy(Value ? Value->Widget() : nullptr);
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FFocusControl)
+        FFocusControl = nullptr;
+}
+
 void TLabel::SetText(const TPhrase& Value)
 {
     TControl::SetText(Value);

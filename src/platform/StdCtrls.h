@@ -35,14 +35,19 @@ public:
     explicit TLabel(TComponent* AOwner);
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
+    // The control the label names: assistive tools read the label's text as its name.
+    TWinControl* FocusControl() const { return FFocusControl; }
+    void SetFocusControl(TWinControl* Value);
 
 protected:
     void SetText(const TPhrase& Value) override;
     void ApplyFont() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     void AdjustSize();
     bool FAutoSize = true;
+    TWinControl* FFocusControl = nullptr;
 };
 
 enum class TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese, imSHanguel, imHanguel };

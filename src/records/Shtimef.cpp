@@ -73,6 +73,11 @@ void TShTimeForm::ReadDescription()
     StrColGrid2 = Make<TStrColGrid>("StrColGrid2", this);
     StrColGrid2->SetBounds(136, 56, 120, 230);
     SetUpGrid(StrColGrid2, 9, 1);
+    // Each table by the card counts it holds, for assistive tools.
+    StrColGrid1->SetAccessibleName(
+        TPhrase(Texts::Ja("最短時間（%1〜%2枚）"), {IntToStr(MinSlotCount), IntToStr(FirstCountOfGrid2 - 1)}));
+    StrColGrid2->SetAccessibleName(
+        TPhrase(Texts::Ja("最短時間（%1〜%2枚）"), {IntToStr(FirstCountOfGrid2), IntToStr(MaxSlotCount)}));
 
     Button1 = Make<TButton>("Button1", this);
     Button1->SetBounds(72, 48, 57, 25);
