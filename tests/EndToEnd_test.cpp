@@ -234,29 +234,35 @@ TEST_F(EndToEnd, TheRoundsSoundsReachTheSoundServerUntilTheDesktopSwitchesEventS
     // Played past the moment the game gets its sound library ready.
     QTest::qWait(1500);
 
+    // The sounds the server was given: it keeps each in its cache under its theme name.
+    const auto samples = [&sound] {
+        QStringList names;
+        for (const QString& line :
+             RunTool("pactl", {"--server=" + sound.Address(), "list", "short", "samples"}).Output.split('\n', Qt::SkipEmptyParts))
+            if (line.contains('\t'))   // not a warning of the tool's
+                names << line.section('\t', 1, 1);
+        return names;
+    };
     ASSERT_TRUE(sound.StartRecording());
     PlayRoundThroughX(Session, window, 300, [this] { return Outcomes(); });
     ASSERT_EQ(Outcomes(), 1);
-    QTest::qWait(2000);   // the round's end sounds a second at most
+    const bool won = I16At(ReadFileBytes(Folder.Path("Result.dat")), 2) == 1;
+    const QString end = won ? "complete" : "dialog-error";
+    // The round's end reaches the server at once on an idle machine, later on a busy one;
+    // then it sounds a second at most.
+    EXPECT_TRUE(WaitFor([&] { return samples().contains(end); }, 15000)) << samples().join(' ').toStdString();
+    QTest::qWait(1500);
     const std::optional<double> heard = sound.StopRecording();
     ASSERT_TRUE(heard.has_value()) << "no recording";
     EXPECT_GT(*heard, 0.05) << "nothing reached the sound server";
-    // The sounds the server was given (it keeps each in its cache under its theme name).
-    const QStringList samples = RunTool("pactl", {"--server=" + sound.Address(), "list", "short", "samples"}).Output.split('\n', Qt::SkipEmptyParts);
-    QStringList names;
-    for (const QString& line : samples)
-        if (line.contains('\t'))   // not a warning of the tool's
-            names << line.section('\t', 1, 1);
-    const bool won = I16At(ReadFileBytes(Folder.Path("Result.dat")), 2) == 1;
-    EXPECT_TRUE(names.contains(won ? "complete" : "dialog-error")) << names.join(' ').toStdString();
-    for (const QString& name : names)
+    for (const QString& name : samples())
         EXPECT_TRUE(QStringList({"audio-volume-change", "dialog-error", "complete"}).contains(name)) << name.toStdString();
 
     desktop.Publish(false, "freedesktop");
     ASSERT_TRUE(sound.StartRecording());
     PlayRoundThroughX(Session, window, 300, [this] { return Outcomes() - 1; });
     ASSERT_EQ(Outcomes(), 2);
-    QTest::qWait(2000);
+    QTest::qWait(3000);   // time for a late sound to come, as the first round's did
     const std::optional<double> silent = sound.StopRecording();
     ASSERT_TRUE(silent.has_value()) << "no recording";
     EXPECT_LT(*silent, 0.001) << "heard with the desktop's event sounds off";
