@@ -9,7 +9,9 @@
 // START is the name of the key that starts a display (F2), or "button" for a click on the
 // start button.
 // Prints "display_error_ms_<D> <error>" per display, D being the nearest of the given
-// durations. After the mask it types ANSWER_KEYS (key names, such as the board's keys) so
+// durations, and without ANSWER_KEYS "drop_deal_to_screen_ms <ms>" for each display after
+// the first, from the key sent to the numbers on the screen: a deal that drops the round
+// the display before it left open. After the mask it types ANSWER_KEYS (key names, such as the board's keys) so
 // that a trial that waits for answers ends before the next key starts another.
 //
 //   display_watch WINDOW TRIALS challenge DURATION_MS... [-- DELAY_MS...]
@@ -227,6 +229,7 @@ int main(int argc, char** argv)
 
     for (int r = 0; r < rounds; ++r) {
         w.Settle(150);
+        const double pressed = NowMs();
         if (start == "button")
             w.ClickStartButton(attributes.height);
         else
@@ -253,6 +256,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "round %d: no display seen\n", r);
             continue;
         }
+        // On the board, every display after the first is a deal that drops the round the one
+        // before it left open (no answers were given).
+        if (!challenge && r > 0 && answers.empty())
+            std::printf("drop_deal_to_screen_ms %.3f\n", shown - pressed);
         const double stood = masked - shown;
         const int nearest = *std::min_element(durations.begin(), durations.end(), [&](int a, int b) {
             return std::fabs(stood - a) < std::fabs(stood - b);

@@ -89,7 +89,7 @@ watch_game() {   # settings-show-time lab-trials display_watch-arguments...
     shift 2
     game_folder "$dir" "$show" 7 "$trials"
     mkdir -p "$dir/run"
-    (cd "$dir" && XDG_RUNTIME_DIR="$dir/run" exec ./kvrgame >/dev/null 2>&1) &
+    (cd "$dir" && XDG_RUNTIME_DIR="$dir/run" LD_PRELOAD="${GAME_PRELOAD:-}" exec ./kvrgame >/dev/null 2>&1) &
     local game=$!
     local window
     window=$(shown_window '^Kivora$')
@@ -153,6 +153,11 @@ if [ -x "$build/bench/display_watch" ]; then
     watch_game 30 0 "$runs" F2 3000 >> "$work/outside.txt"
     watch_game 0 "$runs" $((3 * runs)) challenge 210 430 650 -- 150 300 75 500 250 400 >> "$work/outside.txt"
     watch_floor $((3 * runs)) challenge 210 430 650 -- 100 > "$work/floor.txt"
+    # A deal that drops an open round, from the key to its numbers on the X server: on an
+    # ordinary disk, and on one whose every sync waits 40 ms.
+    watch_game 5 0 $((runs + 1)) F2 500 > "$work/drop-floor.txt"
+    GAME_PRELOAD="$build/bench/slow_sync.so" KVR_SYNC_DELAY_MS=40 watch_game 5 0 $((runs + 1)) F2 500 \
+        > "$work/drop-slow.txt"
 fi
 # The 95th percentile and the largest of the numbers on standard input.
 tail95() { sort -g | awk '{ v[NR] = $1 } END { i = int(0.95 * NR + 0.999); if (i < 1) i = 1
@@ -172,6 +177,12 @@ record_history=$(awk -F, '/^"RecordOutcomeWithHistoryRow\/repeats:[0-9]+",/ { pr
 echo "history of 100 000 rounds (in-process probe, $runs samples each)..."
 (cd "$work" && "$build/bench/history_probe" "$runs" 2>/dev/null) > "$work/history.txt"
 hmeasure() { awk -v m="$1" '$1 == m { print $2 }' "$work/history.txt" | stats; }
+
+echo "a deal that drops an open round, on a disk whose every sync waits 40 ms ($runs deals each)..."
+(cd "$work" && "$build/bench/deal_probe" "$runs" 2>/dev/null) > "$work/deal-floor.txt"
+(cd "$work" && LD_PRELOAD="$build/bench/slow_sync.so" KVR_SYNC_DELAY_MS=40 "$build/bench/deal_probe" "$runs" 2>/dev/null) \
+    > "$work/deal-slow.txt"
+dmeasure() { awk -v m="$2" '$1 == m { print $2 }' "$work/deal-$1.txt" | stats; }
 
 echo "on a Wayland compositor (weston headless, $runs starts and displays each)..."
 wayland=$(BENCH_RUNS="$runs" "$here/wayland.sh" "$build" 2>/dev/null) ||
@@ -276,12 +287,23 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     row "memory the sound library adds once loaded, after start-up (MiB)" $srss "—" "—"
     row "RecordOutcome with both atomic writes (ms)" $record "median ≤ 5 ms" "$(verdict "$(field "$record" 1)" 5)"
     row "RecordOutcome and the history row (ms)" $record_history "median ≤ 5 ms" "$(verdict "$(field "$record_history" 1)" 5)"
+    for disk in floor slow; do
+        d=$(awk '$1 == "drop_deal_to_screen_ms" { print $2 }' "$work/drop-$disk.txt" 2>/dev/null | stats)
+        [ "$disk" = floor ] && row "deal dropping an open round, key to its numbers on the X server, ordinary disk: the floor (ms)" $d "" "" ||
+            row "the same on a disk whose every sync waits 40 ms (ms)" $d "median ≤ 10 ms" "$(verdict "$(field "$d" 1)" 10)"
+    done
+    deal_floor=$(dmeasure floor deal_drop_to_paint_ms)
+    row "deal dropping an open round, press to its numbers painted, ordinary disk: the floor (ms)" $deal_floor "" ""
+    deal_slow=$(dmeasure slow deal_drop_to_paint_ms)
+    row "the same on a disk whose every sync waits 40 ms (ms)" $deal_slow "median ≤ 10 ms" "$(verdict "$(field "$deal_slow" 1)" 10)"
+    deal_row=$(dmeasure slow deal_drop_row_written_ms)
+    row "the same, press to the dropped round in the file, on the history's thread (ms)" $deal_row "—" "—"
     size=$(hmeasure history_bytes_per_round)
     row "History.db with 100 000 rounds (bytes per round)" $size "< 100" "$(verdict "$(field "$size" 1)" 99.99)"
     check=$(hmeasure history_open_check_ms)
     row "History.db of 100 000 rounds opened and checked, in the background (ms)" $check "—" "—"
     firstround=$(hmeasure history_first_round_ms)
-    row "first round of a run into that history, on the game's thread (ms)" $firstround "< 20 ms" "$(verdict "$(field "$firstround" 3)" 19.99)"
+    row "first round of a run into that history, on the game's thread (queued for its writer; ms)" $firstround "< 20 ms" "$(verdict "$(field "$firstround" 3)" 19.99)"
     first=$(hmeasure history_window_first_ms)
     row "progress window, first opening with the module's loading (ms)" $first "≤ 200 ms" "$(verdict "$(field "$first" 1)" 200)"
     win=$(hmeasure history_window_ms)

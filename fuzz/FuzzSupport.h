@@ -49,6 +49,13 @@ void CheckRoundTrip(const TBytes& Bytes)
     }
 }
 
+// Every file of the program's folder removed: each input starts from an empty folder.
+inline void EmptyFuzzFolder()
+{
+    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder()))
+        std::filesystem::remove(entry.path());
+}
+
 inline void PutFile(const String& Name, const uint8_t* Data, size_t Size)
 {
     std::ofstream out(ProgramFolder() + Name, std::ios::binary | std::ios::trunc);

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-    for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder()))
-        std::filesystem::remove(entry.path());
+    EmptyFuzzFolder();
     PutFile(HistoryFileName, Data, Size);
 
     std::vector<String> told;
@@ -27,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     row.ShownMs = 1234;
     row.ClickMs = {300, 700, 1500};
     row.RightClicks = 2;
-    const bool kept = history.Append(row);
+    history.Append(row);
+    const bool kept = history.Flush();
+    history.Store();   // what the writer had to tell, told here
 
     String aside;
     for (const auto& entry : std::filesystem::directory_iterator(ProgramFolder()))

@@ -428,9 +428,9 @@ Play a round, and charts of your results will appear here.</translation>
     </message>
     <message>
         <source>
-ゲームはこのまま続けられます。このラウンドは履歴に残りませんが、次のラウンドからまた記録を試みます。</source>
+ゲームはこのまま続けられます。履歴に残せなかったラウンドは覚えておき、次のラウンドのときと終了のときにまた書き込みを試みます。</source>
         <translation>
-You can go on playing. This round is not kept in the history; the next round will be tried again.</translation>
+You can go on playing. The rounds the history could not take are kept in memory and tried again with the next round and when the game ends.</translation>
     </message>
     <message>
         <source>通常</source>
@@ -1112,6 +1112,69 @@ The help page: %1</translation>
         <translation>Most cards cleared:  %1</translation>
     </message>
     <message>
+        <source>整数でない</source>
+        <translation>not a whole number</translation>
+    </message>
+    <message>
+        <source>範囲外</source>
+        <translation>out of range</translation>
+    </message>
+    <message>
+        <source>知らない値</source>
+        <translation>unknown value</translation>
+    </message>
+    <message>
+        <source>数の並びでない</source>
+        <translation>not a list of numbers</translation>
+    </message>
+    <message>
+        <source>個数が合わない</source>
+        <translation>wrong number of entries</translation>
+    </message>
+    <message>
+        <source>クリック時刻の形でない</source>
+        <translation>not packed click times</translation>
+    </message>
+    <message>
+        <source>ラウンドの行がない</source>
+        <translation>its round is missing</translation>
+    </message>
+    <message>
+        <source>チャレンジのラウンドでない</source>
+        <translation>not a challenge round</translation>
+    </message>
+    <message>
+        <source>セッションがない</source>
+        <translation>its session is missing</translation>
+    </message>
+    <message>
+        <source>%1、%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1：%2（%3 行）</source>
+        <translation>%1: %2 (%3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>履歴の %n 行は使えない値があるため除きました（%1）。</source>
+        <translation>
+            <numerusform>%n row of the history holds values that cannot be used and is left out (%1).</numerusform>
+            <numerusform>%n rows of the history hold values that cannot be used and are left out (%1).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>履歴ファイルは読み取り専用で開いています。新しいラウンドは記録されません。</source>
+        <translation>The history file is open read-only: new rounds will not be kept.</translation>
+    </message>
+    <message>
+        <source>使えない値</source>
+        <translation>Unusable values</translation>
+    </message>
+    <message>
+        <source>履歴ファイル %1 を開けません（古い形式のファイルで、書き込みが許されていません）</source>
+        <translation>Cannot open the history file %1 (an older layout, and writing is not allowed)</translation>
+    </message>
+    <message>
         <source>Kivora のアイコン</source>
         <translation>Kivora icon</translation>
     </message>
@@ -1150,6 +1213,14 @@ The help page: %1</translation>
     <message>
         <source>最短時間（%1〜%2枚）</source>
         <translation>Best times, %1 to %2 cards</translation>
+    </message>
+    <message>
+        <source>欠落%1</source>
+        <translation>%1 missing</translation>
+    </message>
+    <message>
+        <source>メモリーが足りません</source>
+        <translation>Not enough memory</translation>
     </message>
     <message>
         <source>正しいカード</source>

@@ -1,6 +1,6 @@
 // The challenge's past sessions: read back from the history with their figures, listed in a
 // window of their own beside a chart, and opened again in the result window.
-#include "GameFixture.h"
+#include "LabFixture.h"
 #include "PlayerMarks.h"
 #include "history/History.h"
 #include "history/HistoryMenu.h"
@@ -95,34 +95,8 @@ const std::vector<std::vector<String>> KnownLines{
     {"3", "2026-01-08 08:50", "", "100% (1/1)", "100% (1/1)", "100% (1/1)", "350 ms"},
 };
 
-class ChallengeSessions : public GameWindows {
+class ChallengeSessions : public LabWindows {
 protected:
-    void SetUp() override
-    {
-        GameWindows::SetUp();
-        Play = InstallLab(mainform, &Menu);
-        InstallHistory();   // after the lab, as the program does
-        SetChartsModuleForTesting(KVR_CHARTS_MODULE);
-        ShowMain();
-    }
-
-    void TearDown() override
-    {
-        // The application object outlives the test: the next one starts in Japanese.
-        Application->SetLanguage(TLanguage::Japanese);
-        RemoveHistory();
-        SetChartsModuleForTesting("");
-        GameWindows::TearDown();
-    }
-
-    THistoryStore& Store() { return InstalledHistory()->Store(); }
-
-    TChallengeSessionsForm* OpenSessions()
-    {
-        Menu.Sessions->Click();
-        return static_cast<TChallengeSessionsForm*>(mainform->FindComponent("ChallengeSessionsForm"));
-    }
-
     static std::vector<String> GridLine(TStringGrid* Grid, int Row)
     {
         std::vector<String> line;
@@ -130,9 +104,6 @@ protected:
             line.push_back(Grid->Cells(c, Row));
         return line;
     }
-
-    TLabPlay* Play = nullptr;
-    TLabMenu Menu;
 };
 
 } // namespace
@@ -372,7 +343,10 @@ TEST_F(ChallengeSessions, AnEmptyAndAnUnreadableHistorySaySoInTheWindow)
     for (const Case& c : {Case{"unreadable", true, {"履歴を読み込めませんでした。\n", "同じ名前のフォルダーがあります"}},
                           Case{"empty", false, {"まだチャレンジの記録がありません。\n"}}}) {
         if (c.unreadable) {
-            std::filesystem::create_directory(Folder.Path("History.db"));   // a folder in its place
+            // A folder in its place, once the game has let the file go.
+            InstalledHistory()->Store().Close();
+            std::filesystem::remove(Folder.Path("History.db"));
+            std::filesystem::create_directory(Folder.Path("History.db"));
         } else {
             // Game rounds only are no sessions either.
             std::filesystem::remove(Folder.Path("History.db"));

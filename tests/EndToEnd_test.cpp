@@ -735,8 +735,9 @@ TEST_F(EndToEnd, TheSessionsEndDuringALongDisplayEndsTheGameAtOnce)
 
 namespace {
 // The data folder made read-only under the running game: root passes over a folder's
-// permissions, so for root the folder is a small file system of its own, remounted
-// read-only; for anyone else the folder loses its write permission.
+// permissions, so for root the folder is a small file system of its own with a read-only
+// view of it put over it (a remount would be refused while the game holds its history open
+// for writing); for anyone else the folder loses its write permission.
 class TReadOnlyLater {
 public:
     explicit TReadOnlyLater(const std::string& Folder) : FFolder(Folder)
@@ -749,6 +750,8 @@ public:
     }
     ~TReadOnlyLater()
     {
+        if (FViewed)
+            ::umount2(FFolder.c_str(), MNT_DETACH);
         if (FMounted)
             ::umount2(FFolder.c_str(), MNT_DETACH);
         else
@@ -757,14 +760,16 @@ public:
     const std::string& Problem() const { return FProblem; }
     bool Apply()
     {
-        if (FMounted)
-            return ::mount(nullptr, FFolder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-        return ::chmod(FFolder.c_str(), 0555) == 0;
+        if (!FMounted)
+            return ::chmod(FFolder.c_str(), 0555) == 0;
+        FViewed = ::mount(FFolder.c_str(), FFolder.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        return FViewed && ::mount(nullptr, FFolder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
 
 private:
     std::string FFolder, FProblem;
     bool FMounted = false;
+    bool FViewed = false;   // the read-only view over it
 };
 } // namespace
 

@@ -2,7 +2,7 @@
 // or damaged file in its place, a full disk and a read-only file system. Each time the
 // round is recorded in the record files first and announced as usual, the player is told
 // once, naming the file and the reason (a damaged file: where it was moved), play goes on,
-// and once the cause is gone the next round is kept.
+// and once the cause is gone the rounds that waited are kept with the next one.
 #include "HistoryFixture.h"
 #include "platform/RecordFile.h"
 
@@ -46,6 +46,8 @@ protected:
         if (!FDisk.empty())
             std::filesystem::copy_file(Folder.Path("kvrgame.dat"), Disk() + "kvrgame.dat");
         ShowMain();
+        // The history is the game's from here on (opened in the background).
+        Settle();
     }
 
     // A history of one round, made and closed by a store of the test's own.
@@ -62,6 +64,7 @@ protected:
     {
         const int16_t wins = TotalWins();
         PlayWin();
+        Settle();   // what the history's writer had to tell, told
         EXPECT_EQ(TotalWins(), wins + 1);
         EXPECT_TRUE(MsgForm->Visible());
         EXPECT_EQ(MsgForm->Label1->Caption(), "成功");
@@ -162,11 +165,11 @@ const TInPlace Places[] = {
      }},
 };
 
-TEST_P(InItsPlace, IsToldOnceAndTheRoundAfterTheCauseIsKept)
+TEST_P(InItsPlace, IsToldOnceAndTheRoundsAreKeptOnceTheCauseIsGone)
 {
     const TInPlace& c = GetParam();
-    Start();
     c.Make(*this, Db());
+    Start();
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(Db()));
 
     PlayAndExpectRecorded();
@@ -182,7 +185,8 @@ TEST_P(InItsPlace, IsToldOnceAndTheRoundAfterTheCauseIsKept)
     c.Remove(*this, Db());
     PlayAndExpectRecorded();
     EXPECT_TRUE(Dialogs->Boxes.empty());
-    EXPECT_EQ(RowsNow(), before + 1);
+    // The two rounds that waited are kept with the third, in their order.
+    EXPECT_EQ(RowsNow(), before + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InItsPlace, ::testing::ValuesIn(Places),
@@ -192,10 +196,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, InItsPlace, ::testing::ValuesIn(Places),
 // go to its target and the link stays.
 TEST_F(HistoryFaults, ALinkIsFollowedAndStays)
 {
-    Start();
     const String elsewhere = Folder.Path("elsewhere");
     std::filesystem::create_directory(elsewhere);
     std::filesystem::create_symlink(elsewhere + "/History.db", Db());
+    Start();
     PlayAndExpectRecorded();
     PlayAndExpectRecorded();
     EXPECT_TRUE(Dialogs->Boxes.empty());
@@ -208,9 +212,12 @@ TEST_F(HistoryFaults, ALinkIsFollowedAndStays)
 // takes the file-system identity of an ordinary user while the program runs.
 TEST_F(HistoryFaults, AReadOnlyFileIsToldAndTheRecordFilesGoOn)
 {
-    Start();
     MakeHistory();
     ::chmod(Db().c_str(), 0444);
+    WriteSettingsFile(11, 0, 2, 0);
+    CheckRecordFiles();
+    // Before the game starts, so that the history's writer, started by the game, has the
+    // same identity.
     if (::geteuid() == 0) {
         ::chmod(Folder.Folder().c_str(), 0777);
         for (const char* name : {"kvrgame.dat", "Result.dat", "Shortest.dat"})
@@ -218,6 +225,7 @@ TEST_F(HistoryFaults, AReadOnlyFileIsToldAndTheRecordFilesGoOn)
         ::setfsuid(65534);
         FOtherUser = true;
     }
+    Start();
     const Bytes before = ReadFileBytes(Db());
     PlayAndExpectRecorded();
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);
@@ -226,15 +234,37 @@ TEST_F(HistoryFaults, AReadOnlyFileIsToldAndTheRecordFilesGoOn)
     EXPECT_EQ(ReadFileBytes(Db()), before);
 }
 
+// A box about the history never stands in a memorising time: a round dropped by a new deal
+// that cannot be kept is told once the new numbers are hidden.
+TEST_F(HistoryFaults, TheBoxAboutADroppedRoundWaitsForTheHide)
+{
+    std::filesystem::create_directory(Db());   // a folder in its place
+    WriteSettingsFile(11, 0, 2, 1);            // the timed mode
+    ShowMain();
+    Settle();
+    Press(mainform->Button1);   // shown
+    Press(mainform->Button1);   // hidden
+    ClickOrders(1, 1);
+    Press(mainform->Button1);   // a new deal drops the round, whose write fails
+    ASSERT_EQ(mainform->Button1->Caption(), "かくす");
+    Settle();
+    QTest::qWait(150);
+    EXPECT_TRUE(Dialogs->Boxes.empty()) << "told while the numbers were being memorised";
+    Press(mainform->Button1);   // hidden: the memorising time is over
+    QTest::qWait(150);
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_NE(Dialogs->Boxes[0].Text.find("同じ名前のフォルダーがあります"), String::npos) << Dialogs->Boxes[0].Text;
+}
+
 // ---- A damaged file: set aside, a new history, the player told where the old one is
 
 class DamagedInTheGame : public HistoryFaults, public ::testing::WithParamInterface<String> {};
 
 TEST_P(DamagedInTheGame, IsMovedAsideAndTheRoundIsKeptInANewFile)
 {
-    Start();
     const String bytes = GetParam();
     WriteFileBytes(Db(), Bytes(bytes.begin(), bytes.end()));
+    Start();
 
     PlayAndExpectRecorded();
     String aside;
@@ -259,20 +289,15 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedInTheGame,
 
 // ---- A small file system: full, or read-only
 
-TEST_F(HistoryFaults, AFullDiskIsToldAndTheNextRoundIsKeptOnceThereIsRoom)
+TEST_F(HistoryFaults, AFullDiskIsToldAndTheRoundsAreKeptOnceThereIsRoom)
 {
     if (!MountSmallDisk())
         GTEST_SKIP() << "mounting a small file system needs root";
     Start();
-    // Room for the record files' replacements, one block at a time, but not for a database.
+    // Room for the record files' replacements, one block at a time, but not for a page of
+    // the history's log.
     const String filler = Disk() + "filler";
-    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
-    const Bytes block(4096, 0);
-    off_t size = 0;
-    while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
-        size += 4096;
-    ASSERT_EQ(::ftruncate(fd, size - 8192), 0);
-    ::close(fd);
+    ASSERT_TRUE(FillDiskLeaving(filler, 4096));
 
     PlayAndExpectRecorded();
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);
@@ -285,7 +310,8 @@ TEST_F(HistoryFaults, AFullDiskIsToldAndTheNextRoundIsKeptOnceThereIsRoom)
     std::filesystem::remove(filler);
     PlayAndExpectRecorded();
     EXPECT_TRUE(Dialogs->Boxes.empty());
-    EXPECT_EQ(RowsNow(), 1);
+    // The two that waited, and the third.
+    EXPECT_EQ(RowsNow(), 3);
 }
 
 TEST_F(HistoryFaults, AReadOnlyFileSystemStopsTheRecordFilesFirstAndTheHistoryAddsNothing)
@@ -299,7 +325,8 @@ TEST_F(HistoryFaults, AReadOnlyFileSystemStopsTheRecordFilesFirstAndTheHistoryAd
     InstalledHistory()->Store().Close();
     ASSERT_EQ(::mount(nullptr, FDisk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
     PlayWin();
-    // The record file's report, then the history's own, which could not keep the round.
+    Settle();
+    // The record file's report, then the history's own, which could not keep the round yet.
     ASSERT_EQ(Dialogs->Boxes.size(), 2u);
     EXPECT_NE(Dialogs->Boxes[0].Text.find("Result.dat"), String::npos);
     EXPECT_TRUE(Dialogs->Boxes[1].Text.starts_with("履歴ファイル " + Db() + " を")) << Dialogs->Boxes[1].Text;
@@ -307,7 +334,8 @@ TEST_F(HistoryFaults, AReadOnlyFileSystemStopsTheRecordFilesFirstAndTheHistoryAd
     ASSERT_EQ(::mount(nullptr, FDisk.c_str(), nullptr, MS_REMOUNT, nullptr), 0) << std::strerror(errno);
     PlayAndExpectRecorded();
     EXPECT_TRUE(Dialogs->Boxes.empty());
-    EXPECT_EQ(RowsNow(), 2);
+    // The round that waited is kept with the next.
+    EXPECT_EQ(RowsNow(), 3);
 }
 
 } // namespace

@@ -24,6 +24,8 @@ protected:
     }
 
     THistoryStore& Store() { return InstalledHistory()->Store(); }
+    // The rows given to the history's writer written, and what it had to tell told here.
+    void Settle() { InstalledHistory()->Store(); }
     std::vector<THistoryRow> Rows() { return Store().Rows(); }
 
     // Clicks the card of each order in turn (First to Last), a moment apart.

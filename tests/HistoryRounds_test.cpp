@@ -2,6 +2,10 @@
 // round: won, lost and abandoned, in both display modes, after the record files.
 #include "HistoryFixture.h"
 
+#include "SqliteFaults.h"
+
+#include <QProcess>
+
 #include <chrono>
 
 namespace {
@@ -33,7 +37,6 @@ TEST_F(HistoryRounds, FixedTimeRoundsWonLostAndAbandonedBecomeRows)
     WriteSettingsFile(11, 3, 3, 0);   // shown for 0.3 s
     ShowMain();
     const int64_t before = NowMs();
-    EXPECT_FALSE(std::filesystem::exists(Folder.Path("History.db"))) << "opened before it was needed";
 
     PlayWin();
     Press(MsgForm->Button2);   // もう一度: a new round, which is lost at once
@@ -146,4 +149,131 @@ TEST_F(HistoryRounds, ARoundWhoseRecordFilesFailedIsStillARow)
     EXPECT_TRUE(Dialogs->Boxes.empty());
 }
 
+// ---- The history is the game's from the start, and no press waits on its disk
+
+// The sqlite3 shell, another program looking at the history, with a transaction of its own
+// held until it is told to end it.
+class TShellTransaction {
+public:
+    explicit TShellTransaction(const String& Db)
+    {
+        FShell.setProcessChannelMode(QProcess::MergedChannels);
+        FShell.start("sqlite3", {QString::fromStdString(Db)});
+        FShell.waitForStarted(10000);
+        FShell.write("BEGIN IMMEDIATE;\nSELECT 'held';\n");
+        while (!FOutput.contains("held") && !FOutput.contains("locked") && FShell.waitForReadyRead(10000))
+            FOutput += QString::fromUtf8(FShell.readAll());
+    }
+    ~TShellTransaction() { End(); }
+    bool Held() const { return FOutput.contains("held") && !FOutput.contains("locked"); }
+    const QString& Output() const { return FOutput; }
+    void End()
+    {
+        if (FShell.state() == QProcess::NotRunning)
+            return;
+        FShell.write("COMMIT;\n.quit\n");
+        FShell.closeWriteChannel();
+        FShell.waitForFinished(10000);
+        FOutput += QString::fromUtf8(FShell.readAll());
+    }
+
+private:
+    QProcess FShell;
+    QString FOutput;
+};
+
+TEST_F(HistoryRounds, TheHistoryIsTheGamesOnceItsWindowIsShownBeforeAnyRound)
+{
+    // A history an earlier run made.
+    {
+        THistoryStore earlier(Folder.Path("History.db"));
+        THistoryRow row;
+        row.CardCount = 2;
+        earlier.Append(row);
+    }
+    WriteSettingsFile(11, 0, 2, 0);
+    ShowMain();
+    Settle();
+    // Before the first round another program can no longer begin a transaction.
+    {
+        TShellTransaction shell(Folder.Path("History.db"));
+        EXPECT_FALSE(shell.Held()) << shell.Output().toStdString();
+        EXPECT_TRUE(shell.Output().contains("database is locked")) << shell.Output().toStdString();
+    }
+    PlayWin();
+    EXPECT_EQ(Rows().size(), 2u);
+    EXPECT_TRUE(Dialogs->Boxes.empty());
+}
+
+// Another program holding a transaction when the game starts: the game says so once, keeps
+// the rounds played meanwhile, and stores them all once the other program lets go; from then
+// on the file is the game's.
+TEST_F(HistoryRounds, AnotherProgramsTransactionAtTheStartLosesNoRound)
+{
+    {
+        THistoryStore earlier(Folder.Path("History.db"));
+        earlier.Count();
+    }
+    WriteSettingsFile(11, 0, 2, 0);
+    TShellTransaction shell(Folder.Path("History.db"));
+    ASSERT_TRUE(shell.Held()) << shell.Output().toStdString();
+    ShowMain();
+    Settle();
+    PlayWin();
+    Settle();
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_NE(Dialogs->Boxes[0].Text.find("ほかのプログラムが使っています"), String::npos) << Dialogs->Boxes[0].Text;
+    Dialogs->Boxes.clear();
+    PlayWin();
+    Settle();
+    EXPECT_TRUE(Dialogs->Boxes.empty()) << "told again";
+    EXPECT_EQ(InstalledHistory()->Unwritten(), 2u);
+
+    shell.End();
+    PlayWin();
+    const std::vector<THistoryRow> rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_LT(rows[0].StartedUtcMs, rows[1].StartedUtcMs);
+    EXPECT_LT(rows[1].StartedUtcMs, rows[2].StartedUtcMs);
+    EXPECT_EQ(InstalledHistory()->Unwritten(), 0u);
+    EXPECT_TRUE(Dialogs->Boxes.empty());
+    TShellTransaction later(Folder.Path("History.db"));
+    EXPECT_FALSE(later.Held()) << later.Output().toStdString();
+}
+
+// On a disk whose every sync takes long, a deal that drops an open round puts its numbers
+// on the board without waiting for the dropped round to reach the disk; the round is kept
+// all the same, and the game's end waits for it.
+TEST_F(HistoryRounds, ADealThatDropsARoundDoesNotWaitOnASlowDisk)
+{
+    constexpr int SyncMs = 400;
+    TSqliteFaults& faults = InstallSqliteFaults();
+    WriteSettingsFile(11, 30, 3, 1);   // the timed mode
+    ShowMain();
+    Settle();
+    faults.SyncDelayMs = SyncMs;
+    Press(mainform->Button1);   // shown
+    Press(mainform->Button1);   // hidden
+    ClickOrders(1, 1);          // an open round
+    const auto pressed = std::chrono::steady_clock::now();
+    Press(mainform->Button1);   // a new deal drops it
+    const auto dealt = std::chrono::steady_clock::now();
+    int shown = 0;
+    for (int i = 0; i < 16; ++i)
+        shown += Card(i)->Caption() != "" && Card(i)->Caption() != "○" ? 1 : 0;
+    EXPECT_EQ(shown, 3) << "the new numbers are on the board";
+    EXPECT_EQ(mainform->Button1->Caption(), "かくす");
+    // Far less than one sync: the row's commit was not on the game's thread.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(dealt - pressed).count(), SyncMs / 4);
+    // The end of the run writes it before the file is closed.
+    InstalledHistory()->Close();
+    faults.SyncDelayMs = 0;
+    THistoryStore reader(Folder.Path("History.db"));
+    const std::vector<THistoryRow> rows = reader.Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Outcome, THistoryOutcome::Abandoned);
+    EXPECT_EQ(rows[0].RightClicks, 1);
+}
+
 } // namespace
+

@@ -6,6 +6,7 @@
 #include "history/History.h"
 #include "history/HistoryCsv.h"
 #include "history/HistoryStore.h"
+#include "history/HistoryWriter.h"
 #include "CsvReader.h"
 #include "RunTool.h"
 #include "TestSupport.h"
@@ -18,6 +19,10 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <sstream>
 
 namespace {
@@ -83,9 +88,19 @@ THistoryRow SampleRow(int N)
     for (int i = 0; i <= row.RightClicks && i < row.CardCount; ++i)
         row.ClickMs.push_back(400 * (i + 1) + N);
     row.NewShortest = N % 4 == 1;
-    if (row.Kind == THistoryKind::Challenge)
+    if (row.Kind == THistoryKind::Challenge) {
+        // A trial as the challenge makes one: five of 1 to 9, an answer's cell for each time.
+        row.CardCount = 5;
+        row.Sequential = false;
+        row.NumberLow = 1;
+        row.NumberHigh = 9;
+        row.RightClicks = std::min(row.RightClicks, 5);
+        row.ClickMs.resize(std::min<size_t>(row.ClickMs.size(), 2));
+        const std::vector<int> answers{39, N % 2 ? 17 : 0};
         row.Trial = THistoryTrial{N / 5 + 1, N % 30 + 1, N % 10 == 9 ? std::nullopt : std::optional<int32_t>(210000 + N),
-                                  {1, 4, 5, 8, 9}, {39, 0, 17, 8, 22}, {39, N % 2 ? 17 : 0}};
+                                  {1, 4, 5, 8, 9}, {39, 0, 17, 8, 22},
+                                  std::vector<int>(answers.begin(), answers.begin() + static_cast<long>(row.ClickMs.size()))};
+    }
     return row;
 }
 
@@ -329,6 +344,77 @@ TEST_F(HistoryStore, TheTrialsAreReadApartFromTheRounds)
     EXPECT_EQ(trials, (std::vector<THistoryRow>{rows[1], rows[3]}));
 }
 
+// Rows that another program left behind never stop the game's own, nor join them: a trial
+// naming the next free round or session, a session of no trial at the top of the ids.
+struct TStrayCase {
+    const char* Name;
+    const char* Sql;
+};
+
+void PrintTo(const TStrayCase& c, std::ostream* out) { *out << c.Name; }
+
+class StrayRows : public HistoryStore, public ::testing::WithParamInterface<TStrayCase> {};
+
+TEST_P(StrayRows, NeverBlockNorJoinTheGamesRows)
+{
+    {
+        THistoryStore store(DbPath());
+        store.Count();   // made, at the current layout
+    }
+    TRawDb(DbPath()).Exec(GetParam().Sql);
+    const Bytes strayRows = [this] {
+        TRawDb raw(DbPath());
+        const auto rows = raw.Query("SELECT round, session, place FROM trials");
+        String text;
+        for (const auto& row : rows)
+            text += row[0] + " " + row[1] + " " + row[2] + ";";
+        return Bytes(text.begin(), text.end());
+    }();
+    THistoryStore store(DbPath());
+    THistoryRow round = SampleRow(1);
+    const int64_t roundId = store.Append(round);
+    THistoryRow trial = SampleRow(4);
+    ASSERT_TRUE(trial.Trial);
+    THistoryStore::TStoredTrial first, second;
+    ASSERT_NO_THROW(first = store.AppendTrial(trial, {0, 1765790000000, 540, 2, false}, false));
+    ASSERT_NO_THROW(second = store.AppendTrial(trial, {first.Session, 1765790000000, 540, 2, false}, true));
+    EXPECT_EQ(second.Session, first.Session);
+    store.Close();
+
+    TRawDb raw(DbPath());
+    // No stray trial names the game's round or session.
+    for (const int64_t id : {roundId, first.Round, second.Round})
+        EXPECT_EQ(raw.Query("SELECT count(*) FROM trials WHERE round = " + std::to_string(id))[0][0],
+                  id == roundId ? "0" : "1")
+            << id;
+    EXPECT_EQ(raw.Query("SELECT count(*) FROM trials WHERE session = " + std::to_string(first.Session))[0][0], "2");
+    EXPECT_EQ(raw.Query("SELECT finished, planned FROM sessions WHERE id = " + std::to_string(first.Session)),
+              (std::vector<std::vector<String>>{{"1", "2"}}));
+    // The stray rows as they were.
+    const auto rows = raw.Query("SELECT round, session, place FROM trials WHERE round NOT IN (" + std::to_string(first.Round) +
+                                ", " + std::to_string(second.Round) + ")");
+    String text;
+    for (const auto& row : rows)
+        text += row[0] + " " + row[1] + " " + row[2] + ";";
+    EXPECT_EQ(Bytes(text.begin(), text.end()), strayRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StrayRows,
+    ::testing::Values(
+        TStrayCase{"TrialOfTheNextRound", "INSERT INTO trials VALUES(1, 7, 1, NULL, '1 2', '0 1', '0')"},
+        TStrayCase{"TrialOfTheNextSession", "INSERT INTO trials VALUES(40, 1, 1, NULL, '1 2', '0 1', '0')"},
+        TStrayCase{"TrialsOfBoth", "INSERT INTO trials VALUES(1, 1, 1, NULL, '1', '0', '0');"
+                                   "INSERT INTO trials VALUES(2, 2, 1, NULL, '1', '0', '0')"},
+        TStrayCase{"SessionAtTheTop", "INSERT INTO sessions VALUES(9223372036854775807, 0, 0, 30, 0)"},
+        TStrayCase{"TrialsOfASessionOfText", "INSERT INTO sessions VALUES(1, 0, 0, 30, 0);"
+                                             "INSERT INTO trials VALUES(40, 'abc', 1, NULL, '1', '0', '0');"
+                                             "INSERT INTO trials VALUES(41, 1, 1, NULL, '1', '0', '0')"},
+        TStrayCase{"RoundAtTheTop", "INSERT INTO rounds(id, started, utc_offset, mode, cards, sequential, low, high,"
+                                    " outcome, right_cards, clicks, new_shortest) VALUES(9223372036854775807, 0, 0, 0, 2,"
+                                    " 1, 1, 2, 0, 0, x'', 0)"}),
+    [](const auto& info) { return String(info.param.Name); });
+
 TEST_F(HistoryStore, AFileOfALaterLayoutIsLeftAlone)
 {
     TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 5;");
@@ -506,7 +592,9 @@ TEST_P(DamagedHistory, IsSetAsideWithTheDateAndANewHistoryStarts)
     std::vector<String> told;
     THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });
 
-    EXPECT_TRUE(history.Append(SampleRow(3)));
+    history.Append(SampleRow(3));
+    EXPECT_TRUE(history.Flush());
+    history.Store();   // what the writer told, told on this thread
 
     std::vector<String> aside;
     for (const auto& entry : std::filesystem::directory_iterator(Folder.Folder()))
@@ -534,7 +622,9 @@ TEST_F(HistoryStore, AFileOfALaterFileFormatIsLeftAlone)
     WriteFileBytes(DbPath(), later);
     std::vector<String> told;
     THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });
-    EXPECT_FALSE(history.Append(SampleRow(1)));
+    history.Append(SampleRow(1));
+    EXPECT_FALSE(history.Flush());
+    history.Store();
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(told[0].starts_with("履歴ファイル " + DbPath() + " を開けません（新しい版のゲームが作った形式です）")) << told[0];
     EXPECT_EQ(ReadFileBytes(DbPath()), later);
@@ -546,7 +636,9 @@ TEST_F(HistoryStore, AnotherDatabaseInItsPlaceIsSetAsideToo)
     const Bytes before = ReadFileBytes(DbPath());
     std::vector<String> told;
     THistory history([this] { return DbPath(); }, [&told](const String& text) { told.push_back(text); });
-    EXPECT_TRUE(history.Append(SampleRow(3)));
+    history.Append(SampleRow(3));
+    EXPECT_TRUE(history.Flush());
+    history.Store();
     ASSERT_EQ(told.size(), 1u);
     // Told as what it is: no history of ours, and not damaged.
     EXPECT_TRUE(told[0].starts_with("履歴ファイル " + DbPath() + " は Kivora の履歴ではないため、" + Folder.Path("History-foreign-")))
@@ -556,6 +648,50 @@ TEST_F(HistoryStore, AnotherDatabaseInItsPlaceIsSetAsideToo)
     const String aside = told[0].substr(told[0].find("、") + String("、").size(),
                                         told[0].find(" に移して") - told[0].find("、") - String("、").size());
     EXPECT_EQ(ReadFileBytes(aside), before);
+}
+
+// ---- The one writer
+
+// Writes run in the order given; one that fails stays at the head, with what comes after
+// it, and is tried again only when the next write comes or a Flush asks; what is left at
+// the end is counted.
+TEST(HistoryWriter, KeepsAFailedWriteAtTheHeadUntilTheNextOne)
+{
+    THistoryWriter writer;
+    std::mutex lock;
+    std::vector<int> done;
+    std::atomic<bool> full{true};
+    std::atomic<int> attempts{0};
+    const auto write = [&](int N) {
+        return [&, N] {
+            ++attempts;
+            if (full)
+                return false;
+            std::lock_guard hold(lock);
+            done.push_back(N);
+            return true;
+        };
+    };
+    writer.Push(write(1));
+    EXPECT_FALSE(writer.Flush());
+    EXPECT_FALSE(writer.Flush());
+    EXPECT_EQ(writer.Waiting(), 1u);
+    // Room again, but nothing asks: the writer waits rather than trying in a loop.
+    full = false;
+    const int tried = attempts;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(attempts, tried);
+    EXPECT_EQ(writer.Waiting(), 1u);
+    writer.Push(write(2));
+    writer.Push(write(3));
+    EXPECT_TRUE(writer.Flush());
+    EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
+    full = true;
+    writer.Push(write(4));
+    EXPECT_EQ(writer.Close(), 1u);
+    full = false;
+    writer.Push(write(5));   // after the end: not taken
+    EXPECT_EQ(done, (std::vector<int>{1, 2, 3}));
 }
 
 // ---- CSV
@@ -635,10 +771,11 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     EXPECT_EQ(cell(0, 14), "新記録");
     EXPECT_EQ(cell(0, 20), "答えたマス");
     EXPECT_EQ(cell(0, 21), "画面上の表示時間(μs)");
+    EXPECT_EQ(cell(0, 22), "使えない値");
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         const THistoryRow& r = rows[static_cast<size_t>(n)];
-        ASSERT_EQ(read[n + 1].toArray().size(), 22);
+        ASSERT_EQ(read[n + 1].toArray().size(), 23);
         EXPECT_EQ(cell(n + 1, 0), IntToStr(r.Id));
         EXPECT_EQ(cell(n + 1, 1), IsoUtc(r.StartedUtcMs));
         EXPECT_EQ(cell(n + 1, 2), LocalDateTime(r.StartedUtcMs, r.UtcOffsetMinutes));
@@ -668,6 +805,7 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
         else
             EXPECT_EQ(trial, std::vector<String>(6));
         EXPECT_EQ(cell(n + 1, 21), r.PresentedUs ? IntToStr(*r.PresentedUs) : "");
+        EXPECT_EQ(cell(n + 1, 22), "");   // every value could be used
     }
     EXPECT_EQ(cell(5, 21), "316735");   // the challenge trial
 }

@@ -624,9 +624,9 @@ TEST_P(HistoryWindowNotes, ReadInTheLanguageInUse)
     const TNoteCase& c = GetParam();
     for (const auto& [mode, outcome] : c.Rounds)
         Store().Append(Round(HourMs, mode, 4, outcome, 1500));
-    ShowMain();
     if (c.Unreadable)
         std::filesystem::create_directory(Folder.Path("History.db"));
+    ShowMain();
     ASSERT_NE(OpenCharts(), nullptr);
     const auto note = [&]() -> QLabel* {
         if (c.Tab < 0)
@@ -767,8 +767,8 @@ TEST_F(HistoryWindow, ARoundJustAfterLocalMidnightAtPlusNineCountsOnItsDay)
 // passing for an empty one.
 TEST_F(HistoryWindow, AFailedReadSaysSoInTheWindow)
 {
-    ShowMain();
     std::filesystem::create_directory(Folder.Path("History.db"));   // a folder in its place
+    ShowMain();
     QWidget* window = OpenCharts();
     ASSERT_NE(window, nullptr);
     const auto* failed = Find<QLabel>("ReadFailed");
@@ -826,6 +826,7 @@ TEST_F(HistoryWindow, ARoundThatEndsWhileItIsOpenAppears)
     ShowMain();
     ASSERT_NE(OpenCharts(), nullptr);
     PlayWin();
+    Settle();
     auto* categories = qobject_cast<QBarCategoryAxis*>(Chart("RateChart")->axes(Qt::Horizontal)[0]);
     EXPECT_EQ(categories->categories(), (QStringList{"3枚<br>9 / 5", "5枚<br>3 / 3"}));
     auto* byTime = Series<QLineSeries>("ShowTimeChart", 0);
@@ -850,10 +851,12 @@ TEST_F(HistoryWindow, RoundsThatEndWhileItIsOpenAreAddedWithoutReadingTheHistory
     Store().Append(Round(HourMs, 0, 7, THistoryOutcome::Won, 1000));   // behind the game's back
     THistoryRow trial = Round(0, 0, 5, THistoryOutcome::Won, 650);
     trial.Kind = THistoryKind::Challenge;
-    ASSERT_TRUE(InstalledHistory()->Append(trial));
+    InstalledHistory()->Append(trial);
+    Settle();
     EXPECT_EQ(rateCategories(), (QStringList{"3枚<br>8 / 4", "5枚<br>3 / 3"})) << "a challenge trial reached the charts";
 
     PlayWin();
+    Settle();
     EXPECT_EQ(rateCategories(), (QStringList{"3枚<br>9 / 5", "5枚<br>3 / 3"}));
     // The daily chart, drawn when its tab is chosen, counts the round added too.
     auto* won = Series<QStackedBarSeries>("DailyChart", 0);
@@ -914,7 +917,7 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
     const auto rows = Rows();
     for (int i = 0; i < 2; ++i) {
         const QJsonArray line = lines[i + 1].toArray();
-        ASSERT_EQ(line.size(), 22);   // six a challenge trial's own, then the time on the screen
+        ASSERT_EQ(line.size(), 23);   // six a challenge trial's own, the time on the screen, the values not used
         EXPECT_EQ(line[0].toString().toStdString(), IntToStr(rows[static_cast<size_t>(i)].Id));
         // The local time beside the UTC one, to the second, as a spreadsheet reads it.
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(rows[static_cast<size_t>(i)].StartedUtcMs);

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <poll.h>
 #include <random>
 #include <set>
@@ -406,4 +407,89 @@ TEST_F(KillDuringWrite, EveryFileIsTheOldOrTheNewWholeRecord)
     EXPECT_EQ(names, (std::set<String>{"kvrgame.dat", "Result.dat", "Shortest.dat", "History.db"}));
 }
 
+// ---- A challenge trial killed at each of its writes and syncs
+
+// What a kill left of the session of three trials: SQLite's verdict, whether the session
+// has its row, its finished mark and the places of its trials.
+struct TSessionLeft {
+    String Integrity;
+    int Sessions = 0;
+    bool Finished = false;
+    std::vector<int> Places;
+};
+
+TSessionLeft ReadSessionLeft(const String& Path)
+{
+    TSessionLeft left;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(Path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
+    const auto each = [db](const char* Sql, const std::function<void(sqlite3_stmt*)>& Row) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, Sql, -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW)
+            Row(s);
+        sqlite3_finalize(s);
+    };
+    each("PRAGMA integrity_check", [&](sqlite3_stmt* s) { left.Integrity += reinterpret_cast<const char*>(sqlite3_column_text(s, 0)); });
+    each("SELECT finished FROM sessions", [&](sqlite3_stmt* s) {
+        ++left.Sessions;
+        left.Finished = sqlite3_column_int(s, 0) != 0;
+    });
+    // Every trial with its round: a trial without its round, or the reverse, counts as none.
+    each("SELECT place FROM trials JOIN rounds ON rounds.id = trials.round"
+         " WHERE session IN (SELECT id FROM sessions) ORDER BY place",
+         [&](sqlite3_stmt* s) { left.Places.push_back(sqlite3_column_int(s, 0)); });
+    int rounds = 0;
+    each("SELECT count(*) FROM rounds", [&](sqlite3_stmt* s) { rounds = sqlite3_column_int(s, 0); });
+    if (rounds != static_cast<int>(left.Places.size()))
+        left.Integrity += " rounds without their trial";
+    sqlite3_close_v2(db);
+    return left;
+}
+
+TEST(KillDuringATrial, LeavesTheWholeTrialOrNoneOfItAtEveryWriteAndSync)
+{
+    const auto run = [](const String& Folder, int Place, int KillAt, bool Torn) {
+        return RunTool(KVR_TRIAL_KILL_PATH, {QString::fromStdString(Folder), QString::number(Place), QString::number(KillAt),
+                                             Torn ? "1" : "0"},
+                       QProcessEnvironment::systemEnvironment(), 20000);
+    };
+    int kills = 0;
+    // A session's first trial (its row made with it), its second, and its last (which ends it).
+    for (const int place : {1, 2, 3}) {
+        int operations = 0;
+        {
+            TTestFolder folder;
+            const TRun whole = run(folder.Folder(), place, 0, false);
+            ASSERT_EQ(whole.ExitCode, 0) << whole.Output.toStdString();
+            operations = whole.Output.trimmed().toInt();
+            // At least the log's pages and the sync of the commit.
+            ASSERT_GE(operations, 2) << whole.Output.toStdString();
+        }
+        for (int at = 1; at <= operations; ++at)
+            for (const bool torn : {false, true}) {
+                TTestFolder folder;
+                const TRun killed = run(folder.Folder(), place, at, torn);
+                ASSERT_EQ(killed.ExitCode, -1) << "trial " << place << ", operation " << at << ": not killed "
+                                               << killed.Output.toStdString();
+                ++kills;
+                const TSessionLeft left = ReadSessionLeft(folder.Path("History.db"));
+                const String where = "trial " + std::to_string(place) + ", operation " + std::to_string(at) +
+                                     (torn ? " torn" : "");
+                EXPECT_EQ(left.Integrity, "ok") << where;
+                // The trials before it, and this one whole or not at all.
+                const int kept = static_cast<int>(left.Places.size());
+                EXPECT_TRUE(kept == place - 1 || kept == place) << where << ": " << kept << " trials";
+                for (int p = 0; p < kept; ++p)
+                    EXPECT_EQ(left.Places[static_cast<size_t>(p)], p + 1) << where;
+                // A session's row only with a trial, and finished exactly when its last is kept.
+                EXPECT_EQ(left.Sessions, kept > 0 ? 1 : 0) << where;
+                EXPECT_EQ(left.Finished, kept == 3) << where;
+            }
+    }
+    std::printf("kills inside a trial's writes: %d\n", kills);
+}
+
 } // namespace
+

@@ -35,6 +35,12 @@
 #include <map>
 #include <set>
 #include <sqlite3.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace {
 
@@ -862,6 +868,75 @@ TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
         ++row;
     }
     EXPECT_EQ(sessions->Grid->Cells(6, 1), IntToStr(median(allFirsts)) + " ms");
+}
+
+// A disk that fills up during a session: the player is told once; the sessions list, the
+// result window opened from it and the result of the session just played mark the session
+// whose trials the history lacks, the trials waiting in memory, and once there is room again
+// they are all stored, the session finished.
+TEST_F(Lab, AFullDiskDuringASessionIsToldAndItsTrialsAreKeptOnceThereIsRoom)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const String disk = Folder.Path("disk") + "/";
+    std::filesystem::create_directory(disk);
+    ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=96k"), 0) << std::strerror(errno);
+    struct TUnmount {
+        String Disk;
+        ~TUnmount() { ::umount2(Disk.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    SetProgramFolderForTesting(disk);
+    WriteFileBytes(disk + "kvrlab.dat", LabFile(0, 2));   // six trials
+    Install();
+    InstallHistory();
+    InstalledHistory()->Store().Count();   // opened at the start, before the disk fills
+    NoteNumeralsAtTheEndOfEachWait();
+    // What the game's own files need to be replaced, but no page of the history's log.
+    const String filler = disk + "filler";
+    ASSERT_TRUE(FillDiskLeaving(filler, 4096));
+
+    Menu.Begin->Click();
+    for (int trial = 0; trial < 3; ++trial)
+        AnswerTrial(true);
+    const std::vector<THistorySession> none = InstalledHistory()->Store().Sessions();
+    EXPECT_TRUE(none.empty());
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_NE(Dialogs->Boxes[0].Text.find("ディスクがいっぱいです"), String::npos) << Dialogs->Boxes[0].Text;
+    Dialogs->Boxes.clear();
+    EXPECT_EQ(InstalledHistory()->Unwritten(), 3u);
+    // The list has the session, marked, though the history has none of its trials yet.
+    Menu.Sessions->Click();
+    auto* sessions = static_cast<TChallengeSessionsForm*>(mainform->FindComponent("ChallengeSessionsForm"));
+    ASSERT_NE(sessions, nullptr);
+    EXPECT_EQ(sessions->Grid->Cells(2, 1), "欠落3");
+    EXPECT_EQ(sessions->Grid->ShownCells(2, 1), "欠落3");
+    sessions->OpenButton->Click();
+    EXPECT_NE(Play->ResultForm()->Caption().find("欠落3"), String::npos) << Play->ResultForm()->Caption();
+    Play->ResultForm()->Hide();
+    sessions->Hide();
+    Dialogs->Boxes.clear();   // the list's own reading told nothing new
+    Play->Screen()->Widget()->activateWindow();
+
+    for (int trial = 3; trial < 6; ++trial)
+        AnswerTrial(trial != 4);
+    QTest::keyClick(Board(), Qt::Key_Space);   // on to the results of the session just played
+    ASSERT_TRUE(Play->ResultForm()->Widget()->isVisible());
+    EXPECT_EQ(Play->ResultForm()->Caption(), "チャレンジの結果（欠落6）");
+
+    std::filesystem::remove(filler);
+    InstalledHistory()->Store();   // a command that reads the history tries the writes again
+    EXPECT_EQ(Play->ResultForm()->Caption(), "チャレンジの結果");
+    EXPECT_TRUE(Dialogs->Boxes.empty());
+    const std::vector<THistorySession> stored = InstalledHistory()->Store().Sessions();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored[0].Finished);
+    std::vector<int> places;
+    for (const THistoryRow& row : InstalledHistory()->Store().Rows())
+        places.push_back(row.Trial ? row.Trial->Place : 0);
+    EXPECT_EQ(places, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(InstalledHistory()->Unwritten(), 0u);
+    Menu.Sessions->Click();
+    EXPECT_EQ(sessions->Grid->Cells(2, 1), "");
 }
 
 // A session stopped midway keeps the trials it had and stays unfinished; the next session

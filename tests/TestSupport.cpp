@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <map>
 
@@ -163,4 +166,18 @@ String JapaneseReason(int Error)
     };
     const auto found = reasons.find(Error);
     return found == reasons.end() ? "(no Japanese reason written for error " + std::to_string(Error) + ")" : found->second;
+}
+
+bool FillDiskLeaving(const String& Path, long Room)
+{
+    const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT, 0600);
+    if (fd < 0)
+        return false;
+    const Bytes block(4096, 0);
+    off_t size = 0;
+    while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
+        size += 4096;
+    const bool made = size >= Room && ::ftruncate(fd, size - Room) == 0;
+    ::close(fd);
+    return made;
 }

@@ -20,6 +20,10 @@ String JapaneseReason(int Error);
 
 Bytes ReadFileBytes(const String& Path);
 void WriteFileBytes(const String& Path, const Bytes& Data);
+// Fills the file system of the file Path with it, one block at a time, and gives back the
+// last Room bytes of it: room for small files, none for what needs more. False when it
+// could not be made.
+bool FillDiskLeaving(const String& Path, long Room);
 int16_t I16At(const Bytes& Data, size_t Offset);
 int32_t I32At(const Bytes& Data, size_t Offset);
 double F64At(const Bytes& Data, size_t Offset);

@@ -33,7 +33,8 @@ int main(int argc, char** argv)
     // A desktop's logout ends the game as 終了 does: settings and history written, closed.
     application.CloseOnSessionEnd();
     application.Run();
-    // The history closes its file while the windows still stand.
+    // The history writes what is queued and closes its file while the windows still stand
+    // (after 終了, the close box, SIGTERM or a logout alike).
     RemoveHistory();
     return 0;
 }

@@ -19,6 +19,8 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
+
 #include <vector>
 
 namespace {
@@ -76,19 +78,29 @@ QCategoryAxis* SessionAxis(QChart* Chart, int Sessions, const TStudyColumn& Stud
     //: Under the study's figures, beside the player's sessions. Kept short.
     const QString study = ChallengeCharts::tr("研究");
     const auto label = [Chart, axis, Sessions, Study, study] {
-        const int step = SessionStep(Sessions, ChartFit::PlotPixels(Chart, Qt::Horizontal), axis->labelsFont(), study);
+        const double pixels = ChartFit::PlotPixels(Chart, Qt::Horizontal);
+        const int step = SessionStep(Sessions, pixels, axis->labelsFont(), study);
         QStringList labels;
         for (const int s : LabelledSessions(Sessions, step))
             labels << QString::number(s);
         labels << study;
+        // The study's label in the middle of its column, or as far right in it as keeps it
+        // clear of the last session's label, whose number grows long with many sessions.
+        double studyAt = Study.Centre();
+        if (std::isfinite(pixels) && pixels > 0) {
+            const double clear = (ChartFit::LabelWidth(axis->labelsFont(), QString::number(Sessions)) +
+                                  ChartFit::LabelWidth(axis->labelsFont(), study)) / 2;
+            const double perPixel = (axis->max() - axis->min()) / pixels;
+            studyAt = std::clamp(Sessions + clear * perPixel, Study.Centre(), Study.Left + Study.Width);
+        }
         // Each change lays the chart out again: only what differs.
-        if (axis->categoriesLabels() == labels)
+        if (axis->categoriesLabels() == labels && axis->endValue(study) == studyAt)
             return;
         for (const QString& old : axis->categoriesLabels())
             axis->remove(old);
         for (const int s : LabelledSessions(Sessions, step))
             axis->append(QString::number(s), s);
-        axis->append(study, Study.Centre());
+        axis->append(study, studyAt);
     };
     label();
     ChartFit::OnPlotArea(Chart, label);

@@ -5,6 +5,7 @@
 // language changes, the window shows them again and draws its chart anew.
 #include "history/ProgressSource.h"
 
+#include "ChartData.h"
 #include "ChartFit.h"
 #include "DateAxis.h"
 #include "FittingTabs.h"
@@ -44,28 +45,7 @@
 
 namespace {
 
-constexpr int64_t DayMs = 24LL * 60 * 60 * 1000;
-constexpr int RecentDays = 7;
-constexpr int DailyDays = 28;   // the last four weeks
-
-bool Finished(const TChartRound& R) { return R.Outcome == 0 || R.Outcome == 1; }
-
-struct TTally {
-    int Won = 0, Played = 0;
-    void Add(const TChartRound& R)
-    {
-        ++Played;
-        Won += R.Outcome == 0;
-    }
-    double Rate() const { return Played ? 100.0 * Won / Played : 0.0; }
-};
-
-// The local day of a moment, as a day number since 1970, in the offset it was played in.
-int64_t LocalDay(int64_t UtcMs, int32_t OffsetMinutes)
-{
-    const int64_t local = UtcMs + int64_t{OffsetMinutes} * 60000;
-    return local >= 0 ? local / DayMs : (local - DayMs + 1) / DayMs;
-}
+using namespace ChartData;
 
 QChart* NewChart(QChartView* View, const QString& Title)
 {
@@ -212,6 +192,12 @@ public:
         FFailed->setObjectName("ReadFailed");
         FFailed->setAlignment(Qt::AlignCenter);
         FFailed->setWordWrap(true);
+        // Beside the charts: rows of the history that could not be used, a history open
+        // read-only.
+        FNote = new QLabel(this);
+        FNote->setObjectName("ReadNote");
+        FNote->setWordWrap(true);
+        FNote->hide();
         FPages->addWidget(FEmpty);
         FPages->addWidget(FTabs);
         FPages->addWidget(FFailed);
@@ -240,6 +226,7 @@ public:
         // Tight, so that a window shrunk to a small screen leaves its charts the room.
         layout->setContentsMargins(6, 6, 6, 6);
         layout->setSpacing(4);
+        layout->addWidget(FNote);
         layout->addWidget(FPages);
         layout->addLayout(buttons);
 
@@ -258,6 +245,7 @@ public slots:
         FProblem = QString::fromStdString(FSource->ReadProblem());
         // A history that could not be read is not an empty one.
         ShowProblem();
+        ShowNote();
         FReadFailed = !FProblem.isEmpty();
         Redraw();
     }
@@ -302,10 +290,18 @@ private:
         for (QLabel* label : {FShowCountLabel, FMemoCountLabel})
             label->setText(tr("枚数(&N)："));
         FClose->setText(tr("閉じる(&C)"));
+        ShowNote();
     }
 
     // The reason comes from the history as it was told; only the window's words change.
     void ShowProblem() { FFailed->setText(tr("履歴を読み込めませんでした。\n") + FProblem); }
+    // The history's note, in the language in use.
+    void ShowNote()
+    {
+        const QString note = QString::fromStdString(FSource->ReadNote());
+        FNote->setText(note);
+        FNote->setVisible(!note.isEmpty());
+    }
 
     void Redraw(bool Counts = true)
     {
@@ -390,15 +386,7 @@ private:
 
     void FillRates()
     {
-        std::map<int, std::pair<TTally, TTally>> byCount;   // all time, last 7 days
-        for (const TChartRound& r : FRounds) {
-            if (!Finished(r))
-                continue;
-            auto& [all, recent] = byCount[r.CardCount];
-            all.Add(r);
-            if (r.StartedUtcMs >= FNow - RecentDays * DayMs)
-                recent.Add(r);
-        }
+        const auto byCount = RatesByCount(FRounds, FNow);   // all time, last 7 days
         QChart* chart = NewChart(FRate->View, tr("枚数別の成功率（棒の下は回数：全期間 / 最近7日）"));
         if (byCount.empty())
             return FRate->ShowNote(tr("まだ成功・失敗で終わったラウンドがありません。"));
@@ -451,10 +439,7 @@ private:
     {
         const int count = FShowCount->currentData().toInt();
         QChart* chart = NewChart(FShow->View, tr("時間一定モード %n 枚：表示時間ごとの成功率", nullptr, count));
-        std::map<int32_t, TTally> byTime;
-        for (const TChartRound& r : FRounds)
-            if (Finished(r) && r.DisplayMode == 0 && r.CardCount == count && r.ShownMs >= 0)
-                byTime[r.ShownMs].Add(r);
+        const std::map<int32_t, TTally> byTime = RatesByShownTime(FRounds, count);
         if (byTime.empty())
             return FShow->ShowNote(tr("時間一定モードで終わったラウンドがまだありません。"));
         auto* series = new QLineSeries;
@@ -467,12 +452,11 @@ private:
         auto* axisX = new QValueAxis;
         axisX->setTitleText(tr("表示時間（秒）"));
         chart->addAxis(axisX, Qt::AlignBottom);
-        const int lowTenths = std::max(0, static_cast<int>(byTime.begin()->first / 100) - 1);
-        const int highTenths = static_cast<int>((byTime.rbegin()->first + 99) / 100) + 1;
+        const auto [lowTenths, highTenths] = ShownTimeTenths(byTime);
         ChartFit::KeepTicksFitting(chart, axisX,
                                    {ChartFit::NiceSteps(0.1, (highTenths - lowTenths) / 10.0, 8),
                                     [lowTenths, highTenths](double Step) {
-                                        const int tenths = static_cast<int>(std::lround(Step * 10));
+                                        const int64_t tenths = std::max<int64_t>(std::llround(Step * 10), 1);
                                         return ChartFit::TRange{lowTenths / tenths * tenths / 10.0,
                                                                 (highTenths + tenths - 1) / tenths * tenths / 10.0};
                                     },
@@ -502,11 +486,10 @@ private:
         QChart* chart = NewChart(FMemo->View, tr("時間計測モード %n 枚：成功したラウンドの記憶時間", nullptr, count));
         QList<QPointF> points;
         double longest = 0;
-        for (const TChartRound& r : FRounds)
-            if (r.Outcome == 0 && r.DisplayMode == 1 && r.CardCount == count && r.ShownMs >= 0) {
-                points.append({static_cast<qreal>(r.StartedUtcMs), r.ShownMs / 1000.0});
-                longest = std::max(longest, r.ShownMs / 1000.0);
-            }
+        for (const auto& [started, ms] : MemorisingTimes(FRounds, count)) {
+            points.append({static_cast<qreal>(started), ms / 1000.0});
+            longest = std::max(longest, ms / 1000.0);
+        }
         if (points.isEmpty())
             return FMemo->ShowNote(tr("時間計測モードで成功したラウンドがまだありません。"));
         auto* times = new QScatterSeries;
@@ -582,12 +565,7 @@ private:
         const int32_t offsetNow = QDateTime::currentDateTime().offsetFromUtc() / 60;
         const int64_t today = LocalDay(FNow, offsetNow);
         // Each round on the day of the clock it was played by (its own offset).
-        std::vector<int> won(DailyDays, 0), lost(DailyDays, 0);
-        for (const TChartRound& r : FRounds) {
-            const int64_t back = today - LocalDay(r.StartedUtcMs, r.UtcOffsetMinutes);
-            if (Finished(r) && back >= 0 && back < DailyDays)
-                ++(r.Outcome == 0 ? won : lost)[static_cast<size_t>(DailyDays - 1 - back)];
-        }
+        const auto [won, lost] = DailyCounts(FRounds, today);
         auto* wonSet = new QBarSet(tr("成功"));
         auto* lostSet = new QBarSet(tr("失敗"));
         wonSet->setColor(QColor(0x3C, 0x9A, 0x4F));
@@ -650,6 +628,7 @@ private:
     QLabel* FEmpty;
     QLabel* FFailed;
     QLabel* FHover;
+    QLabel* FNote;
     QLabel *FShowCountLabel = nullptr, *FMemoCountLabel = nullptr;
     QPushButton* FClose;
     TFittingTabs* FTabs;

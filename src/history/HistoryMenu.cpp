@@ -2,6 +2,7 @@
 
 #include "game/Main.h"
 #include "history/History.h"
+#include "history/HistoryCheck.h"
 #include "history/HistoryCsv.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryView.h"
@@ -22,8 +23,10 @@
 #include <QLibrary>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -43,28 +46,43 @@ public:
         std::vector<TChartRound> rounds;
         FProblem.clear();
         FNew.clear();
-        const bool read = FHistory.Use([&rounds](THistoryStore& store) {
+        FNote = TPhrase();
+        TUnusableRows unusable;
+        bool readOnly = false;
+        const bool read = FHistory.Use([&](THistoryStore& store) {
             rounds.clear();
-            store.ForEach(
-                [&rounds](const THistoryRow& row) {
-                    if (Charted(row))
-                        rounds.push_back(ChartRound(row));
+            unusable = TUnusableRows();
+            FReadUpTo = 0;
+            store.ForEachRead(
+                [&](const THistoryRead& read) {
+                    FReadUpTo = std::max(FReadUpTo, read.Row.Id);
+                    if (read.Usable() && Charted(read.Row))
+                        rounds.push_back(ChartRound(read.Row));
+                    else if (!read.Usable() && MayBeCharted(read))
+                        unusable.Add(read.Faults);
                 },
                 false);
+            readOnly = store.ReadOnly();
         });
         if (!read) {
             FProblem = FHistory.LastProblem().Shown();   // the charts module shows it as it is
             rounds.clear();
+            return rounds;
         }
+        FNote = HistoryReadNote(unusable, readOnly);
         return rounds;
     }
+
+    std::string ReadNote() override { return FNote.Shown(); }
 
     std::vector<TChartRound> NewRounds() override { return std::exchange(FNew, {}); }
 
     // A round just kept, for the window's next NewRounds(); false when the charts leave it out.
     bool Add(const THistoryRow& Row)
     {
-        if (!Charted(Row))
+        // The writer's word of a round comes after the round is in the file: a reading of the
+        // whole history in between has it already.
+        if (!Charted(Row) || Row.Id <= FReadUpTo)
             return false;
         FNew.push_back(ChartRound(Row));
         return true;
@@ -94,6 +112,13 @@ private:
     // Challenge trials are a task of their own, with a result window of their own; masking
     // rounds are played otherwise than the rounds these charts compare.
     static bool Charted(const THistoryRow& Row) { return Row.Kind == THistoryKind::Normal; }
+    // A row that could not be used and may have been one of the charts' rounds: a game
+    // round, or one whose kind is not known, that is no trial.
+    static bool MayBeCharted(const THistoryRead& Read)
+    {
+        return !Read.Row.Trial && !Read.Faulty("rounds") &&
+               (Read.Faulty("rounds.kind") || Read.Row.Kind == THistoryKind::Normal);
+    }
 
     static TChartRound ChartRound(const THistoryRow& Row)
     {
@@ -102,7 +127,9 @@ private:
     }
 
     THistory& FHistory;
+    int64_t FReadUpTo = 0;   // the last row that the last reading had
     std::string FProblem;
+    TPhrase FNote;
     std::vector<TChartRound> FNew;
 };
 
@@ -257,13 +284,20 @@ void ExportCsv()
     const String path = WithCsvSuffix(chosen);
     String text;
     int passes = 0;
+    TUnusableRows unusable;
+    bool readOnly = false;
     const bool read = Installed()->History.Use([&](THistoryStore& store) {
         // A second pass comes after the file was found damaged midway and set aside: what
         // the first one read is not the whole history, and the new one is empty.
         if (++passes > 1)
             throw Exception(TPhrase(Texts::Ja("履歴を最後まで読めなかったため、CSVファイル %1 は作りませんでした。"), {path}));
         text = String(CsvByteOrderMark) + CsvHeader();
-        store.ForEach([&](const THistoryRow& row) { text += CsvLine(row); });
+        // Every row, those that cannot be used as stored and marked.
+        store.ForEachRead([&](const THistoryRead& read) {
+            text += CsvLine(read);
+            unusable.Add(read.Faults);
+        });
+        readOnly = store.ReadOnly();
     });
     if (!read)
         return;   // the history told why; no file was made
@@ -276,7 +310,10 @@ void ExportCsv()
     THistoryView view = ReadHistoryView();
     view.ExportFolder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
     WriteHistoryView(view);
-    MessageBox(TPhrase(Texts::Ja("履歴をCSVファイルに書き出しました：\n%1"), {path}), Texts::Ja("CSVに書き出す"), MB_OK);
+    TPhrase done(Texts::Ja("履歴をCSVファイルに書き出しました：\n%1"), {path});
+    if (const TPhrase note = HistoryReadNote(unusable, readOnly); !note.empty())
+        done = done + TPhrase("\n\n") + note;
+    MessageBox(done, Texts::Ja("CSVに書き出す"), MB_OK);
 }
 
 void EraseHistory()
@@ -288,10 +325,11 @@ void EraseHistory()
     if (MessageBox(running ? question + TPhrase(Texts::Ja("\n実施中のチャレンジは残ります。")) : question,
                    Texts::Ja("履歴を消去"), MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
-    // The session under way now, after the question: it keeps its row and trials.
-    const std::optional<int64_t> keep = RunningSession() ? RunningSession()() : std::nullopt;
+    // The session under way now, after the question and the trials queued before it: it
+    // keeps its row and trials.
     TInstalled& h = *Installed();
-    if (h.History.Use([keep](THistoryStore& store) { store.Clear(keep); }) && h.Window)
+    if (h.History.Use([](THistoryStore& store) { store.Clear(RunningSession() ? RunningSession()() : std::nullopt); }) &&
+        h.Window)
         QMetaObject::invokeMethod(h.Window, "Refresh");
 }
 
@@ -321,6 +359,16 @@ void InstallHistory()
         if (h.Window && h.Window->isVisible() && h.Source.Add(row))
             QMetaObject::invokeMethod(h.Window, "AddNewRounds");
     };
+    // The history is this run's from the start, not from the first round: once the main
+    // window is on the screen, the file is opened and locked in the background.
+    mainform->OnShow = [previous = mainform->OnShow](TObject* Sender) {
+        if (previous)
+            previous(Sender);
+        QTimer::singleShot(0, mainform->Widget(), [] {
+            if (Installed())
+                Installed()->History.Prepare();
+        });
+    };
 
     TMainMenu* menu = mainform->MainMenu1;
     auto* records = new TMenuItem(mainform);
@@ -340,6 +388,8 @@ void RemoveHistory()
         if (installed->Window)
             installed->Window->hide();   // its place and chart kept, as when the player closes it
         delete installed->Window.data();
+        // What is queued is written before the file is closed.
+        installed->History.Close();
         installed.reset();
     }
 }

@@ -13,7 +13,8 @@ class THistory;
 
 // After the main window is created.
 void InstallHistory();
-// Takes the history away again (the menu stays with its window); for tests.
+// The end of the run (and of a test): writes what is queued to the file, waiting for it,
+// closes the file and takes the history away (the menu stays with its window).
 void RemoveHistory();
 // The installed history; nullptr before InstallHistory.
 THistory* InstalledHistory();

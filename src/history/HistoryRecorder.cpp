@@ -45,12 +45,20 @@ int32_t LocalOffsetMinutes(int64_t UtcMs)
 
 THistoryRecorder::THistoryRecorder(THistory& History) : FHistory(History)
 {
+    // A box about the history never stands in a display or a memorising time: from the
+    // deal to the hide (and in any wait without input, the challenge's displays too).
+    FHistory.HoldTellingWhile(
+        [this] { return (FRound && !FHiddenAt) || (Application && Application->InInputFreeWait()); });
     FTicket = AddRoundListener({[this] { Dealing(); }, [this] { Hidden(); },
                                 [this](int, bool right) { CardClicked(right); },
                                 [this](TRoundEnd end, int32_t shortest) { Ended(end, shortest); }});
 }
 
-THistoryRecorder::~THistoryRecorder() { RemoveRoundListener(FTicket); }
+THistoryRecorder::~THistoryRecorder()
+{
+    RemoveRoundListener(FTicket);
+    FHistory.HoldTellingWhile({});
+}
 
 void THistoryRecorder::Dealing()
 {
@@ -86,9 +94,6 @@ void THistoryRecorder::Hidden()
     if (Application && FRound->Kind == THistoryKind::Normal && FRound->DisplayMode == 0 &&
         Application->WaitCount() == FWaitsAtDeal + 1)
         FDisplayWait = Application->WaitCount();
-    // The numbers are hidden: what the file's first opening in a run costs is spent in the
-    // background while the player clicks, after the display and the memorising time.
-    FHistory.Prepare();
 }
 
 void THistoryRecorder::CardClicked(bool Right)

@@ -9,6 +9,12 @@
 // Stored as these numbers; never renumber.
 enum class THistoryOutcome : int { Won = 0, Lost = 1, Abandoned = 2 };
 enum class THistoryKind : int { Normal = 0, Challenge = 1, Masking = 2 };
+// Every outcome and kind the game stores; a value of the file among none of them is not
+// used (a new kind joins its list here).
+inline constexpr THistoryOutcome HistoryOutcomes[] = {THistoryOutcome::Won, THistoryOutcome::Lost, THistoryOutcome::Abandoned};
+inline constexpr THistoryKind HistoryKinds[] = {THistoryKind::Normal, THistoryKind::Challenge, THistoryKind::Masking};
+// The cells of a challenge trial's grid, counted row by row.
+constexpr int HistoryTrialCells = 8 * 5;
 
 // What a challenge trial adds to its round: its session, its place there, the time the
 // numerals really stood, what was shown where and the cell of each answer (the answers'

@@ -1,14 +1,18 @@
 #include "history/HistoryStore.h"
 
 #include "history/ClickTimes.h"
+#include "history/HistoryCheck.h"
 #include "platform/RecordFile.h"
 #include "platform/SystemErrors.h"
 #include "platform/Texts.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <iterator>
+#include <memory>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +20,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,12 +29,6 @@ namespace {
 const char* const Columns =
     "id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards, clicks, "
     "new_shortest, presented_us";
-// A round with its trial's part, when it has one.
-const char* const SelectRounds =
-    "SELECT rounds.id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards,"
-    " clicks, new_shortest, trials.round, session, place, shown_us, numerals, cells, answer_cells, presented_us"
-    " FROM rounds LEFT JOIN trials ON trials.round = rounds.id ORDER BY rounds.id";
-
 // The first layout; kept as it was, for the upgrade and its test.
 const char* const CreateVersion1 =
     "CREATE TABLE rounds("
@@ -146,6 +146,22 @@ int AsReadingTheSchema(int Code)
     }
 }
 
+// A write refused for the room on the disk, another program's lock or a passing fault of
+// the disk: the connection itself is sound.
+bool KeepsTheConnection(int Code)
+{
+    switch (Code & 0xFF) {
+    case SQLITE_FULL:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsDamage(int Code)
 {
     const int primary = Code & 0xFF;
@@ -185,8 +201,15 @@ TPhrase Reason(sqlite3* Db, int Code)
         if (error == ENOSPC)
             return Texts::Ja("ディスクがいっぱいです");
         return WithSystemReason(Texts::Ja("読み書きに失敗しました"), error);
+    case SQLITE_NOMEM:
+        return SystemErrorText(ENOMEM);
+    case SQLITE_TOOBIG:
+        return SystemErrorText(EFBIG);
     default:
-        return String(sqlite3_errstr(Code));
+        // The library's own words are English: a step that failed for a reason of the
+        // file's contents (a row of another program's in the way) is told as the disk's
+        // faults are, in the player's language.
+        return SystemErrorText(error ? error : EIO);
     }
 }
 
@@ -218,55 +241,91 @@ bool LaterFileFormat(const String& Path)
     return static_cast<unsigned char>(header[18]) > 2 || static_cast<unsigned char>(header[19]) > 2;
 }
 
-// Small numbers read back from TextOfNumbers; what does not read as a number is left out.
-std::vector<int> NumbersOfText(const unsigned char* Text)
+// The file is there and this user may read it, but not write it or make its log beside it.
+bool MayOnlyRead(const String& Path)
 {
-    std::vector<int> numbers;
-    std::istringstream in(Text ? reinterpret_cast<const char*>(Text) : "");
-    int n;
-    while (in >> n)
-        numbers.push_back(n);
-    return numbers;
+    // As the file system will judge the opening: by the identity it checks (AT_EACCESS).
+    const auto may = [](const String& Name, int Mode) { return ::faccessat(AT_FDCWD, Name.c_str(), Mode, AT_EACCESS) == 0; };
+    if (!may(Path, R_OK))
+        return false;
+    const size_t slash = Path.rfind('/');
+    const String folder = slash == String::npos ? String(".") : slash == 0 ? String("/") : Path.substr(0, slash);
+    return !may(Path, W_OK) || !may(folder, W_OK | X_OK);
 }
 
-THistoryRow ReadRow(sqlite3_stmt* S, bool WithClicks)
+// A path as a file URI's path: every byte but letters, digits, "-._~" and "/" escaped.
+String UriPath(const String& Path)
 {
-    THistoryRow row;
-    row.Id = sqlite3_column_int64(S, 0);
-    row.StartedUtcMs = sqlite3_column_int64(S, 1);
-    row.UtcOffsetMinutes = sqlite3_column_int(S, 2);
-    row.Kind = static_cast<THistoryKind>(sqlite3_column_int(S, 3));
-    row.DisplayMode = sqlite3_column_int(S, 4);
-    row.CardCount = sqlite3_column_int(S, 5);
-    row.Sequential = sqlite3_column_int(S, 6) != 0;
-    row.NumberLow = sqlite3_column_int(S, 7);
-    row.NumberHigh = sqlite3_column_int(S, 8);
-    if (sqlite3_column_type(S, 9) != SQLITE_NULL)
-        row.ShownMs = sqlite3_column_int(S, 9);
-    row.Outcome = static_cast<THistoryOutcome>(sqlite3_column_int(S, 10));
-    row.RightClicks = sqlite3_column_int(S, 11);
-    if (WithClicks) {
-        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(S, 12));
-        const auto size = static_cast<size_t>(sqlite3_column_bytes(S, 12));
-        // Times that do not unpack are left out rather than failing the whole history.
-        row.ClickMs = UnpackClickTimes(data, size).value_or(std::vector<int32_t>{});
+    static const char digits[] = "0123456789ABCDEF";
+    String uri;
+    for (const char c : Path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            (c != 0 && std::strchr("-._~/", c))) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += digits[byte >> 4];
+            uri += digits[byte & 0xF];
+        }
     }
-    row.NewShortest = sqlite3_column_int(S, 13) != 0;
-    if (sqlite3_column_type(S, 14) != SQLITE_NULL) {
-        THistoryTrial trial;
-        trial.Session = sqlite3_column_int64(S, 15);
-        trial.Place = sqlite3_column_int(S, 16);
-        if (sqlite3_column_type(S, 17) != SQLITE_NULL)
-            trial.ShownUs = sqlite3_column_int(S, 17);
-        trial.Numerals = NumbersOfText(sqlite3_column_text(S, 18));
-        trial.Cells = NumbersOfText(sqlite3_column_text(S, 19));
-        trial.AnswerCells = NumbersOfText(sqlite3_column_text(S, 20));
-        row.Trial = trial;
-    }
-    if (sqlite3_column_type(S, 21) != SQLITE_NULL)
-        row.PresentedUs = sqlite3_column_int(S, 21);
-    return row;
+    return uri;
 }
+
+// A value of the current row of S as stored.
+TStoredValue StoredValue(sqlite3_stmt* S, int Column)
+{
+    TStoredValue value;
+    switch (sqlite3_column_type(S, Column)) {
+    case SQLITE_INTEGER:
+        value.Type = TStoredValue::Integer;
+        value.Number = sqlite3_column_int64(S, Column);
+        break;
+    case SQLITE_FLOAT:
+        value.Type = TStoredValue::Real;
+        break;
+    case SQLITE_TEXT:
+        value.Type = TStoredValue::Text;
+        break;
+    case SQLITE_BLOB:
+        value.Type = TStoredValue::Blob;
+        break;
+    default:
+        return value;
+    }
+    if (value.Type == TStoredValue::Blob) {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(S, Column));
+        value.Bytes.assign(data ? data : "", static_cast<size_t>(sqlite3_column_bytes(S, Column)));
+    } else if (value.Type != TStoredValue::Integer) {
+        // A real in SQLite's own text of it, a text with every byte it holds.
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(S, Column));
+        value.Bytes.assign(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(S, Column)));
+    }
+    return value;
+}
+
+// The columns of a round and its trial as the checker names them, for a query.
+String RoundColumnList()
+{
+    String list;
+    for (const String& column : HistoryRoundColumns())
+        list += (list.empty() ? "" : ", ") + column;
+    return list;
+}
+
+// Queries of rounds and their trials, each giving first the number the rows are visited
+// in order of, then the columns of HistoryRoundColumns(), ordered by that number.
+String RoundQuery(const char* From)
+{
+    return "SELECT coalesce(rounds.id, trials.round), " + RoundColumnList() + " " + From;
+}
+// Every round with its trial's part, when it has one.
+const char* const AllRounds = "FROM rounds LEFT JOIN trials ON trials.round = rounds.id ORDER BY rounds.id";
+// Trials whose round is missing.
+const char* const RoundlessTrials =
+    "FROM trials LEFT JOIN rounds ON rounds.id = trials.round WHERE rounds.id IS NULL ORDER BY trials.round";
+// The rounds that have a trial.
+const char* const TrialRounds = "FROM rounds JOIN trials ON trials.round = rounds.id ORDER BY rounds.id";
 
 } // namespace
 
@@ -277,6 +336,16 @@ String TextOfNumbers(const std::vector<int>& Numbers)
         text += (text.empty() ? "" : " ") + IntToStr(n);
     return text;
 }
+
+// Marks a write under way for its time: a failure in it rolls back.
+class THistoryStore::TWriting {
+public:
+    explicit TWriting(bool& Flag) : FFlag(Flag) { FFlag = true; }
+    ~TWriting() { FFlag = false; }
+
+private:
+    bool& FFlag;
+};
 
 THistoryStore::THistoryStore(String Path) : FPath(std::move(Path)) {}
 
@@ -292,8 +361,16 @@ void THistoryStore::Close()
 void THistoryStore::Fail(const String& Doing, int Code)
 {
     const TPhrase message(Texts::Ja("履歴ファイル %1 を%2（%3）"), {FPath, Doing, Reason(FDb, Code)});
-    // A connection that failed is dropped: the next use starts from a fresh open.
-    Close();
+    // A write that the disk or another program refused is rolled back and the connection
+    // kept, with its lock: the file stays this run's, and can still be read on a full disk.
+    // Any other failure drops the connection: the next use starts from a fresh open (a file
+    // opened read-only, say, may be writable by then). The log gives back what the failed
+    // write took of the disk, which the game's own files may need.
+    if (FWriting && FDb && !FReadOnly && KeepsTheConnection(Code)) {
+        sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(FDb, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    } else
+        Close();
     throw EHistoryError(message, IsDamage(Code));
 }
 
@@ -322,13 +399,19 @@ void THistoryStore::Open()
     // belong to the process and go with the first descriptor of it that closes, so a read
     // of ours after the open would leave the file unlocked for good.
     FLaterFileFormat = LaterFileFormat(FTarget);
-    const int code = sqlite3_open_v2(FTarget.c_str(), &FDb,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // A file that this user may only read, or one in a folder where its log cannot be made,
+    // is opened read-only: it can be looked at, and every round written to it fails.
+    FReadOnly = MayOnlyRead(FTarget);
+    int code = FReadOnly ? OpenReadOnly()
+                         : sqlite3_open_v2(FTarget.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                                           nullptr);
+    if (code == SQLITE_OK && !FReadOnly && sqlite3_db_readonly(FDb, "main") == 1) {
+        FReadOnly = true;
+        sqlite3_close_v2(FDb);
+        code = OpenReadOnly();
+    }
     if (code != SQLITE_OK)
         Fail(Texts::Ja("開けません"), code);
-    // A file that this user may only read is opened read-only: it cannot take a round.
-    if (sqlite3_db_readonly(FDb, "main") == 1)
-        Fail(Texts::Ja("開けません"), SQLITE_READONLY);
     sqlite3_extended_result_codes(FDb, 1);
     // The file may come from anywhere: nothing in its schema may run with side effects.
     sqlite3_db_config(FDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -336,9 +419,21 @@ void THistoryStore::Open()
     // Another program reading the file gets a moment to finish; then it counts as locked.
     sqlite3_busy_timeout(FDb, 250);
     // Exclusive before the log is first used: the game runs once per user, and so the log
-    // needs no shared-memory file beside it.
-    Exec("PRAGMA locking_mode = EXCLUSIVE");
+    // needs no shared-memory file beside it. (A read-only file cannot take that lock.)
+    if (!FReadOnly)
+        Exec("PRAGMA locking_mode = EXCLUSIVE");
     Migrate();
+}
+
+int THistoryStore::OpenReadOnly()
+{
+    // Without a log beside it, the file holds every round; the library reads it as a file
+    // that does not change, which needs no log or shared memory made in a folder that may be
+    // read-only. A log left beside it (a run that ended without folding it in) is read too.
+    if (Exists(FTarget + "-wal"))
+        return sqlite3_open_v2(FTarget.c_str(), &FDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    return sqlite3_open_v2(("file:" + UriPath(FTarget) + "?immutable=1").c_str(), &FDb,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI, nullptr);
 }
 
 void THistoryStore::Configure()
@@ -384,6 +479,12 @@ void THistoryStore::Migrate()
     // The layout is brought up to date in the file's own journal mode, before the switch
     // to the log: a file that cannot take it (a damaged header can pass every read, yet
     // fail when the changed schema is read back) is rolled back untouched and set aside.
+    // Read-only, a layout before ours cannot be brought up to date, and our queries need it.
+    if (version < HistorySchemaVersion && FReadOnly) {
+        Close();
+        throw EHistoryError(TPhrase(Texts::Ja("履歴ファイル %1 を開けません（古い形式のファイルで、書き込みが許されていません）"), {FPath}),
+                            false);
+    }
     if (version < HistorySchemaVersion) {
         const auto step = [this](const char* Sql) {
             if (const int code = sqlite3_exec(FDb, Sql, nullptr, nullptr, nullptr); code != SQLITE_OK)
@@ -402,7 +503,8 @@ void THistoryStore::Migrate()
         CheckSchema(HistorySchemaVersion);
         step("COMMIT");
     }
-    Configure();
+    if (!FReadOnly)
+        Configure();
 }
 
 void THistoryStore::CheckSchema(int Version)
@@ -466,19 +568,79 @@ String THistoryStore::SetAside(bool Foreign)
 int64_t THistoryStore::Append(const THistoryRow& Row)
 {
     Open();
-    // One statement outside any transaction is one transaction of its own; a trial's two
-    // rows go in together.
-    if (!Row.Trial) {
-        Insert(Row);
-        return sqlite3_last_insert_rowid(FDb);
-    }
+    const TWriting writing(FWriting);
     // A failed step closes the connection, which rolls the transaction back.
     Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
-    Insert(Row);
-    const int64_t id = sqlite3_last_insert_rowid(FDb);
-    InsertTrial(id, *Row.Trial);
+    const int64_t id = Insert(Row);
+    if (Row.Trial)
+        InsertTrial(id, *Row.Trial);
     Exec("COMMIT", Texts::Ja("書き込めません"));
     return id;
+}
+
+THistoryStore::TStoredTrial THistoryStore::AppendTrial(const THistoryRow& Row, const THistorySession& Session,
+                                                       bool Finishes)
+{
+    Open();
+    const TWriting writing(FWriting);
+    // The session's row, the trial and the session's end go in together: a kill or a full
+    // disk leaves the whole trial or none of it, never a session without its trial or a
+    // session that ran to its end marked as stopped.
+    Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
+    TStoredTrial stored;
+    stored.Session = Session.Id != 0 && HasSession(Session.Id) ? Session.Id : InsertSession(Session);
+    stored.Round = Insert(Row);
+    THistoryTrial trial = Row.Trial.value_or(THistoryTrial{});
+    trial.Session = stored.Session;
+    InsertTrial(stored.Round, trial);
+    if (Finishes)
+        MarkFinished(stored.Session);
+    Exec("COMMIT", Texts::Ja("書き込めません"));
+    return stored;
+}
+
+bool THistoryStore::HasSession(int64_t Id)
+{
+    TStatement find(FDb, "SELECT 1 FROM sessions WHERE id = ?");
+    if (find.Code() != SQLITE_OK)
+        Fail(Texts::Ja("書き込めません"), find.Code());
+    sqlite3_bind_int64(find, 1, Id);
+    const int code = sqlite3_step(find);
+    if (code != SQLITE_ROW && code != SQLITE_DONE)
+        Fail(Texts::Ja("書き込めません"), code);
+    return code == SQLITE_ROW;
+}
+
+int64_t THistoryStore::InsertSession(const THistorySession& Session)
+{
+    // As for the rounds: an id that no trial names yet. Only a whole number can name one (a
+    // text there would stand above every number in the maximum).
+    const int64_t id = FreeId("SELECT max(coalesce((SELECT max(id) FROM sessions), 0),"
+                              " coalesce((SELECT max(session) FROM trials WHERE typeof(session) = 'integer'), 0))");
+    TStatement insert(FDb, "INSERT INTO sessions(id, started, utc_offset, planned, finished) VALUES(?, ?, ?, ?, ?)");
+    if (insert.Code() != SQLITE_OK)
+        Fail(Texts::Ja("書き込めません"), insert.Code());
+    if (id > 0)
+        sqlite3_bind_int64(insert, 1, id);
+    else
+        sqlite3_bind_null(insert, 1);
+    sqlite3_bind_int64(insert, 2, Session.StartedUtcMs);
+    sqlite3_bind_int(insert, 3, Session.UtcOffsetMinutes);
+    sqlite3_bind_int(insert, 4, Session.Planned);
+    sqlite3_bind_int(insert, 5, Session.Finished ? 1 : 0);
+    if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
+        Fail(Texts::Ja("書き込めません"), code);
+    return sqlite3_last_insert_rowid(FDb);
+}
+
+void THistoryStore::MarkFinished(int64_t Id)
+{
+    TStatement update(FDb, "UPDATE sessions SET finished = 1 WHERE id = ?");
+    if (update.Code() != SQLITE_OK)
+        Fail(Texts::Ja("書き込めません"), update.Code());
+    sqlite3_bind_int64(update, 1, Id);
+    if (const int code = sqlite3_step(update); code != SQLITE_DONE)
+        Fail(Texts::Ja("書き込めません"), code);
 }
 
 void THistoryStore::InsertTrial(int64_t Round, const THistoryTrial& Trial)
@@ -506,40 +668,39 @@ void THistoryStore::InsertTrial(int64_t Round, const THistoryTrial& Trial)
 int64_t THistoryStore::BeginSession(const THistorySession& Session)
 {
     Open();
-    TStatement insert(FDb, "INSERT INTO sessions(id, started, utc_offset, planned, finished) VALUES(NULL, ?, ?, ?, 0)");
-    if (insert.Code() != SQLITE_OK)
-        Fail(Texts::Ja("書き込めません"), insert.Code());
-    sqlite3_bind_int64(insert, 1, Session.StartedUtcMs);
-    sqlite3_bind_int(insert, 2, Session.UtcOffsetMinutes);
-    sqlite3_bind_int(insert, 3, Session.Planned);
-    if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
-        Fail(Texts::Ja("書き込めません"), code);
-    return sqlite3_last_insert_rowid(FDb);
+    THistorySession unfinished = Session;
+    unfinished.Finished = false;
+    return InsertSession(unfinished);
 }
 
 void THistoryStore::FinishSession(int64_t Id)
 {
     Open();
-    TStatement update(FDb, "UPDATE sessions SET finished = 1 WHERE id = ?");
-    if (update.Code() != SQLITE_OK)
-        Fail(Texts::Ja("書き込めません"), update.Code());
-    sqlite3_bind_int64(update, 1, Id);
-    if (const int code = sqlite3_step(update); code != SQLITE_DONE)
-        Fail(Texts::Ja("書き込めません"), code);
+    MarkFinished(Id);
 }
 
-std::vector<THistorySession> THistoryStore::Sessions()
+std::vector<THistorySession> THistoryStore::Sessions(TUnusableRows* Unusable)
 {
     Open();
-    TStatement select(FDb, "SELECT id, started, utc_offset, planned, finished FROM sessions ORDER BY id");
+    String sql = "SELECT ";
+    for (const String& column : HistorySessionColumns())
+        sql += (sql.size() > 7 ? ", " : "") + column;
+    sql += " FROM sessions ORDER BY id";
+    TStatement select(FDb, sql.c_str());
     if (select.Code() != SQLITE_OK)
         Fail(Texts::Ja("読み込めません"), select.Code());
     std::vector<THistorySession> sessions;
     int code;
-    while ((code = sqlite3_step(select)) == SQLITE_ROW)
-        sessions.push_back({sqlite3_column_int64(select, 0), sqlite3_column_int64(select, 1),
-                            sqlite3_column_int(select, 2), sqlite3_column_int(select, 3),
-                            sqlite3_column_int(select, 4) != 0});
+    while ((code = sqlite3_step(select)) == SQLITE_ROW) {
+        std::vector<TStoredValue> stored;
+        for (int c = 0; c < static_cast<int>(HistorySessionColumns().size()); ++c)
+            stored.push_back(StoredValue(select, c));
+        const TSessionRead read = CheckSession(stored);
+        if (read.Usable())
+            sessions.push_back(read.Session);
+        else if (Unusable)
+            Unusable->Add(read.Faults);
+    }
     if (code != SQLITE_DONE)
         Fail(Texts::Ja("読み込めません"), code);
     return sessions;
@@ -548,21 +709,43 @@ std::vector<THistorySession> THistoryStore::Sessions()
 void THistoryStore::AppendAll(const std::vector<THistoryRow>& Rows)
 {
     Open();
+    const TWriting writing(FWriting);
     Exec("BEGIN IMMEDIATE", Texts::Ja("書き込めません"));
     for (const THistoryRow& row : Rows) {
-        Insert(row);
+        const int64_t id = Insert(row);
         if (row.Trial)
-            InsertTrial(sqlite3_last_insert_rowid(FDb), *row.Trial);
+            InsertTrial(id, *row.Trial);
     }
     Exec("COMMIT", Texts::Ja("書き込めません"));
 }
 
-void THistoryStore::Insert(const THistoryRow& Row)
+int64_t THistoryStore::FreeId(const char* Sql)
 {
-    const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    TStatement next(FDb, Sql);
+    if (next.Code() != SQLITE_OK)
+        Fail(Texts::Ja("書き込めません"), next.Code());
+    if (const int code = sqlite3_step(next); code != SQLITE_ROW)
+        Fail(Texts::Ja("書き込めません"), code);
+    // At the top of the range the library chooses an unused id itself (0: let it).
+    const int64_t highest = sqlite3_column_int64(next, 0);
+    return highest < INT64_MAX ? highest + 1 : 0;
+}
+
+int64_t THistoryStore::Insert(const THistoryRow& Row)
+{
+    // An id that no row refers to yet, not only one that no round has: a trial that
+    // another program left pointing at the next free round would otherwise join the new
+    // round (or, for a trial, stop it with a clash of keys).
+    const int64_t id = FreeId("SELECT max(coalesce((SELECT max(id) FROM rounds), 0),"
+                              " coalesce((SELECT max(round) FROM trials), 0))");
+    const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(?15, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
     TStatement insert(FDb, sql.c_str());
     if (insert.Code() != SQLITE_OK)
         Fail(Texts::Ja("書き込めません"), insert.Code());
+    if (id > 0)
+        sqlite3_bind_int64(insert, 15, id);
+    else
+        sqlite3_bind_null(insert, 15);
     const std::vector<uint8_t> clicks = PackClickTimes(Row.ClickMs);
     sqlite3_bind_int64(insert, 1, Row.StartedUtcMs);
     sqlite3_bind_int(insert, 2, Row.UtcOffsetMinutes);
@@ -590,33 +773,82 @@ void THistoryStore::Insert(const THistoryRow& Row)
         sqlite3_bind_null(insert, 14);
     if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
         Fail(Texts::Ja("書き込めません"), code);
+    return sqlite3_last_insert_rowid(FDb);
+}
+
+void THistoryStore::ForEachRead(const std::function<void(const THistoryRead&)>& Visit, bool WithClicks)
+{
+    Select({RoundQuery(AllRounds), RoundQuery(RoundlessTrials)}, Visit, WithClicks);
+}
+
+void THistoryStore::ForEachTrialRead(const std::function<void(const THistoryRead&)>& Visit)
+{
+    Select({RoundQuery(TrialRounds), RoundQuery(RoundlessTrials)}, Visit, true);
 }
 
 void THistoryStore::ForEach(const std::function<void(const THistoryRow&)>& Visit, bool WithClicks)
 {
-    Select(SelectRounds, Visit, WithClicks);
+    ForEachRead(
+        [&Visit](const THistoryRead& read) {
+            if (read.Usable())
+                Visit(read.Row);
+        },
+        WithClicks);
 }
 
 void THistoryStore::ForEachTrial(const std::function<void(const THistoryRow&)>& Visit)
 {
-    // The rounds' own query with its join made inner: the same columns, only the rounds
-    // that have a trial.
-    String sql = SelectRounds;
-    sql.replace(sql.find(" LEFT JOIN "), 11, " JOIN ");
-    Select(sql.c_str(), Visit, true);
+    ForEachTrialRead([&Visit](const THistoryRead& read) {
+        if (read.Usable())
+            Visit(read.Row);
+    });
 }
 
-void THistoryStore::Select(const char* Sql, const std::function<void(const THistoryRow&)>& Visit, bool WithClicks)
+void THistoryStore::Select(const std::vector<String>& Queries, const std::function<void(const THistoryRead&)>& Visit,
+                           bool WithClicks)
 {
     Open();
-    TStatement select(FDb, Sql);
-    if (select.Code() != SQLITE_OK)
-        Fail(Texts::Ja("読み込めません"), select.Code());
-    int code;
-    while ((code = sqlite3_step(select)) == SQLITE_ROW)
-        Visit(ReadRow(select, WithClicks));
-    if (code != SQLITE_DONE)
-        Fail(Texts::Ja("読み込めません"), code);
+    // Each query in the order of its first column; together, merged in that order.
+    std::vector<std::unique_ptr<TStatement>> statements;
+    std::vector<bool> pending;
+    const auto step = [this](TStatement& s) {
+        const int code = sqlite3_step(s);
+        if (code != SQLITE_ROW && code != SQLITE_DONE)
+            Fail(Texts::Ja("読み込めません"), code);
+        return code == SQLITE_ROW;
+    };
+    for (const String& sql : Queries) {
+        statements.push_back(std::make_unique<TStatement>(FDb, sql.c_str()));
+        if (statements.back()->Code() != SQLITE_OK)
+            Fail(Texts::Ja("読み込めません"), statements.back()->Code());
+        pending.push_back(step(*statements.back()));
+    }
+    THistoryRead read;
+    const int columns = static_cast<int>(HistoryRoundColumns().size());
+    const int clicks = 1 + static_cast<int>(std::find(HistoryRoundColumns().begin(), HistoryRoundColumns().end(), "rounds.clicks") -
+                                            HistoryRoundColumns().begin());
+    for (;;) {
+        size_t next = statements.size();
+        for (size_t i = 0; i < statements.size(); ++i)
+            if (pending[i] && (next == statements.size() ||
+                               sqlite3_column_int64(*statements[i], 0) < sqlite3_column_int64(*statements[next], 0)))
+                next = i;
+        if (next == statements.size())
+            return;
+        TStatement& s = *statements[next];
+        // One read for every row: its room is allocated once. A part whose key is NULL
+        // (a round without a trial, a trial without its round) is NULL throughout.
+        read.Stored.resize(static_cast<size_t>(columns));
+        const bool round = sqlite3_column_type(s, 1 + static_cast<int>(RoundKeyColumn())) != SQLITE_NULL;
+        const bool trial = sqlite3_column_type(s, 1 + static_cast<int>(TrialKeyColumn())) != SQLITE_NULL;
+        for (int c = 1; c <= columns; ++c) {
+            const bool part = IsTrialColumn(static_cast<size_t>(c - 1)) ? trial : round;
+            read.Stored[static_cast<size_t>(c - 1)] = part && (WithClicks || c != clicks) ? StoredValue(s, c) : TStoredValue();
+        }
+        CheckRead(read, WithClicks);
+        Visit(read);
+        pending[next] = step(s);
+    }
 }
 
 std::vector<THistoryRow> THistoryStore::Rows(bool WithClicks)

@@ -28,6 +28,10 @@ public:
     // Why the last call of Rounds() could not read the history (the player has been told
     // in a box too); "" when it could.
     virtual std::string ReadProblem() = 0;
+    // What the window says beside its charts after the last call of Rounds(): how many of
+    // the rows that may have been its rounds could not be used and why, and that a history
+    // open read-only keeps no new rounds; "" when there is nothing to say.
+    virtual std::string ReadNote() = 0;
     // The shortest memorising time of the record for CardCount, over both number kinds;
     // 0 when there is none.
     virtual int32_t ShortestTime(int CardCount) = 0;

@@ -57,7 +57,10 @@ TChallengeSummary Summarise(int DisplayMs, const std::vector<TChallengeTrial>& T
     if (!answers.empty()) {
         std::sort(answers.begin(), answers.end());
         const size_t mid = answers.size() / 2;
-        line.MedianFirstAnswerMs = answers.size() % 2 ? answers[mid] : (answers[mid - 1] + answers[mid]) / 2;
+        // The mean of the middle two in 64 bits: two long times overflow 32.
+        line.MedianFirstAnswerMs = answers.size() % 2
+                                       ? answers[mid]
+                                       : static_cast<int32_t>((int64_t{answers[mid - 1]} + answers[mid]) / 2);
     }
     return line;
 }

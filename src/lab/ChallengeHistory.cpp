@@ -3,9 +3,11 @@
 #include "history/History.h"
 #include "history/HistoryMenu.h"
 #include "history/HistoryRecorder.h"
+#include "lab/ChallengeResultForm.h"
 #include "lab/LabPlay.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 THistoryRow ChallengeTrialRow(const TChallengeTrial& Trial)
@@ -39,37 +41,72 @@ THistoryRow ChallengeTrialRow(const TChallengeTrial& Trial)
     return row;
 }
 
+namespace {
+std::shared_ptr<std::vector<TRunSessionAccount>>& Accounts()
+{
+    static std::shared_ptr<std::vector<TRunSessionAccount>> accounts;
+    return accounts;
+}
+}
+
+std::vector<TRunSessionAccount> RunSessionAccounts() { return Accounts() ? *Accounts() : std::vector<TRunSessionAccount>{}; }
+
 void KeepChallengeTrials(TLabPlay* Play, std::function<THistory*()> History)
 {
-    // The session of the last trial kept: its number in this run and its row.
+    // The session of the last trial kept: its number in this run and its row. Written by
+    // the history's writer, read on the game's thread for a clearing.
     struct TKeptSession {
-        int Serial = 0;
-        int64_t Id = 0;
+        std::atomic<int> Serial{0};
+        std::atomic<int64_t> Id{0};
     };
     auto kept = std::make_shared<TKeptSession>();
+    // The trials of this run's sessions given to the history and those it has stored (on
+    // the game's thread).
+    auto accounts = std::make_shared<std::vector<TRunSessionAccount>>();
+    Accounts() = accounts;
     // A clearing of the history while the session runs keeps what it has of it.
     SetRunningSession([Play, kept]() -> std::optional<int64_t> {
         if (Play->ChallengeRunning() && kept->Id != 0 && kept->Serial == Play->Session()->Serial())
-            return kept->Id;
+            return kept->Id.load();
         return std::nullopt;
     });
-    Play->OnChallengeTrial = [History = std::move(History), kept](const TChallengeTrial& Trial) {
+    // The result of the session just played says how many of its trials the history lacks
+    // while its writes are refused (not those on their way to the file).
+    Play->ResultForm()->LiveMissing = [Play, History, accounts]() -> int {
+        const THistory* history = History();
+        if (!history || !history->WritesRefused() || accounts->empty() || !Play->Session() ||
+            accounts->back().Serial != Play->Session()->Serial())
+            return 0;
+        return accounts->back().Played - accounts->back().Stored;
+    };
+    Play->OnChallengeTrial = [History, Play, kept, accounts](const TChallengeTrial& Trial) {
         THistory* history = History();
         if (!history)
             return;
-        THistoryRow row = ChallengeTrialRow(Trial);
-        history->Record(row, [&](THistoryStore& store) {
-            // The session's row comes with its first trial that is kept; it stays unfinished
-            // until its last trial is.
-            if (kept->Serial != Trial.Session || kept->Id == 0) {
-                kept->Id = store.BeginSession({0, Trial.SessionStartedUtcMs, LocalOffsetMinutes(Trial.SessionStartedUtcMs),
-                                               Trial.Planned, false});
-                kept->Serial = Trial.Session;
-            }
-            row.Trial->Session = kept->Id;
-            store.Append(row);
-            if (Trial.Place == Trial.Planned)
-                store.FinishSession(kept->Id);
-        });
+        history->OnWriteTold = [Play] { Play->ResultForm()->MarkLiveMissing(); };
+        if (accounts->empty() || accounts->back().Serial != Trial.Session)
+            accounts->push_back({Trial.Session, Trial.SessionStartedUtcMs, LocalOffsetMinutes(Trial.SessionStartedUtcMs),
+                                 Trial.Planned, 0, 0});
+        ++accounts->back().Played;
+        const THistorySession session{0, Trial.SessionStartedUtcMs, LocalOffsetMinutes(Trial.SessionStartedUtcMs),
+                                      Trial.Planned, false};
+        history->Record(
+            ChallengeTrialRow(Trial),
+            [kept, session, serial = Trial.Session, row = ChallengeTrialRow(Trial),
+             last = Trial.Place == Trial.Planned](THistoryStore& store) {
+                // The session's row comes with its first trial that is kept (again, when a
+                // clearing or a new file took it away); the last trial ends it.
+                THistorySession known = session;
+                known.Id = kept->Serial == serial ? kept->Id.load() : 0;
+                const THistoryStore::TStoredTrial stored = store.AppendTrial(row, known, last);
+                kept->Id = stored.Session;
+                kept->Serial = serial;
+                return stored.Round;
+            },
+            [accounts, serial = Trial.Session](const THistoryRow&) {
+                for (TRunSessionAccount& account : *accounts)
+                    if (account.Serial == serial)
+                        ++account.Stored;
+            });
     };
 }

@@ -100,6 +100,15 @@ void TChallengeResultForm::ReadDescription()
     };
 }
 
+void TChallengeResultForm::MarkLiveMissing()
+{
+    if (!FLive || !LiveMissing)
+        return;
+    const int missing = LiveMissing();
+    SetCaption(missing > 0 ? TPhrase(Texts::Ja("%1（%2）"), {Title, TPhrase(Texts::Ja("欠落%1"), {IntToStr(missing)})})
+                           : TPhrase(Title));
+}
+
 int TChallengeResultForm::ChartTop() const { return Grid->Top() + Grid->Height() + 6; }
 
 void TChallengeResultForm::LayOut(int ChartHeight)
@@ -116,7 +125,9 @@ void TChallengeResultForm::LayOut(int ChartHeight)
 
 void TChallengeResultForm::ShowResults(const std::vector<TChallengeSummary>& Lines, const TPhrase& When)
 {
+    FLive = When.empty();
     SetCaption(When.empty() ? TPhrase(Title) : TPhrase(Texts::Ja("%1（%2）"), {Title, When}));
+    MarkLiveMissing();
     for (size_t r = 0; r < Lines.size(); ++r) {
         const std::vector<String> row = ChallengeResultRow(Lines[r]);
         for (int c = 0; c < Columns; ++c)

@@ -7,6 +7,7 @@
 #include "platform/SysUtils.h"
 #include "platform/Texts.h"
 
+#include <functional>
 #include <vector>
 
 class TButton;
@@ -27,6 +28,11 @@ public:
     // Fills the table and shows the window beside the main window; a session of the past
     // names its date and time (When) in the window's title.
     void ShowResults(const std::vector<TChallengeSummary>& Lines, const TPhrase& When = TPhrase());
+    // The trials of the session just played that the history lacks, for the title of its
+    // result (欠落 and how many; none: nothing added).
+    std::function<int()> LiveMissing;
+    // Asks LiveMissing again while the session just played is shown.
+    void MarkLiveMissing();
 
 protected:
     void ReadDescription() override;
@@ -38,6 +44,7 @@ private:
     void LayOut(int ChartHeight);
 
     int FChartHeight = 0;
+    bool FLive = false;   // showing the session just played
 };
 
 // The heading of the median time to the first answer, in two lines.

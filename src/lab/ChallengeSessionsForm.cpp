@@ -123,6 +123,11 @@ void TChallengeSessionsForm::ReadDescription()
     Legend = Make<TLabel>("Legend", this);
     Legend->SetCaption(Texts::Ja("各表示時間の正解率（正解/回数）と、最初の答えまでの時間の中央値。"));
 
+    ReadNote = Make<TLabel>("ReadNote", this);
+    ReadNote->SetAutoSize(false);
+    WrapWords(ReadNote);
+    ReadNote->SetVisible(false);
+
     // The chart comes from the charts module; this line stands in its place when the
     // module cannot be loaded.
     ChartNote = Make<TLabel>("ChartNote", this);
@@ -146,8 +151,12 @@ void TChallengeSessionsForm::ReadDescription()
     };
 }
 
-void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> Sessions, const TPhrase& Problem)
+void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> Sessions, const TPhrase& Problem,
+                                          const TPhrase& Reading)
 {
+    ReadNote->SetCaption(Reading);
+    ReadNote->SetVisible(!Reading.empty());
+    FNoteHeight = 0;
     // The chart runs from the oldest; the list shows the newest first, where the session
     // just played is in sight without scrolling.
     ShowChart(Problem.empty() ? Sessions : std::vector<TStoredChallengeSession>{});
@@ -162,7 +171,7 @@ void TChallengeSessionsForm::ShowSessions(std::vector<TStoredChallengeSession> S
     for (size_t r = 0; r < FListed.size(); ++r) {
         const std::vector<String> row = ChallengeSessionRow(FListed[r]);
         for (size_t c = 0; c < row.size(); ++c)
-            Grid->SetCells(static_cast<int>(c), static_cast<int>(r) + 1, row[c]);
+            Grid->SetCells(static_cast<int>(c), static_cast<int>(r) + 1, c == 2 ? ChallengeSessionState(FListed[r]) : TPhrase(row[c]));
     }
     Grid->SetRow(1);
     Grid->SetTopRow(1);
@@ -197,7 +206,7 @@ int TChallengeSessionsForm::GridHeightFor(int RowsInSight) const
 
 int TChallengeSessionsForm::HeightFor(int RowsInSight, int ChartHeight) const
 {
-    return GridTop + GridHeightFor(RowsInSight) + 4 + 22 + ChartHeight + 8 + 33;
+    return GridTop + GridHeightFor(RowsInSight) + 4 + 22 + FNoteHeight + ChartHeight + 8 + 33;
 }
 
 void TChallengeSessionsForm::LayOut(const std::vector<int>& Columns, int RowsInSight, int ChartHeight)
@@ -210,8 +219,10 @@ void TChallengeSessionsForm::LayOut(const std::vector<int>& Columns, int RowsInS
     Grid->SetBounds(8, GridTop, gridWidth, gridHeight);
     ScrollBar->setGeometry(8 + gridWidth, GridTop, ScrollWidth, gridHeight);
     Note->SetBounds(16, GridTop + 30, width - 32, gridHeight - 40);
-    const int legendTop = GridTop + gridHeight + 4, chartTop = legendTop + 22, buttonTop = chartTop + ChartHeight + 8;
+    const int legendTop = GridTop + gridHeight + 4, noteTop = legendTop + 22, chartTop = noteTop + FNoteHeight,
+              buttonTop = chartTop + ChartHeight + 8;
     Legend->SetBounds(8, legendTop, width - 16, 18);
+    ReadNote->SetBounds(8, noteTop, width - 16, std::max(FNoteHeight - 4, 0));
     ChartNote->SetBounds(8, chartTop + 2, width - 16, 20);
     FChartPlace = QRect(8, chartTop, width - 16, ChartHeight);
     if (Chart)
@@ -255,6 +266,11 @@ void TChallengeSessionsForm::FitScreen()
     while (FormWidthFor(columns) > room.Width && font > LeastFontHeight)
         columns = ColumnsNeeded(--font);
     UseDesignFont(Grid->Font(), font);
+    // The note's lines at the window's width, before the heights are shared out.
+    FNoteHeight = 0;
+    if (ReadNote->Visible())
+        if (auto* label = qobject_cast<QLabel*>(ReadNote->Widget()))
+            FNoteHeight = label->heightForWidth(FormWidthFor(columns) - 16) + 4;
     // Too low: the chart gives up height first, then the list its lines, then the chart again.
     const int excess = HeightFor(DesignRows, DesignChartHeight) - room.Height;
     int chart = std::clamp(DesignChartHeight - excess, 140, DesignChartHeight);
@@ -284,8 +300,8 @@ void TChallengeSessionsForm::OpenSelected()
     const TStoredChallengeSession& session = FListed[static_cast<size_t>(row)];
     // Its date and time, and whether it was stopped (or is still being played).
     const std::vector<String> line = ChallengeSessionRow(session);
-    FResults->ShowResults(SummariseChallenge(session.Trials),
-                          line[2].empty() ? TPhrase(line[1]) : TPhrase("%1　%2", {line[1], line[2]}));
+    const TPhrase state = ChallengeSessionState(session);
+    FResults->ShowResults(SummariseChallenge(session.Trials), state.empty() ? TPhrase(line[1]) : TPhrase("%1　%2", {line[1], state}));
 }
 
 void TChallengeSessionsForm::ShowChart(const std::vector<TStoredChallengeSession>& Sessions)

@@ -25,6 +25,7 @@ public:
     TLabel* Legend = nullptr;      // what the figures are
     TLabel* Note = nullptr;        // in the list's place: no sessions yet, or why they could not be read
     TLabel* ChartNote = nullptr;   // in the chart's place when the charts module cannot be loaded
+    TLabel* ReadNote = nullptr;    // under the legend: rows that could not be used, a history open read-only
     TButton* OpenButton = nullptr;
     TButton* CloseButton = nullptr;
     QWidget* Chart = nullptr;      // from the charts module, made anew at each showing
@@ -33,8 +34,10 @@ public:
     QScrollBar* ScrollBar = nullptr;
 
     // Shows Sessions (oldest first, as read) beside the main window; Problem, when not
-    // empty, is why the history could not be read, said in the list's place.
-    void ShowSessions(std::vector<TStoredChallengeSession> Sessions, const TPhrase& Problem = TPhrase());
+    // empty, is why the history could not be read, said in the list's place; Reading, when not
+    // empty, what the history's reading has to say beside the list (HistoryReadNote).
+    void ShowSessions(std::vector<TStoredChallengeSession> Sessions, const TPhrase& Problem = TPhrase(),
+                      const TPhrase& Reading = TPhrase());
     // The sessions as listed, newest first.
     const std::vector<TStoredChallengeSession>& Listed() const { return FListed; }
     // Shows the session of the list's current line in the result window.
@@ -61,5 +64,6 @@ private:
     TChallengeResultForm* FResults;
     std::vector<TStoredChallengeSession> FListed;
     int FRowsInSight = 0;
+    int FNoteHeight = 0;   // ReadNote's, 0 when it is hidden
     QRect FChartPlace;
 };

@@ -2,6 +2,7 @@
 
 #include "game/Main.h"
 #include "history/History.h"
+#include "history/HistoryCheck.h"
 #include "history/HistoryMenu.h"
 #include "lab/ChallengeHistory.h"
 #include "lab/ChallengeSessionsForm.h"
@@ -41,13 +42,23 @@ void ShowChallengeSessions(Tmainform* Form, TLabPlay* Play)
         form->Load();
     }
     std::vector<TStoredChallengeSession> sessions;
-    TPhrase problem;
-    if (THistory* history = InstalledHistory())
-        if (!history->Use([&sessions](THistoryStore& store) { sessions = ReadChallengeSessions(store); }))
+    TPhrase problem, note;
+    if (THistory* history = InstalledHistory()) {
+        TUnusableRows unusable;
+        bool readOnly = false;
+        if (!history->Use([&](THistoryStore& store) {
+                sessions = ReadChallengeSessions(store, &unusable);
+                readOnly = store.ReadOnly();
+            }))
             problem = history->LastProblem();
+        note = HistoryReadNote(unusable, readOnly);
+    }
+    // Trials that the history lacks, those of this run that it could not store yet among them.
+    if (problem.empty())
+        MarkMissingTrials(sessions, RunSessionAccounts());
     // The session under way is unfinished because it is not over yet, not because it stopped.
     MarkRunningSession(sessions, Play->ChallengeRunning() ? Play->Session()->StartedUtcMs() : 0);
-    form->ShowSessions(std::move(sessions), problem);
+    form->ShowSessions(std::move(sessions), problem, note);
 }
 }
 

@@ -25,6 +25,7 @@ TPhrase SystemErrorText(int Error)
     case ENAMETOOLONG: return Texts::Ja("ファイル名が長すぎます");
     case EMFILE:
     case ENFILE: return Texts::Ja("開いているファイルが多すぎます");
+    case ENOMEM: return Texts::Ja("メモリーが足りません");
     default: return TPhrase(Texts::Ja("システムのエラー %1：%2"), {std::to_string(Error), String(std::strerror(Error))});
     }
 }
