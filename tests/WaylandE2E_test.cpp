@@ -80,6 +80,13 @@ protected:
         QProcessEnvironment environment = Environment;
         environment.insert(Play);
         environment.insert("LD_PRELOAD", PreloadList(WAYLAND_PLAYER_PATH));
+#if defined(__SANITIZE_ADDRESS__)
+        // Qt's Wayland platform loads Mesa's software driver for its EGL integration, which
+        // the game (drawn by the CPU alone) never uses; the driver leaks a block at load and
+        // is unloaded before the leak check, which then cannot say whose the block was. No
+        // EGL vendor, no driver: the game's own leaks stay checked.
+        environment.insert("__EGL_VENDOR_LIBRARY_FILENAMES", "/dev/null");
+#endif
         Game.setProcessEnvironment(environment);
         Game.setWorkingDirectory(QString::fromStdString(Folder.Folder()));
         Game.setProcessChannelMode(QProcess::SeparateChannels);
