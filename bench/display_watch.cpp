@@ -20,8 +20,10 @@
 // numerals stand it clicks the last of them in the grid's order (a press that must not count); after the mask it
 // clicks the squares in the grid's order, the first DELAY_MS after the mask was seen (the
 // delays taken in turn, trial by trial), the others 40 ms apart. Prints also
-// "answer <trial> <k> <cell> <ms>" per click after the mask (ms: from the mask seen to the
-// click sent) and "early <trial> <cell>" for the click during the display.
+// "answer <trial> <k> <cell> <ms> <taken>" per click after the mask (ms: from the mask seen
+// to the click sent; taken: how long the server then took to answer a round trip, which
+// is how late it may have stamped the click) and "early <trial> <cell>" for the click
+// during the display.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -274,7 +276,10 @@ int main(int argc, char** argv)
                 clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
                 const TRect c = layout.Cell(squares[k]);
                 w.Click((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2);
-                std::printf("answer %d %zu %d %.3f\n", r, k, squares[k], NowMs() - masked);
+                const double clicked = NowMs();
+                // How long the server took to have the click: a busy server stamps it late.
+                XSync(w.display, False);
+                std::printf("answer %d %zu %d %.3f %.3f\n", r, k, squares[k], clicked - masked, NowMs() - clicked);
             }
             std::fflush(stdout);
         }

@@ -5,9 +5,19 @@
 //                         size, a menu bar of Japanese menus, 16 "○" buttons, a start button
 //                         and labels in the game's font (so that the Japanese font's loading
 //                         counts on both sides), with the same window-system setting.
+//   floor --game-window --timed-board DURATION_MS...
+//                         the same window as the floor of the main window's fixed-time
+//                         displays: each F2 shows numbers on seven of the buttons, repainted
+//                         through Qt as the game does and handed to the X server (a round trip
+//                         after the picture), holds them for the next of the durations in
+//                         turn with the game's kind of wait (a sleep to a little before the
+//                         end, then the clock read up to it) and puts the "○" back the same
+//                         way. Watched from outside by display_watch as the game is.
 // --quit-after-paint ends the program once the window has painted.
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QtGui/qguiapplication_platform.h>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -15,8 +25,14 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
+#include <vector>
 
 namespace {
 // Ends the program once the window has painted, when asked to.
@@ -43,9 +59,60 @@ bool HasArgument(int argc, char** argv, const char* Name)
     return false;
 }
 
+// The new picture handed to the X server and taken by it, as the game's UpdateScreen does.
+void PictureOnScreen()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
+}
+
+// The game's kind of wait: a sleep to a little before Deadline, then the clock read up to it.
+void WaitUntil(std::chrono::steady_clock::time_point Deadline)
+{
+    using namespace std::chrono;
+    for (;;) {
+        const auto left = duration_cast<microseconds>(Deadline - steady_clock::now());
+        const auto early = milliseconds(2) + left / 500;
+        if (left <= early)
+            break;
+        poll(nullptr, 0, static_cast<int>(duration_cast<milliseconds>(left - early).count()));
+    }
+    while (steady_clock::now() < Deadline) {
+    }
+}
+
+// F2 in the window: numbers on seven buttons for the next duration, then "○" again.
+class TimedBoard : public QObject {
+public:
+    TimedBoard(std::vector<QPushButton*> Cards, std::vector<int> Durations)
+        : FCards(std::move(Cards)), FDurations(std::move(Durations))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F2 ||
+            FDurations.empty())
+            return QObject::eventFilter(watched, event);
+        for (int k = 0; k < 7; ++k)
+            FCards[static_cast<size_t>(k * 2)]->setText(QString::number(k + 1));
+        PictureOnScreen();
+        WaitUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(FDurations[FNext++ % FDurations.size()]));
+        for (QPushButton* card : FCards)
+            card->setText("○");
+        PictureOnScreen();
+        return true;
+    }
+
+private:
+    std::vector<QPushButton*> FCards;
+    std::vector<int> FDurations;
+    size_t FNext = 0;
+};
+
 // The game's main window, as plain widgets: the menus and their items, the board, the
 // start button and the two status lines, in the game's font and at its places.
-void FillLikeTheGame(QWidget& Window)
+std::vector<QPushButton*> FillLikeTheGame(QWidget& Window)
 {
     Window.setWindowTitle("floor");
     auto* bar = new QMenuBar(&Window);
@@ -69,12 +136,16 @@ void FillLikeTheGame(QWidget& Window)
     mode->setGeometry(80, top + 24, 140, 13);
     QFont big("IPAPGothic");
     big.setPixelSize(24);
+    std::vector<QPushButton*> cards;
     for (int i = 0; i < 16; ++i) {
         auto* card = new QPushButton("○", &Window);
         card->setFont(big);
         card->setGeometry(10 + 50 * (i % 4), top + 44 + 50 * (i / 4), 50, 50);
+        card->setFocusPolicy(Qt::NoFocus);
+        cards.push_back(card);
     }
     Window.setFixedSize(230, top + 44 + 200 + 12);
+    return cards;
 }
 }
 
@@ -85,8 +156,17 @@ int main(int argc, char** argv)
         qputenv("QT_XCB_NO_MITSHM", "1");   // as the game sets it
     QApplication app(argc, argv);
     QWidget window;
+    std::unique_ptr<TimedBoard> timed;
     if (likeTheGame) {
-        FillLikeTheGame(window);
+        std::vector<QPushButton*> cards = FillLikeTheGame(window);
+        std::vector<int> durations;
+        for (int i = 1; i < argc; ++i)
+            if (std::atoi(argv[i]) > 0)
+                durations.push_back(std::atoi(argv[i]));
+        if (HasArgument(argc, argv, "--timed-board")) {
+            timed = std::make_unique<TimedBoard>(std::move(cards), std::move(durations));
+            qApp->installEventFilter(timed.get());
+        }
     } else {
         window.setWindowTitle("floor");
         auto* layout = new QVBoxLayout(&window);

@@ -55,9 +55,13 @@ std::vector<THistoryRow> GeneratedRounds(int64_t Now)
         const int roll = static_cast<int>(random() % 20);
         row.Outcome = roll == 0 ? THistoryOutcome::Abandoned : roll < 13 ? THistoryOutcome::Won : THistoryOutcome::Lost;
         row.RightClicks = row.Outcome == THistoryOutcome::Won ? row.CardCount : static_cast<int>(random() % row.CardCount);
-        int32_t at = 0;
-        for (int c = 0; c < row.RightClicks + (row.Outcome == THistoryOutcome::Lost ? 1 : 0); ++c)
-            row.ClickMs.push_back(at += 250 + static_cast<int32_t>(random() % 900));
+        // Each click in microseconds too, as the game keeps them, the milliseconds the nearest.
+        int64_t at = 0;
+        row.ClickUs.emplace();
+        for (int c = 0; c < row.RightClicks + (row.Outcome == THistoryOutcome::Lost ? 1 : 0); ++c) {
+            row.ClickUs->push_back(at += 250000 + static_cast<int64_t>(random() % 900000));
+            row.ClickMs.push_back(static_cast<int32_t>((at + 500) / 1000));
+        }
         row.NewShortest = random() % 200 == 0;
         rows.push_back(std::move(row));
     }

@@ -117,29 +117,56 @@ sent = {}
 for line in open(sys.argv[2]):
     f = line.split()
     if f and f[0] == 'answer':
-        sent.setdefault(int(f[1]), []).append(float(f[4]))
+        sent.setdefault(int(f[1]), []).append((float(f[4]), float(f[5]) if len(f) > 5 else 0.0))
 db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
-rows = db.execute('SELECT clicks FROM rounds JOIN trials ON trials.round = rounds.id WHERE kind = 1 ORDER BY trials.round')
-for trial, (clicks,) in enumerate(rows):
-    times, gap, shift, at = [], 0, 0, 0
-    for b in clicks or b'':
+# The answers in microseconds where the row keeps them, in milliseconds otherwise.
+rows = db.execute('SELECT clicks, clicks_us FROM rounds JOIN trials ON trials.round = rounds.id WHERE kind = 1'
+                  ' ORDER BY trials.round')
+def times(packed):
+    out, gap, shift, at = [], 0, 0, 0
+    for b in packed or b'':
         gap |= (b & 0x7F) << shift
         shift += 7
         if not b & 0x80:
             at += gap
-            times.append(at)
+            out.append(at)
             gap = shift = 0
-    for stored, ms in zip(times, sent.get(trial, [])):
-        print('answer_error_ms %.3f' % (stored - ms))
+    return out
+for trial, (clicks, clicks_us) in enumerate(rows):
+    stored = [t / 1000 for t in times(clicks_us)] if clicks_us is not None else times(clicks)
+    for at, (ms, taken) in zip(stored, sent.get(trial, [])):
+        print('answer_error_ms %.3f' % (at - ms))
+        # The clicks the X server took at once (its round trip right after the click within
+        # half a millisecond): a server held up stamps the click late, which no program can see.
+        if taken <= 0.5:
+            print('answer_error_prompt_ms %.3f' % (at - ms))
 PY
     fi
 }
-# The floor of the challenge's displays, watched the same way.
-watch_floor() {   # display_watch-arguments after the window...
-    "$build/bench/square_floor" &
+# The floors of the displays, watched the same way: for the challenge's, a minimal X client
+# showing a square as its screen does; for the main window's, a bare Qt window of the game's
+# board that repaints its buttons through Qt with the game's kind of wait.
+watch_floor() {   # durations -- display_watch-arguments after the window...
+    local durations=()
+    while [ "$1" != -- ]; do durations+=("$1"); shift; done
+    shift
+    "$build/bench/square_floor" "${durations[@]}" &
     local floor=$! window
     window=$(shown_window '^floor-square$')
     xdotool windowfocus --sync "$window"
+    "${rt[@]}" "$build/bench/display_watch" "$window" "$@" 2>/dev/null || true
+    kill "$floor" 2>/dev/null || true
+    wait "$floor" 2>/dev/null || true
+}
+watch_board_floor() {   # durations -- display_watch-arguments after the window...
+    local durations=()
+    while [ "$1" != -- ]; do durations+=("$1"); shift; done
+    shift
+    "$build/bench/floor" --game-window --timed-board "${durations[@]}" >/dev/null 2>&1 &
+    local floor=$! window
+    window=$(shown_window '^floor$')
+    xdotool windowfocus --sync "$window"
+    sleep 0.3
     "${rt[@]}" "$build/bench/display_watch" "$window" "$@" 2>/dev/null || true
     kill "$floor" 2>/dev/null || true
     wait "$floor" 2>/dev/null || true
@@ -149,10 +176,13 @@ if [ "$(id -u)" = 0 ] && command -v chrt >/dev/null; then rt=(chrt -f 10); fi
 echo "display times from outside (X server damage, $runs displays each)..."
 : > "$work/outside.txt"
 if [ -x "$build/bench/display_watch" ]; then
+    # Each kind of display and its floor in turn: the main window's at 1 and 3 s against the
+    # board floor, the challenge's against the square floor.
     watch_game 10 0 "$runs" F2 1000 >> "$work/outside.txt"
+    watch_board_floor 1000 3000 -- $((2 * runs)) F2 1000 3000 > "$work/floor_main.txt"
     watch_game 30 0 "$runs" F2 3000 >> "$work/outside.txt"
     watch_game 0 "$runs" $((3 * runs)) challenge 210 430 650 -- 150 300 75 500 250 400 >> "$work/outside.txt"
-    watch_floor $((3 * runs)) challenge 210 430 650 -- 100 > "$work/floor.txt"
+    watch_floor 210 430 650 -- $((3 * runs)) challenge 210 430 650 -- 100 > "$work/floor.txt"
     # A deal that drops an open round, from the key to its numbers on the X server: on an
     # ordinary disk, and on one whose every sync waits 40 ms.
     watch_game 5 0 $((runs + 1)) F2 500 > "$work/drop-floor.txt"
@@ -242,14 +272,31 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
             'BEGIN { m = m < 0 ? -m : m; print (m <= 1 && w <= most && least >= floor) ? "met" : "**missed**" }')
         row "numbers shown $2 ms, $1 (error, ms)" $d "$5" "$ok"
     }
-    # The challenge's tail is judged against the floor's (below), on a machine that is shared.
+    # Outside, each display time against the square floor watched the same way in the same
+    # run: the median within 1 ms of the time asked, the 95th percentile within 1 ms of the
+    # floor's, none short.
+    outside_row() {   # name milliseconds floor-file
+        local d tail floor_tail ok
+        d=$(outside "display_error_ms_$2")
+        [ -n "$d" ] || { row "numbers shown $2 ms, $1 (error, ms)" "—" "" "" "" "not measured"; return; }
+        tail=$(awk -v m="display_error_ms_$2" '$1 == m { print $2 }' "$work/outside.txt" | tail95)
+        floor_tail=$(awk -v m="display_error_ms_$2" '$1 == m { print $2 }' "$3" | tail95)
+        ok=$(awk -v m="$(field "$d" 1)" -v least="$(field "$d" 2)" -v t="$(field "$tail" 1)" -v f="$(field "$floor_tail" 1)" \
+            'BEGIN { m = m < 0 ? -m : m; print (m <= 1 && least >= 0 && t <= f + 1) ? "met" : "**missed**" }')
+        row "numbers shown $2 ms, $1 (error, ms)" $d "median within ±1, 95th $(field "$tail" 1) ≤ floor's $(field "$floor_tail" 1) + 1, never short" "$ok"
+    }
+    floor_row() {   # milliseconds floor-file
+        local values
+        values=$(awk -v m="display_error_ms_$1" '$1 == m { print $2 }' "$2")
+        [ -z "$values" ] || row "floor shown $1 ms, outside (X server) (error, ms)" $(echo "$values" | stats) "" ""
+    }
     for ms in 210 430 650; do
-        display_row "challenge's screen, outside (X server)" "$ms" "$(outside "display_error_ms_$ms")" 0 \
-            "median within ±1, never short" 1000000
+        floor_row "$ms" "$work/floor.txt"
+        outside_row "challenge's screen, outside (X server)" "$ms" "$work/floor.txt"
     done
     for ms in 1000 3000; do
-        display_row "outside (X server)" "$ms" "$(outside "display_error_ms_$ms")" 0 \
-            "median within ±1, worst within ±3, never short"
+        floor_row "$ms" "$work/floor_main.txt"
+        outside_row "main window, outside (X server)" "$ms" "$work/floor_main.txt"
     done
     for ms in 210 430 650; do
         display_row "challenge's screen, inside (the program's own account)" "$ms" "$(measure "display_error_ms_$ms")" -3 \
@@ -259,19 +306,19 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
         display_row "inside (paint events)" "$ms" "$(measure "display_error_ms_$ms")" -3 \
             "median within ±1, worst within ±3"
     done
-    # The challenge's displays, all three times together, against the floor's in the same run.
-    if [ -s "$work/floor.txt" ]; then
-        game_tail=$(challenge_errors "$work/outside.txt" | tail95)
-        floor_tail=$(challenge_errors "$work/floor.txt" | tail95)
-        row "challenge's displays: error at the 95th percentile (median column) and worst (max column), floor (ms)" "$(field "$floor_tail" 1)" "" "$(field "$floor_tail" 2)" "" ""
-        row "challenge's displays: the same, Kivora (ms)" "$(field "$game_tail" 1)" "" "$(field "$game_tail" 2)" \
-            "95th ≤ floor's + 1 ms" "$(verdict "$(field "$game_tail" 1)" "$(awk -v f="$(field "$floor_tail" 1)" 'BEGIN { print f + 1 }')")"
-    fi
     a=$(outside answer_error_ms)
     if [ -n "$a" ]; then
-        a_med=$(field "$a" 1)
-        ok=$(awk -v m="$a_med" -v w="$(abs_max "$a")" 'BEGIN { m = m < 0 ? -m : m; print (m <= 1 && w <= 3) ? "met" : "**missed**" }')
-        row "challenge's answer time against the click sent from outside (error, ms)" $a "median within ±1, worst within ±3" "$ok"
+        # Mean, median of the sizes and the count, besides the median, least and largest.
+        a_summary=$(awk '$1 == "answer_error_ms" { n++; s += $2; print ($2 < 0 ? -$2 : $2) > "/dev/stderr" }
+            END { printf "%.3f %d\n", s / n, n }' "$work/outside.txt" 2>"$work/answer_sizes")
+        a_size=$(stats < "$work/answer_sizes")
+        ok=$(awk -v mean="$(field "$a_summary" 1)" -v med="$(field "$a_size" 1)" -v w="$(field "$a_size" 3)" -v n="$(field "$a_summary" 2)" \
+            'BEGIN { m = mean < 0 ? -mean : mean; print (n >= 30 && m <= 0.3 && med <= 0.6 && w <= 1.5) ? "met" : "**missed**" }')
+        row "challenge's answer time against the click sent from outside (error, ms)" $a \
+            "mean $(field "$a_summary" 1) within ±0.3, median size $(field "$a_size" 1) ≤ 0.6, worst ≤ 1.5 ($(field "$a_summary" 2) answers)" "$ok"
+        p=$(outside answer_error_prompt_ms)
+        [ -z "$p" ] || row "the same, the clicks the X server took at once (its next round trip within 0.5 ms; error, ms)" $p \
+            "$(awk '$1 == "answer_error_prompt_ms" { n++ } END { print n }' "$work/outside.txt") answers" ""
     fi
     m=$(measure memorize_error_ms)
     row "memorising time against the presses (ms error)" $m "≤ 2 ms" "$(verdict "$(abs_max "$m")" 2)"

@@ -1,17 +1,20 @@
 // The floor of the challenge's displays: a minimal X client that does what the challenge's
 // screen does and nothing else. A black window of the screen's first size; each F2 shows a
-// white square for the next of 210, 430 and 650 ms (in turn), with the program's kind of
+// white square for the next of the durations given (210, 430 and 650 ms by default), in
+// turn, with the program's kind of
 // wait (a sleep to a little before the end, then the clock read up to it), and hides it.
 // Each picture is followed by a round trip, so that the wait counts from when the server
 // had the square. Watched from outside by display_watch as the program is.
 //
-//   square_floor        (ends when killed)
+//   square_floor [DURATION_MS...]        (ends when killed)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include "lab/ChallengeLayout.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <vector>
 #include <poll.h>
 
 namespace {
@@ -34,7 +37,7 @@ void WaitUntil(Clock::time_point Deadline)
 }
 }
 
-int main()
+int main(int argc, char** argv)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -49,8 +52,12 @@ int main()
     GC gc = XCreateGC(display, window, 0, nullptr);
     const TRect square = LayOutChallenge(Width, Height).Square(ChallengeCellCount / 2);
     const KeyCode f2 = XKeysymToKeycode(display, XStringToKeysym("F2"));
-    const int durations[] = {210, 430, 650};
-    int next = 0;
+    std::vector<int> durations;
+    for (int i = 1; i < argc; ++i)
+        durations.push_back(std::atoi(argv[i]));
+    if (durations.empty())
+        durations = {210, 430, 650};
+    size_t next = 0;
     const auto fill = [&](unsigned long Pixel) {
         XSetForeground(display, gc, Pixel);
         XFillRectangle(display, window, gc, square.Left, square.Top, static_cast<unsigned>(square.Width()),
@@ -63,7 +70,7 @@ int main()
         if (event.type != KeyPress || event.xkey.keycode != f2)
             continue;
         fill(WhitePixel(display, screen));
-        WaitUntil(Clock::now() + std::chrono::milliseconds(durations[next++ % 3]));
+        WaitUntil(Clock::now() + std::chrono::milliseconds(durations[next++ % durations.size()]));
         fill(BlackPixel(display, screen));
     }
 }

@@ -60,10 +60,11 @@ play "$work/shows" KVR_PLAYER_ROUNDS "$runs" "player: round done"
 play "$work/shows" KVR_PLAYER_CHALLENGE $((3 * runs)) "player: challenge done"
 hz=$(sed -n 's/^player: refresh \([0-9.]*\) Hz$/\1/p' "$work/shows/told" | head -1)
 period=$(awk -v hz="${hz:-0}" 'BEGIN { printf "%.3f", (hz > 0 ? 1000 / hz : 0) }')
-# Each display's error (ms) against the time asked rounded to whole periods, by time asked.
+# Each display's error (ms) against the fewest whole periods not shorter than the time asked
+# (matched to within 5 us), by time asked.
 sqlite3 "$work/shows/History.db" "SELECT shown_ms, ifnull(presented_us, -1) FROM rounds WHERE shown_ms IS NOT NULL" |
     awk -F'|' -v p="$period" '{ if ($2 < 0) { print $1, "none"; next }
-        n = int($1 / p + 0.5); if (n < 1) n = 1
+        n = int(($1 - 0.005) / p); if (n * p < $1 - 0.005) n++; if (n < 1) n = 1
         printf "%d %.3f\n", $1, $2 / 1000 - n * p }' >"$work/errors"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -76,7 +77,7 @@ for ms in 210 430 650 1000; do
     values=$(awk -v m="$ms" '$1 == m { print $2 }' "$work/errors")
     count=$(echo "$values" | grep -c . || true)
     none=$(echo "$values" | grep -c none || true)
-    name="Wayland: numbers shown $ms ms, presented against $ms ms in whole ${period} ms periods (error, ms)"
+    name="Wayland: numbers shown $ms ms, presented against $ms ms in whole ${period} ms periods, never fewer (error, ms)"
     if [ "$count" = 0 ] || [ "$none" != 0 ] || [ "$period" = 0.000 ]; then
         row "$name" "—" "" "" "" "not measured ($none of $count without feedback)"
         continue

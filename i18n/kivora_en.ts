@@ -497,6 +497,10 @@ You can go on playing. The rounds the history could not take are kept in memory 
         <translation>Click times (ms)</translation>
     </message>
     <message>
+        <source>クリック時刻(μs)</source>
+        <translation>Click times (μs)</translation>
+    </message>
+    <message>
         <source>新記録</source>
         <translation>New record</translation>
     </message>

@@ -474,7 +474,7 @@ TEST_F(EndToEnd, ClicksDuringAChallengesDisplaysAreNotCountedAndAnswersCountFrom
         const QStringList f = line.split(' ');
         if (f[0] == "early" && f.size() == 3 && f[1].toInt() < 6) {
             sent[static_cast<size_t>(f[1].toInt())].Early = f[2].toInt();
-        } else if (f[0] == "answer" && f.size() == 5 && f[1].toInt() < 6) {
+        } else if (f[0] == "answer" && f.size() >= 5 && f[1].toInt() < 6) {
             sent[static_cast<size_t>(f[1].toInt())].Cells.push_back(f[3].toInt());
             sent[static_cast<size_t>(f[1].toInt())].Ms.push_back(f[4].toDouble());
         }
@@ -487,7 +487,7 @@ TEST_F(EndToEnd, ClicksDuringAChallengesDisplaysAreNotCountedAndAnswersCountFrom
     ASSERT_EQ(sqlite3_open_v2(Folder.Path("History.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db,
-                                 "SELECT shown_ms, shown_us, place, numerals, cells, answer_cells, clicks, outcome,"
+                                 "SELECT shown_ms, shown_us, place, numerals, cells, answer_cells, clicks_us, outcome,"
                                  " right_cards, sessions.planned, sessions.finished"
                                  " FROM rounds JOIN trials ON trials.round = rounds.id"
                                  " JOIN sessions ON sessions.id = trials.session WHERE kind = 1 ORDER BY place",
@@ -528,15 +528,16 @@ TEST_F(EndToEnd, ClicksDuringAChallengesDisplaysAreNotCountedAndAnswersCountFrom
         ASSERT_FALSE(answers.empty());
         ASSERT_LE(answers.size(), watched.Cells.size());
         EXPECT_TRUE(std::equal(answers.begin(), answers.end(), watched.Cells.begin())) << "a click during the display was taken";
-        // The click times: the gap before each (from the mask, then from the click before),
-        // unsigned LEB128.
-        std::vector<int32_t> times;
+        // The click times in microseconds: the gap before each (from the mask, then from the
+        // click before), unsigned LEB128.
+        std::vector<double> times;
         const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(s, 6));
-        for (int k = 0, gap = 0, shift = 0, at = 0; k < sqlite3_column_bytes(s, 6); ++k) {
-            gap |= (bytes[k] & 0x7F) << shift;
+        ASSERT_NE(sqlite3_column_type(s, 6), SQLITE_NULL) << "no microseconds";
+        for (int64_t k = 0, gap = 0, shift = 0, at = 0; k < sqlite3_column_bytes(s, 6); ++k) {
+            gap |= int64_t(bytes[k] & 0x7F) << shift;
             shift += 7;
             if (!(bytes[k] & 0x80)) {
-                times.push_back(at += gap);
+                times.push_back(static_cast<double>(at += gap) / 1000);
                 gap = shift = 0;
             }
         }
@@ -558,7 +559,8 @@ TEST_F(EndToEnd, ClicksDuringAChallengesDisplaysAreNotCountedAndAnswersCountFrom
     // Each stored time against the click's delay after the mask was seen: the median within
     // 2 ms, each within 10. A busy machine can hold the X server up before it stamps a click,
     // or the program before it notes the mask, so the bounds are generous here; `make bench`
-    // keeps the answers to their budget (1 ms, the worst 3).
+    // keeps the answers to their budget (over 30 trials or more: the mean within 0.3 ms,
+    // the median size 0.6 ms, the worst 1.5 ms).
     ASSERT_FALSE(errors.empty());
     std::vector<double> sizes;
     for (double e : errors)

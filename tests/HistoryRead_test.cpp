@@ -133,6 +133,10 @@ const TBadValue BadValues[] = {
      13, "?X'E80780'", 0},
     {"ClickTimePastADay", "UPDATE rounds SET clicks = X'FFFFFFFF07' WHERE id = 4", 4,
      {"rounds.clicks", THistoryFault::OutOfRange}, 13, "?X'FFFFFFFF07'", 0},
+    {"MicrosecondsAText", "UPDATE rounds SET clicks_us = 'hello' WHERE id = 2", 2,
+     {"rounds.clicks_us", THistoryFault::NotClickTimes}, 22, "?hello", 1},
+    {"MicrosecondPastADay", "UPDATE rounds SET clicks_us = X'FFFFFFFFFF07' WHERE id = 4", 4,
+     {"rounds.clicks_us", THistoryFault::NotClickTimes}, 22, "?X'FFFFFFFFFF07'", 0},
     {"UnknownOutcome", "UPDATE rounds SET outcome = 7 WHERE id = 1", 1, {"rounds.outcome", THistoryFault::UnknownValue}, 11,
      "?7", 0},
     {"UnknownKind", "UPDATE rounds SET kind = 9 WHERE id = 4", 4, {"rounds.kind", THistoryFault::UnknownValue}, 4, "?9", 0},
@@ -190,9 +194,9 @@ TEST_P(BadValue, IsCountedToldAndExportedAsStoredWhileTheOtherRowsAreKept)
     ASSERT_EQ(csv.size(), 5);
     for (int line = 1; line <= 4; ++line) {
         const QJsonArray fields = csv[line].toArray();
-        ASSERT_EQ(fields.size(), 23);
+        ASSERT_EQ(fields.size(), 24);
         const bool bad = fields[0].toString().toLongLong() == c.Row;
-        EXPECT_EQ(fields[22].toString().toStdString(),
+        EXPECT_EQ(fields[23].toString().toStdString(),
                   bad ? c.Fault.Column + "：" + FaultText(c.Fault.Fault).Japanese() : String());
         if (bad && c.Field >= 0)
             EXPECT_EQ(fields[c.Field].toString().toStdString(), c.Exported);

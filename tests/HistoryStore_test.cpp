@@ -85,8 +85,14 @@ THistoryRow SampleRow(int N)
     row.PresentedUs = N % 2 == 0 && N % 7 != 6 ? std::optional<int32_t>(300000 + 17 * N + 16667) : std::nullopt;
     row.Outcome = static_cast<THistoryOutcome>(N % 3);
     row.RightClicks = N % (row.CardCount + 1);
-    for (int i = 0; i <= row.RightClicks && i < row.CardCount; ++i)
+    // In microseconds too, but for every third row (one stored before they were kept).
+    if (N % 3 != 2)
+        row.ClickUs.emplace();
+    for (int i = 0; i <= row.RightClicks && i < row.CardCount; ++i) {
         row.ClickMs.push_back(400 * (i + 1) + N);
+        if (row.ClickUs)   // within half a millisecond of the milliseconds, either side
+            row.ClickUs->push_back(int64_t{row.ClickMs.back()} * 1000 + (N * 37 + i * 113) % 1000 - 500);
+    }
     row.NewShortest = N % 4 == 1;
     if (row.Kind == THistoryKind::Challenge) {
         // A trial as the challenge makes one: five of 1 to 9, an answer's cell for each time.
@@ -96,6 +102,8 @@ THistoryRow SampleRow(int N)
         row.NumberHigh = 9;
         row.RightClicks = std::min(row.RightClicks, 5);
         row.ClickMs.resize(std::min<size_t>(row.ClickMs.size(), 2));
+        if (row.ClickUs)
+            row.ClickUs->resize(row.ClickMs.size());
         const std::vector<int> answers{39, N % 2 ? 17 : 0};
         row.Trial = THistoryTrial{N / 5 + 1, N % 30 + 1, N % 10 == 9 ? std::nullopt : std::optional<int32_t>(210000 + N),
                                   {1, 4, 5, 8, 9}, {39, 0, 17, 8, 22},
@@ -170,7 +178,7 @@ TEST_F(HistoryStore, ANewFileIsAnSqliteFileInWalModeAtTheCurrentLayout)
     EXPECT_EQ(String(file.begin(), file.begin() + 16), String("SQLite format 3\0", 16));
     EXPECT_EQ(file[18], 2) << "write version: 2 is the write-ahead log";
     EXPECT_EQ(file[19], 2) << "read version";
-    EXPECT_EQ(BigEndian32(file, 60), 4u) << "user_version, the layout";
+    EXPECT_EQ(BigEndian32(file, 60), 5u) << "user_version, the layout";
 }
 
 TEST_F(HistoryStore, RowsKeepEveryValue)
@@ -188,10 +196,15 @@ TEST_F(HistoryStore, RowsKeepEveryValue)
     // The columns as SQLite itself reads them.
     TRawDb raw(DbPath());
     const auto got = raw.Query("SELECT id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms,"
-                               " outcome, right_cards, clicks, new_shortest, presented_us FROM rounds ORDER BY id");
+                               " outcome, right_cards, clicks, new_shortest, presented_us, clicks_us FROM rounds ORDER BY id");
     ASSERT_EQ(got.size(), 12u);
     EXPECT_EQ(got[7], (std::vector<String>{"8", "1765790427000", "540", "0", "1", "9", "1", "1", "9", "419", "1",
-                                           "7", "97039003900390039003900390039003", "0", "NULL"}));
+                                           "7", "97039003900390039003900390039003", "0", "NULL",
+                                           "E7E918F1B518F1B518F1B518F1B518F1B518F1B51889AE18"}));
+    // One click 399 500 us after the hide: the gap as an unsigned LEB128 varint.
+    EXPECT_EQ(got[0][12], "9003");
+    EXPECT_EQ(got[0][15], "8CB118");
+    EXPECT_EQ(got[2][15], "NULL");   // a row without microseconds
     EXPECT_EQ(got[6][9], "NULL");   // never hidden
     EXPECT_EQ(got[4][3], "1");      // a challenge trial
     EXPECT_EQ(got[4][14], "316735");   // on the screen, microseconds
@@ -220,7 +233,7 @@ TEST_F(HistoryStore, AFileOfTheFirstLayoutIsBroughtUpToDate)
     EXPECT_EQ(challenge.Id, 3);
     EXPECT_EQ(store.Rows().back(), challenge);
     store.Close();
-    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "4");
+    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "5");
 }
 
 // A file of the second layout (challenge trials as rounds, without their details) keeps
@@ -243,7 +256,23 @@ TEST_F(HistoryStore, AFileOfTheSecondLayoutIsBroughtUpToDate)
     trial.Id = store.Append(trial);
     EXPECT_EQ(store.Rows().back(), trial);
     store.Close();
-    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "4");
+    EXPECT_EQ(TRawDb(DbPath()).Query("PRAGMA user_version")[0][0], "5");
+}
+
+// The first layout's two rounds (tests/data/History-v1.sql) in SQL as the third layout's
+// tables hold them, without its user_version, and then Then.
+String ThirdLayoutSql(const String& Then)
+{
+    std::ifstream in(String(KVR_TEST_DATA) + "/History-v1.sql");
+    std::stringstream sql;
+    sql << in.rdbuf();
+    return sql.str() +
+           ";ALTER TABLE rounds ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;"
+           "CREATE TABLE sessions( id INTEGER PRIMARY KEY, started INTEGER NOT NULL, utc_offset INTEGER NOT NULL,"
+           " planned INTEGER NOT NULL, finished INTEGER NOT NULL);"
+           "CREATE TABLE trials( round INTEGER PRIMARY KEY, session INTEGER NOT NULL, place INTEGER NOT NULL,"
+           " shown_us INTEGER, numerals TEXT NOT NULL, cells TEXT NOT NULL, answer_cells TEXT NOT NULL);" +
+           Then;
 }
 
 // A file of the third layout, written here in SQL as that layout left it (a round, a
@@ -251,20 +280,11 @@ TEST_F(HistoryStore, AFileOfTheSecondLayoutIsBroughtUpToDate)
 // screen, and takes the time on the screen from then on.
 TEST_F(HistoryStore, AFileOfTheThirdLayoutIsBroughtUpToDate)
 {
-    std::ifstream in(String(KVR_TEST_DATA) + "/History-v1.sql");
-    std::stringstream sql;
-    sql << in.rdbuf();
-    TRawDb(DbPath()).Exec(
-        sql.str() +
-        ";ALTER TABLE rounds ADD COLUMN kind INTEGER NOT NULL DEFAULT 0;"
-        "CREATE TABLE sessions( id INTEGER PRIMARY KEY, started INTEGER NOT NULL, utc_offset INTEGER NOT NULL,"
-        " planned INTEGER NOT NULL, finished INTEGER NOT NULL);"
-        "CREATE TABLE trials( round INTEGER PRIMARY KEY, session INTEGER NOT NULL, place INTEGER NOT NULL,"
-        " shown_us INTEGER, numerals TEXT NOT NULL, cells TEXT NOT NULL, answer_cells TEXT NOT NULL);"
+    TRawDb(DbPath()).Exec(ThirdLayoutSql(
         "INSERT INTO rounds VALUES(3, 1765790200000, 540, 0, 5, 0, 1, 9, 210, 1, 1, X'F403C801', 0, 1);"
         "INSERT INTO sessions VALUES(1, 1765790190000, 540, 30, 0);"
         "INSERT INTO trials VALUES(3, 1, 1, 212345, '2 3 5 7 9', '0 5 10 15 3', '0 3');"
-        "PRAGMA user_version = 3;");
+        "PRAGMA user_version = 3;"));
     THistoryStore store(DbPath());
     const auto rows = store.Rows();
     ASSERT_EQ(rows.size(), 3u);
@@ -282,10 +302,48 @@ TEST_F(HistoryStore, AFileOfTheThirdLayoutIsBroughtUpToDate)
     EXPECT_EQ(store.Rows().back(), measured);
     store.Close();
     TRawDb raw(DbPath());
-    EXPECT_EQ(raw.Query("PRAGMA user_version")[0][0], "4");
+    EXPECT_EQ(raw.Query("PRAGMA user_version")[0][0], "5");
     EXPECT_EQ(raw.Query("SELECT id, shown_ms, presented_us FROM rounds ORDER BY id"),
               (std::vector<std::vector<String>>{{"1", "1500", "NULL"}, {"2", "2345", "NULL"}, {"3", "210", "NULL"},
                                                 {"4", "334", "316701"}}));
+}
+
+// A file of the fourth layout, written here in SQL as that layout left it (rounds with their
+// time on the screen, a challenge trial), keeps its milliseconds and says that it has no
+// more (no microseconds, none in the CSV); the rounds from then on keep microseconds beside
+// their milliseconds.
+TEST_F(HistoryStore, AFileOfTheFourthLayoutIsBroughtUpToDate)
+{
+    TRawDb(DbPath()).Exec(ThirdLayoutSql(
+        "ALTER TABLE rounds ADD COLUMN presented_us INTEGER;"
+        "UPDATE rounds SET presented_us = 1500012 WHERE id = 1;"
+        "INSERT INTO rounds VALUES(3, 1765790200000, 540, 0, 5, 0, 1, 9, 210, 1, 1, X'F403C801', 0, 1, 216667);"
+        "INSERT INTO sessions VALUES(1, 1765790190000, 540, 30, 0);"
+        "INSERT INTO trials VALUES(3, 1, 1, 212345, '2 3 5 7 9', '0 5 10 15 3', '0 3');"
+        "PRAGMA user_version = 4;"));
+    THistoryStore store(DbPath());
+    const auto rows = store.Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const THistoryRow& row : rows) {
+        EXPECT_FALSE(row.ClickUs.has_value()) << row.Id;
+        EXPECT_EQ(CsvLine(row).substr(CsvLine(row).rfind(',')), ",\r\n") << "no microseconds in the CSV";
+    }
+    EXPECT_EQ(rows[0].ClickMs, (std::vector<int32_t>{1000, 2000, 2010}));
+    EXPECT_EQ(rows[0].PresentedUs, 1500012);
+    EXPECT_EQ(rows[2].ClickMs, (std::vector<int32_t>{500, 700}));
+    EXPECT_EQ(rows[2].PresentedUs, 216667);
+    ASSERT_TRUE(rows[2].Trial.has_value());
+    EXPECT_EQ(*rows[2].Trial, (THistoryTrial{1, 1, 212345, {2, 3, 5, 7, 9}, {0, 5, 10, 15, 3}, {0, 3}}));
+    THistoryRow fine = SampleRow(0);
+    ASSERT_TRUE(fine.ClickUs.has_value());
+    fine.Id = store.Append(fine);
+    EXPECT_EQ(store.Rows().back(), fine);
+    store.Close();
+    TRawDb raw(DbPath());
+    EXPECT_EQ(raw.Query("PRAGMA user_version")[0][0], "5");
+    EXPECT_EQ(raw.Query("SELECT id, clicks, clicks_us FROM rounds ORDER BY id"),
+              (std::vector<std::vector<String>>{{"1", "E807E8070A", "NULL"}, {"2", "C8039003E807", "NULL"},
+                                                {"3", "F403C801", "NULL"}, {"4", "9003", "8CB118"}}));
 }
 
 // A trial's part goes into a table of its own beside its round, in the same transaction;
@@ -417,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HistoryStore, AFileOfALaterLayoutIsLeftAlone)
 {
-    TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 5;");
+    TRawDb(DbPath()).Exec("CREATE TABLE rounds(id INTEGER PRIMARY KEY, later TEXT); PRAGMA user_version = 6;");
     const Bytes before = ReadFileBytes(DbPath());
     THistoryStore store(DbPath());
     try {
@@ -771,11 +829,12 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
     EXPECT_EQ(cell(0, 14), "新記録");
     EXPECT_EQ(cell(0, 20), "答えたマス");
     EXPECT_EQ(cell(0, 21), "画面上の表示時間(μs)");
-    EXPECT_EQ(cell(0, 22), "使えない値");
+    EXPECT_EQ(cell(0, 22), "クリック時刻(μs)");
+    EXPECT_EQ(cell(0, 23), "使えない値");
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         const THistoryRow& r = rows[static_cast<size_t>(n)];
-        ASSERT_EQ(read[n + 1].toArray().size(), 23);
+        ASSERT_EQ(read[n + 1].toArray().size(), 24);
         EXPECT_EQ(cell(n + 1, 0), IntToStr(r.Id));
         EXPECT_EQ(cell(n + 1, 1), IsoUtc(r.StartedUtcMs));
         EXPECT_EQ(cell(n + 1, 2), LocalDateTime(r.StartedUtcMs, r.UtcOffsetMinutes));
@@ -805,8 +864,18 @@ TEST(HistoryCsv, RoundTripsThroughACsvReader)
         else
             EXPECT_EQ(trial, std::vector<String>(6));
         EXPECT_EQ(cell(n + 1, 21), r.PresentedUs ? IntToStr(*r.PresentedUs) : "");
-        EXPECT_EQ(cell(n + 1, 22), "");   // every value could be used
+        // The microseconds for the rows that have them; empty for a row stored before.
+        std::vector<int64_t> us;
+        std::istringstream usTimes(cell(n + 1, 22));
+        for (int64_t t; usTimes >> t;)
+            us.push_back(t);
+        if (r.ClickUs)
+            EXPECT_EQ(us, *r.ClickUs);
+        else
+            EXPECT_EQ(cell(n + 1, 22), "");
+        EXPECT_EQ(cell(n + 1, 23), "");   // every value could be used
     }
+    EXPECT_EQ(cell(1, 22), "399500");
     EXPECT_EQ(cell(5, 21), "316735");   // the challenge trial
 }
 

@@ -917,7 +917,7 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
     const auto rows = Rows();
     for (int i = 0; i < 2; ++i) {
         const QJsonArray line = lines[i + 1].toArray();
-        ASSERT_EQ(line.size(), 23);   // six a challenge trial's own, the time on the screen, the values not used
+        ASSERT_EQ(line.size(), 24);   // six a challenge trial's own, the time on the screen, the microseconds, the values not used
         EXPECT_EQ(line[0].toString().toStdString(), IntToStr(rows[static_cast<size_t>(i)].Id));
         // The local time beside the UTC one, to the second, as a spreadsheet reads it.
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(rows[static_cast<size_t>(i)].StartedUtcMs);
@@ -927,6 +927,13 @@ TEST_F(HistoryWindow, ExportWritesEveryRoundAsCsvThroughTheFileDialog)
         EXPECT_EQ(line[12].toString(), i == 0 ? "2" : "0");
         // Nothing reports frames offscreen: not measured, rather than a guess.
         EXPECT_EQ(line[21].toString(), "");
+        // Each click in microseconds too, to within half a millisecond of its milliseconds.
+        const QStringList ms = line[13].toString().split(' ', Qt::SkipEmptyParts);
+        const QStringList us = line[22].toString().split(' ', Qt::SkipEmptyParts);
+        ASSERT_EQ(us.size(), ms.size()) << line[22].toString().toStdString();
+        ASSERT_FALSE(us.isEmpty());
+        for (qsizetype k = 0; k < us.size(); ++k)
+            EXPECT_LE(std::abs(us[k].toLongLong() - ms[k].toLongLong() * 1000), 500) << us[k].toStdString();
     }
     // Where it went.
     ASSERT_EQ(Dialogs->Boxes.size(), 1u);

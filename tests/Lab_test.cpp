@@ -826,14 +826,14 @@ TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
     ASSERT_TRUE(sessions->Widget()->isVisible());
     RemoveHistory();   // the file is the running game's alone until then
 
-    // Right and first answers per display time, from the rows' bytes.
+    // Right and first answers per display time, from the rows' bytes: the microseconds.
     std::map<int, std::pair<int, int>> rate;   // display time -> right, trials
-    std::map<int, std::vector<int>> firsts;
-    std::vector<int> allFirsts;
+    std::map<int, std::vector<int64_t>> firsts;
+    std::vector<int64_t> allFirsts;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(Folder.Path("History.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* q = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT shown_ms, outcome, clicks FROM rounds JOIN trials ON trials.round = rounds.id"
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT shown_ms, outcome, clicks_us FROM rounds JOIN trials ON trials.round = rounds.id"
                                      " WHERE kind = 1", -1, &q, nullptr), SQLITE_OK);
     while (sqlite3_step(q) == SQLITE_ROW) {
         const int shown = sqlite3_column_int(q, 0);
@@ -841,9 +841,10 @@ TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
         ++rate[shown].second;
         // The first click's time: the first unsigned LEB128 gap, from the mask.
         const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(q, 2));
-        int first = 0;
+        ASSERT_GT(sqlite3_column_bytes(q, 2), 0) << "no microseconds";
+        int64_t first = 0;
         for (int k = 0, shift = 0; k < sqlite3_column_bytes(q, 2); ++k, shift += 7) {
-            first |= (bytes[k] & 0x7F) << shift;
+            first |= int64_t(bytes[k] & 0x7F) << shift;
             if (!(bytes[k] & 0x80))
                 break;
         }
@@ -853,9 +854,12 @@ TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
     sqlite3_finalize(q);
     sqlite3_close(db);
     ASSERT_EQ(allFirsts.size(), 6u);
-    const auto median = [](std::vector<int> v) {
+    // The median to a tenth of a millisecond, half up.
+    const auto median = [](std::vector<int64_t> v) {
         std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        const int64_t us = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        const int64_t tenths = (us + 50) / 100;
+        return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " ms";
     };
     int row = 1;
     for (int ms : {650, 430, 210}) {
@@ -863,11 +867,11 @@ TEST_F(Lab, TheResultAndTheSessionsListShowWhatTheStoredTrialsComeTo)
         const auto [right, trials] = rate.at(ms);
         const String shown = IntToStr(100 * right / trials) + "% (" + IntToStr(right) + "/" + IntToStr(trials) + ")";
         EXPECT_EQ(result->Grid->Cells(1, row), shown);
-        EXPECT_EQ(result->Grid->Cells(2, row), IntToStr(median(firsts.at(ms))) + " ms");
+        EXPECT_EQ(result->Grid->Cells(2, row), median(firsts.at(ms)));
         EXPECT_EQ(sessions->Grid->Cells(2 + row, 1), shown);
         ++row;
     }
-    EXPECT_EQ(sessions->Grid->Cells(6, 1), IntToStr(median(allFirsts)) + " ms");
+    EXPECT_EQ(sessions->Grid->Cells(6, 1), median(allFirsts));
 }
 
 // A disk that fills up during a session: the player is told once; the sessions list, the

@@ -16,7 +16,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -84,40 +86,226 @@ TEST(SystemErrorText, GivesTheReasonsTheGameMeetsInJapanese)
     EXPECT_EQ(SystemErrorText(EXDEV), "システムのエラー " + std::to_string(EXDEV) + "：" + std::strerror(EXDEV));
 }
 
-// A press's time comes from its own stamp, brought to the steady clock by the event that
-// arrived soonest after its stamp; never later than its arrival.
+// Without a learnt server clock, a press's time comes from its own stamp, brought to the
+// steady clock by the event that arrived soonest after its stamp, from the middle of the
+// stamp's millisecond; never later than its arrival.
 TEST(InputClock, BringsStampsToTheSteadyClockByTheSoonestArrival)
 {
-    using std::chrono::milliseconds;
+    using std::chrono::microseconds;
     const TSteadyTime t0{std::chrono::seconds(1000)};
     struct TCase {
         uint32_t Stamp;
-        int ArrivedMs;   // after t0
-        int MadeMs;      // after t0, as the clock gives it
+        int ArrivedUs;   // after t0
+        int MadeUs;      // after t0, as the clock gives it
     };
     const TCase cases[] = {
-        {50000, 3, 3},            // the first teaches the clock: made when it arrived
-        {50100, 250, 103},        // held back: made 100 ms after the first
-        {50200, 201, 201},        // arrived sooner after its stamp: the new reference...
-        {50300, 400, 301},        // ...which the next ones follow
-        {0, 450, 450},           // no stamp: when it arrived
-        {50350, 340, 340},        // never after its arrival
-        {100, 500, 500},         // the window system's clock set back: learnt anew
-        {150, 700, 550},
+        {50000, 3000, 3000},      // the first teaches the clock: made when it arrived
+        {50100, 250000, 103500},  // held back: made in the middle of its millisecond 100 ms on
+        {50200, 201000, 201000},  // arrived sooner after its stamp: the new reference...
+        {50300, 400000, 301500},  // ...which the next ones follow
+        {0, 450000, 450000},      // no stamp: when it arrived
+        {50350, 340000, 340000},  // never after its arrival
+        {50351, 341200, 341200},  // nor in the middle of its millisecond when it came before that
+        {100, 500000, 500000},    // the window system's clock set back: learnt anew
+        {150, 700000, 550500},
     };
     TInputClock clock;
     for (const TCase& c : cases)
-        EXPECT_EQ(clock.Note(c.Stamp, t0 + milliseconds(c.ArrivedMs)), t0 + milliseconds(c.MadeMs)) << c.Stamp;
+        EXPECT_EQ(clock.Note(c.Stamp, t0 + microseconds(c.ArrivedUs)), t0 + microseconds(c.MadeUs)) << c.Stamp;
 
     // Across the wrap of the 32-bit stamps.
     TInputClock wrapping;
     wrapping.Note(0xFFFFFFF0u, t0);
-    EXPECT_EQ(wrapping.Note(0x10u, t0 + milliseconds(90)), t0 + milliseconds(32));
+    EXPECT_EQ(wrapping.Note(0x10u, t0 + microseconds(90000)), t0 + microseconds(32500));
 }
 
-// A display on a compositor lasts whole refresh periods: the nearest number to the time
-// asked, half a period up, at least one; the time as asked where the period is unknown.
-TEST(WholeRefreshPeriods, RoundsTheTimeAskedToTheNearestWholePeriods)
+namespace {
+// A window system's clock as the program meets it: whole milliseconds, truncated, read from
+// a clock that runs Rate times as fast as the steady clock and stands OffsetMs ahead of it;
+// a coarse one (TickMs > 0) moves only at its ticks, at TickPhaseMs within each.
+struct TSimulatedServer {
+    double OffsetMs = 0;
+    double Rate = 1;
+    double TickMs = 0;
+    double TickPhaseMs = 0;
+
+    uint32_t StampAt(double SteadyMs) const
+    {
+        double clock = SteadyMs * Rate + OffsetMs;
+        if (TickMs > 0)
+            clock = std::floor((clock - TickPhaseMs) / TickMs) * TickMs + TickPhaseMs;
+        return static_cast<uint32_t>(static_cast<int64_t>(std::floor(clock)) & 0xFFFFFFFF);
+    }
+};
+
+TSteadyTime SteadyAt(double Ms)
+{
+    return TSteadyTime(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double, std::milli>(Ms)));
+}
+
+// A round trip at SentMs: the server reads its clock a little after the request leaves,
+// and the answer arrives a little after that.
+void ReadServer(TServerClock& Clock, const TSimulatedServer& Server, double SentMs, std::mt19937& Random)
+{
+    std::uniform_real_distribution<double> leg(0.02, 0.08);
+    const double read = SentMs + leg(Random);
+    Clock.NoteReading(Server.StampAt(read), SteadyAt(SentMs), SteadyAt(read + leg(Random)));
+}
+
+struct TErrors {
+    double Mean = 0, Worst = 0;
+};
+
+// Presses at random moments within ToMs - 200 ms .. ToMs, their stamps brought back through
+// what Clock has learnt: the errors against the moments.
+TErrors PressErrors(const TServerClock& Clock, const TSimulatedServer& Server, double ToMs, std::mt19937& Random)
+{
+    std::uniform_real_distribution<double> when(ToMs - 200, ToMs);
+    TErrors e;
+    constexpr int presses = 4000;
+    for (int k = 0; k < presses; ++k) {
+        const double at = when(Random);
+        const auto moment = Clock.MomentOf(Server.StampAt(at));
+        EXPECT_TRUE(moment.has_value());
+        if (!moment)
+            return e;
+        const double error = std::chrono::duration<double, std::milli>(*moment - SteadyAt(at)).count();
+        e.Mean += error / presses;
+        e.Worst = std::max(e.Worst, std::abs(error));
+    }
+    return e;
+}
+} // namespace
+
+// The X server stamps in whole milliseconds, truncated, from the fine monotonic clock or
+// from the kernel's coarse one (which lags it by up to a tick); learnt by round trips, its
+// stamps come back as moments whose errors average out to zero, whichever clock it reads,
+// however far its clock stands from the program's, and when the two drift apart.
+TEST(ServerClock, GivesPressMomentsWithoutBiasFromFineAndCoarseClocks)
+{
+    struct TCase {
+        const char* Name;
+        TSimulatedServer Server;
+        double WorstMs;   // a stamp's own spread: one millisecond, a tick more for a coarse clock
+    };
+    const TCase cases[] = {
+        {"fine, the same clock", {0, 1, 0, 0}, 0.65},
+        {"fine, another machine's", {-86399123.457, 1, 0, 0}, 0.65},
+        {"coarse, 1 ms ticks", {0, 1, 1, 0.37}, 1.15},
+        {"coarse, 1 ms ticks at another phase", {0, 1, 1, 0.81}, 1.15},
+        {"coarse, 0.5 ms ticks", {0, 1, 0.5, 0.1}, 0.9},
+        {"fine, 200 ppm fast", {5000.25, 1.0002, 0, 0}, 0.7},
+        {"fine, 300 ppm slow", {-777.7, 0.9997, 0, 0}, 0.7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::mt19937 random(7);
+        TServerClock clock;
+        EXPECT_FALSE(clock.MomentOf(c.Server.StampAt(1000)).has_value());
+        // A burst, then a reading about every half second for a minute.
+        double at = 3600000;
+        for (int k = 0; k < 16; ++k)
+            ReadServer(clock, c.Server, at += 2 + random() % 8000 / 1000.0, random);
+        const TErrors early = PressErrors(clock, c.Server, at, random);
+        EXPECT_NEAR(early.Mean, 0, 0.15);
+        EXPECT_LE(early.Worst, c.WorstMs + 0.15);
+        for (int k = 0; k < 120; ++k)
+            ReadServer(clock, c.Server, at += 300 + random() % 400000 / 1000.0, random);
+        const TErrors later = PressErrors(clock, c.Server, at, random);
+        EXPECT_NEAR(later.Mean, 0, 0.1);
+        EXPECT_LE(later.Worst, c.WorstMs);
+    }
+}
+
+// A stamp is a whole millisecond, truncated: a press late in a millisecond and one early
+// in it have the same stamp, and both come out half a millisecond from it rather than
+// at its start.
+TEST(ServerClock, TakesATruncatedStampForTheMiddleOfItsMillisecond)
+{
+    std::mt19937 random(3);
+    const TSimulatedServer server{250.0, 1, 0, 0};
+    TServerClock clock;
+    double at = 100000;
+    for (int k = 0; k < 32; ++k)
+        ReadServer(clock, server, at += 1 + random() % 9000 / 1000.0, random);
+    const double early = 120000.001, late = 120000.999;   // the server's 120250.001 and .999
+    ASSERT_EQ(server.StampAt(early), server.StampAt(late));
+    const auto moment = clock.MomentOf(server.StampAt(late));
+    ASSERT_TRUE(moment.has_value());
+    const double ms = std::chrono::duration<double, std::milli>(moment->time_since_epoch()).count();
+    EXPECT_NEAR(ms, 120000.5 + 0.05, 0.15);   // the middle, and the round trip's own delays
+}
+
+// The server's clock jumps (set, or a new server begun) and the program's steady clock does
+// not: the first reading after the jump starts the learning anew, and the stamps after it
+// come out right; an event stamped by the old clock and reaching the program after the jump
+// does not take the new mapping's word for a time long before it arrived.
+TEST(ServerClock, StartsAnewWhenTheServersClockJumps)
+{
+    for (const double jumpMs : {-3600000.0, -20.0, 7.0, 86400000.0}) {
+        SCOPED_TRACE(jumpMs);
+        std::mt19937 random(11);
+        TSimulatedServer server{1000, 1, 0, 0};
+        TServerClock clock;
+        double at = 50000;
+        for (int k = 0; k < 40; ++k)
+            ReadServer(clock, server, at += 300 + random() % 400000 / 1000.0, random);
+        server.OffsetMs += jumpMs;
+        ReadServer(clock, server, at += 400, random);
+        EXPECT_EQ(clock.Readings(), 1);
+        for (int k = 0; k < 15; ++k)
+            ReadServer(clock, server, at += 2 + random() % 8000 / 1000.0, random);
+        const TErrors after = PressErrors(clock, server, at, random);
+        EXPECT_NEAR(after.Mean, 0, 0.15);
+        EXPECT_LE(after.Worst, 0.8);
+    }
+
+    // The program's input clock with the server's: a stamp that the server's clock puts
+    // after the event's arrival (by the estimate's own spread) counts as made when it came;
+    // one it puts far before (the clock jumped since) falls back to the soonest arrival.
+    std::mt19937 random(5);
+    const TSimulatedServer server{0, 1, 0, 0};
+    TServerClock learnt;
+    for (double at = 10000; at < 10100; at += 2 + random() % 1000 / 1000.0)
+        ReadServer(learnt, server, at, random);
+    TInputClock input;
+    EXPECT_EQ(input.Note(server.StampAt(10200.05), SteadyAt(10200.1), &learnt), SteadyAt(10200.1));
+    EXPECT_EQ(input.Note(server.StampAt(10300.2), SteadyAt(10300.9), &learnt), *learnt.MomentOf(server.StampAt(10300.2)));
+    EXPECT_EQ(input.Note(server.StampAt(10300.2), SteadyAt(30300.4), &learnt), SteadyAt(30300.4));
+}
+
+// The compositor's nanoseconds for a press are found by the whole milliseconds of Qt's
+// event: the latest press of that millisecond whose nanoseconds truncate to it.
+TEST(FineStamps, FindsAPresssNanosecondsByItsMillisecond)
+{
+    using std::chrono::nanoseconds;
+    TFineStamps stamps;
+    EXPECT_FALSE(stamps.Find(5).has_value());
+    stamps.Note(1000, nanoseconds(1000123456));
+    stamps.Note(1002, nanoseconds(1002999999));
+    stamps.Note(1002, nanoseconds(1002000001));   // two presses in one millisecond: the later
+    stamps.Note(1003, nanoseconds(7003000000));   // another clock's: not this stamp's
+    EXPECT_EQ(stamps.Find(1000), nanoseconds(1000123456));
+    EXPECT_EQ(stamps.Find(1002), nanoseconds(1002000001));
+    EXPECT_FALSE(stamps.Find(1003).has_value());
+    EXPECT_FALSE(stamps.Find(1001).has_value());
+    // Across the wrap of the 32-bit milliseconds.
+    const nanoseconds wrapped = std::chrono::milliseconds(0x100000005LL) + nanoseconds(250);
+    stamps.Note(5, wrapped);
+    EXPECT_EQ(stamps.Find(5), wrapped);
+    // Only the last presses are kept.
+    for (uint32_t k = 0; k < 40; ++k)
+        stamps.Note(2000 + k, std::chrono::milliseconds(2000 + k));
+    EXPECT_FALSE(stamps.Find(1000).has_value());
+    EXPECT_EQ(stamps.Find(2039), std::chrono::milliseconds(2039));
+}
+
+// A display on a compositor lasts whole refresh periods, never shorter than the time asked:
+// the fewest that last as long, at least one; a time that whole periods match to within a
+// few microseconds (a period reported to the nanosecond) counts as matched; the time as
+// asked where the period is unknown.
+TEST(WholeRefreshPeriods, HoldsTheFewestWholePeriodsNotShorterThanTheTimeAsked)
 {
     using std::chrono::microseconds;
     using std::chrono::nanoseconds;
@@ -130,23 +318,29 @@ TEST(WholeRefreshPeriods, RoundsTheTimeAskedToTheNearestWholePeriods)
     const TCase cases[] = {
         {210, hz60, 13},   // 12.6 periods
         {430, hz60, 26},   // 25.8
-        {650, hz60, 39},   // 39.0
-        {1000, hz60, 60},
+        {650, hz60, 39},   // 39 periods are 650.00001 ms
+        {1000, hz60, 60},  // 60 are 1000.00002 ms
         {3000, hz60, 180},
         {26, hz60, 2},     // 1.56
-        {24, hz60, 1},     // 1.44
-        {8, hz60, 1},      // under half a period: still one
+        {24, hz60, 2},     // 1.44: up, not down to 16.7 ms
+        {8, hz60, 1},      // under one period: one
         {1, hz60, 1},
-        {210, hz144, 30},  // 30.24
-        {210, hz50, 11},   // 10.5: up
-        {190, hz50, 10},   // 9.5: up
-        {189, hz50, 9},    // 9.45
+        {100, hz144, 15},  // 14.4: 104.2 ms, never 97.2 ms
+        {210, hz144, 31},  // 30.24
+        {1000, hz144, 144},// 144 periods are 64 ns short of a second: matched
+        {7, hz144, 2},     // one period is 56 us short of 7 ms: not matched
+        {200, hz50, 10},   // exactly
+        {210, hz50, 11},   // 10.5
+        {190, hz50, 10},   // 9.5
+        {189, hz50, 10},   // 9.45
         {210, nanoseconds(0), -1},
     };
     for (const TCase& c : cases) {
         const nanoseconds asked = std::chrono::milliseconds(c.AskedMs);
-        EXPECT_EQ(WholeRefreshPeriods(asked, c.Period), c.Periods < 0 ? asked : c.Periods * c.Period)
+        const nanoseconds held = WholeRefreshPeriods(asked, c.Period);
+        EXPECT_EQ(held, c.Periods < 0 ? asked : c.Periods * c.Period)
             << c.AskedMs << " ms at " << c.Period.count() << " ns";
+        EXPECT_GE(held, asked - microseconds(5)) << c.AskedMs << " ms at " << c.Period.count() << " ns";
     }
 }
 

@@ -230,8 +230,8 @@ TEST_F(WaylandEndToEnd, ASecondCopyWithOrWithoutATokenEndsAtOnceAndLeavesTheFirs
 }
 
 // The fixed-time displays on the compositor: the history keeps, beside the time asked, how
-// long the numbers stood on the screen as weston presented them, and that is the time asked
-// rounded to whole refresh periods, to within the compositor's timers. Two rounds at 1 s,
+// long the numbers stood on the screen as weston presented them, and that is the fewest whole
+// refresh periods not shorter than the time asked, to within the compositor's timers. Two rounds at 1 s,
 // and a challenge session of one trial at each of its display times (650, 430 and 210 ms).
 TEST_F(WaylandEndToEnd, DisplaysStandOnTheScreenForWholeRefreshPeriods)
 {
@@ -270,7 +270,7 @@ TEST_F(WaylandEndToEnd, DisplaysStandOnTheScreenForWholeRefreshPeriods)
         asked.push_back(shownMs);
         // Both frames of every display reported by the compositor.
         ASSERT_NE(fields[2], "none") << "no presented duration";
-        // The time asked in whole periods (210 ms: 13 periods, 216.7 ms), to within what
+        // The time asked in whole periods (210 ms: 13 periods, 216.7 ms; 1000 ms: 60), to within what
         // the compositor's timers allow on a machine shared with other work: weston's
         // headless output has no refresh of its own but presents each frame by millisecond
         // timers, about 25 ms after its commit, and a busy machine (the tests run side by
@@ -279,7 +279,7 @@ TEST_F(WaylandEndToEnd, DisplaysStandOnTheScreenForWholeRefreshPeriods)
         // library then run several times slower, and a frame is held up by longer); the
         // budget of one period for every display is measured in bench/.
         const double presented = fields[2].toDouble();
-        const double whole = std::max(1.0, std::round(shownMs * 1000.0 / period)) * period;
+        const double whole = std::max(1.0, std::ceil((shownMs * 1000.0 - 5) / period)) * period;
         EXPECT_LE(std::abs(presented - whole), AllowedPeriods * period)
             << "period " << period << " us, of\n" << rows.Output.toStdString();
     }

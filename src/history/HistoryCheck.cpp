@@ -24,6 +24,7 @@ enum class TRule {
     Known,     // a whole number among Known (a kind, an outcome)
     Numbers,   // decimal numbers from Low to High separated by single spaces
     Clicks,    // the click times' packing, each time up to High
+    ClicksUs,  // the same in microseconds
 };
 
 struct TColumn {
@@ -88,6 +89,8 @@ const std::vector<TColumn>& RoundColumns()
          [](THistoryRow& r, const std::vector<int>& v) { TrialOf(r).AnswerCells = v; }},
         {"rounds.presented_us", TRule::Integer, 0, INT32_MAX, true, {},
          [](THistoryRow& r, int64_t v) { r.PresentedUs = static_cast<int32_t>(v); }},
+        // NULL for the rounds stored before the microseconds were kept.
+        {"rounds.clicks_us", TRule::ClicksUs, 0, MaxClickUs, true},
     };
     return columns;
 }
@@ -155,9 +158,9 @@ std::optional<THistoryFault> CheckValue(const TColumn& Column, const TStoredValu
     if (Value.Type == TStoredValue::Null) {
         if (Column.Nullable)
             return std::nullopt;
-        return Column.Rule == TRule::Numbers ? THistoryFault::NotNumbers
-               : Column.Rule == TRule::Clicks ? THistoryFault::NotClickTimes
-                                              : THistoryFault::NotInteger;
+        return Column.Rule == TRule::Numbers                                        ? THistoryFault::NotNumbers
+               : Column.Rule == TRule::Clicks || Column.Rule == TRule::ClicksUs ? THistoryFault::NotClickTimes
+                                                                                : THistoryFault::NotInteger;
     }
     switch (Column.Rule) {
     case TRule::Integer:
@@ -196,6 +199,16 @@ std::optional<THistoryFault> CheckValue(const TColumn& Column, const TStoredValu
         if (!times->empty() && times->back() > Column.High)
             return THistoryFault::OutOfRange;
         Row.ClickMs = *times;
+        return std::nullopt;
+    }
+    case TRule::ClicksUs: {
+        if (Value.Type != TStoredValue::Blob)
+            return THistoryFault::NotClickTimes;
+        // Each time at most a day (MaxClickUs), or the packing is refused.
+        auto times = UnpackClickTimesUs(reinterpret_cast<const uint8_t*>(Value.Bytes.data()), Value.Bytes.size());
+        if (!times)
+            return THistoryFault::NotClickTimes;
+        Row.ClickUs = std::move(*times);
         return std::nullopt;
     }
     }
@@ -238,6 +251,9 @@ void CheckTogether(THistoryRead& Read, bool WithClicks)
         fault("rounds.right_cards", THistoryFault::OutOfRange);
     if (WithClicks && cards && ok("rounds.clicks") && row.ClickMs.size() > static_cast<size_t>(row.CardCount))
         fault("rounds.clicks", THistoryFault::WrongLength);
+    // The microseconds are the same clicks as the milliseconds beside them.
+    if (WithClicks && ok("rounds.clicks") && ok("rounds.clicks_us") && row.ClickUs && row.ClickUs->size() != row.ClickMs.size())
+        fault("rounds.clicks_us", THistoryFault::WrongLength);
     if (!row.Trial)
         return;
     const THistoryTrial& trial = *row.Trial;
@@ -334,7 +350,7 @@ void CheckRead(THistoryRead& read, bool WithClicks)
         const TColumn& column = columns[i];
         if (layout.OfTrial[i] ? !hasTrial : !hasRound)
             continue;
-        if (column.Rule == TRule::Clicks && !WithClicks)
+        if ((column.Rule == TRule::Clicks || column.Rule == TRule::ClicksUs) && !WithClicks)
             continue;
         if (const auto fault = CheckValue(column, read.Stored[i], read.Row))
             read.Faults.push_back({names[i], *fault});

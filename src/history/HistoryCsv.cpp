@@ -33,7 +33,7 @@ const std::vector<std::vector<const char*>>& FieldSources()
         {"rounds.kind"}, {"rounds.mode"}, {"rounds.cards"}, {"rounds.sequential"}, {"rounds.low"}, {"rounds.high"},
         {"rounds.shown_ms"}, {"rounds.outcome"}, {"rounds.right_cards"}, {"rounds.clicks"}, {"rounds.new_shortest"},
         {"trials.session"}, {"trials.place"}, {"trials.shown_us"}, {"trials.numerals"}, {"trials.cells"},
-        {"trials.answer_cells"}, {"rounds.presented_us"}};
+        {"trials.answer_cells"}, {"rounds.presented_us"}, {"rounds.clicks_us"}};
     return sources;
 }
 
@@ -63,11 +63,12 @@ String OutcomeText(THistoryOutcome Outcome)
     return IntToStr(static_cast<int>(Outcome));
 }
 
-String ClickText(const std::vector<int32_t>& Clicks)
+template <typename T>
+String ClickText(const std::vector<T>& Clicks)
 {
     String text;
-    for (const int32_t ms : Clicks)
-        text += (text.empty() ? "" : " ") + IntToStr(ms);
+    for (const T time : Clicks)
+        text += (text.empty() ? "" : " ") + std::to_string(time);
     return text;
 }
 
@@ -120,12 +121,14 @@ String CsvHeader()
 {
     // The six after the new record are a challenge trial's own, empty for the game's
     // rounds; the last is the compositor's account of the display (Wayland), empty where
-    // nothing measured it. The very last says which values of the line could not be used,
-    // and why.
+    // nothing measured it; after it the click times in microseconds, empty for the rounds
+    // stored before they were kept. The very last says which values of the line could not
+    // be used, and why.
     return Join({Said(Texts::Ja("番号")), Said(Texts::Ja("開始(UTC)")), Said(Texts::Ja("開始(現地時刻)")), Said(Texts::Ja("UTCとの差(分)")), Said(Texts::Ja("種類")), Said(Texts::Ja("モード")), Said(Texts::Ja("枚数")), Said(Texts::Ja("数字")), Said(Texts::Ja("下限")), Said(Texts::Ja("上限")),
                  Said(Texts::Ja("表示・記憶時間(ms)")), Said(Texts::Ja("結果")), Said(Texts::Ja("正解枚数")), Said(Texts::Ja("クリック時刻(ms)")), Said(Texts::Ja("新記録")), Said(Texts::Ja("セッション")),
                  Said(Texts::Ja("セッション内の順")), Said(Texts::Ja("実測表示時間(μs)")), Said(Texts::Ja("表示した数字")), Said(Texts::Ja("数字のマス")), Said(Texts::Ja("答えたマス")),
-                 Said(Texts::Ja("画面上の表示時間(μs)")), Said(Texts::Ja("使えない値"))});
+                 Said(Texts::Ja("画面上の表示時間(μs)")), Said(Texts::Ja("クリック時刻(μs)")),
+                 Said(Texts::Ja("使えない値"))});
 }
 
 namespace {
@@ -142,7 +145,8 @@ std::vector<String> Fields(const THistoryRow& Row)
             Row.Trial ? TextOfNumbers(Row.Trial->Numerals) : String(),
             Row.Trial ? TextOfNumbers(Row.Trial->Cells) : String(),
             Row.Trial ? TextOfNumbers(Row.Trial->AnswerCells) : String(),
-            Row.PresentedUs ? IntToStr(*Row.PresentedUs) : String()};
+            Row.PresentedUs ? IntToStr(*Row.PresentedUs) : String(),
+            Row.ClickUs ? ClickText(*Row.ClickUs) : String()};
 }
 }
 

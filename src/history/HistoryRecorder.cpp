@@ -1,9 +1,11 @@
 #include "history/HistoryRecorder.h"
 
 #include "game/GameState.h"
+#include "history/ClickTimes.h"
 #include "history/History.h"
 #include "platform/Forms.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <utility>
@@ -73,6 +75,7 @@ void THistoryRecorder::Dealing()
     row.Sequential = Settings.Sequential();
     row.NumberLow = row.Sequential ? 1 : Settings.NumberLow;
     row.NumberHigh = row.Sequential ? Settings.CardCount : Settings.NumberHigh;
+    row.ClickUs.emplace();   // the click times are kept to the microsecond
     FRound = row;
     FHiddenAt.reset();
     FDisplayWait.reset();
@@ -84,6 +87,7 @@ void THistoryRecorder::Hidden()
     if (!FRound)
         return;
     FHiddenAt = MonotonicMs();
+    FHiddenAtSteady = std::chrono::steady_clock::now();
     // A masking round's numbers stood until the first click hid them.
     if (FRound->Kind == THistoryKind::Masking)
         FRound->ShownMs = ElapsedMs(FDealtAt, *FHiddenAt);
@@ -100,7 +104,10 @@ void THistoryRecorder::CardClicked(bool Right)
 {
     if (!FRound || !FHiddenAt)
         return;
-    FRound->ClickMs.push_back(ElapsedMs(*FHiddenAt, MonotonicMs()));
+    using namespace std::chrono;
+    const int64_t us = std::max<int64_t>(0, duration_cast<microseconds>(steady_clock::now() - FHiddenAtSteady).count());
+    FRound->ClickUs->push_back(us);
+    FRound->ClickMs.push_back(NearestMs(us));
     if (Right)
         ++FRound->RightClicks;
 }

@@ -4,6 +4,7 @@
 #include "game/RoundEvents.h"
 #include "history/HistoryRow.h"
 
+#include <chrono>
 #include <optional>
 
 class THistory;
@@ -34,6 +35,7 @@ private:
     int FTicket;
     std::optional<THistoryRow> FRound;   // the round on the board
     std::optional<int32_t> FHiddenAt;    // monotonic clock at the hide
+    std::chrono::steady_clock::time_point FHiddenAtSteady{};   // the same, to the microsecond
     int32_t FDealtAt = 0;                // monotonic clock at the deal
     unsigned FWaitsAtDeal = 0;           // the application's count of waits at the deal
     std::optional<unsigned> FDisplayWait;   // that of the fixed-time display's wait

@@ -60,7 +60,10 @@ struct THistoryRow {
     std::optional<int32_t> PresentedUs;
     THistoryOutcome Outcome = THistoryOutcome::Lost;
     int RightClicks = 0;             // cards clicked right before the end
-    std::vector<int32_t> ClickMs;    // from the hide to each judged click
+    std::vector<int32_t> ClickMs;    // from the hide to each judged click, to the nearest millisecond
+    // The same times in microseconds; none for the rows stored before they were kept, which
+    // have their milliseconds alone.
+    std::optional<std::vector<int64_t>> ClickUs;
     bool NewShortest = false;
     std::optional<THistoryTrial> Trial;   // challenge trials only
 

@@ -28,7 +28,7 @@ namespace {
 // Every column of a row, in the order the statements below read and bind them.
 const char* const Columns =
     "id, started, utc_offset, kind, mode, cards, sequential, low, high, shown_ms, outcome, right_cards, clicks, "
-    "new_shortest, presented_us";
+    "new_shortest, presented_us, clicks_us";
 // The first layout; kept as it was, for the upgrade and its test.
 const char* const CreateVersion1 =
     "CREATE TABLE rounds("
@@ -64,6 +64,9 @@ const char* const UpgradeTo3 =
 // How long the numbers stood on the screen as the compositor presented them, microseconds;
 // NULL when nothing measured it.
 const char* const UpgradeTo4 = "ALTER TABLE rounds ADD COLUMN presented_us INTEGER";
+// The click times in microseconds, packed as the milliseconds are (ClickTimes.h); NULL for
+// the rounds stored before, whose milliseconds are all they have.
+const char* const UpgradeTo5 = "ALTER TABLE rounds ADD COLUMN clicks_us BLOB";
 
 // Every object of a database's schema, in one text.
 const char* const SchemaQuery = "SELECT group_concat(type || ' ' || name || ' ' || sql, ';') FROM sqlite_schema";
@@ -101,6 +104,8 @@ String SchemaOfVersion(int Version)
         sqlite3_exec(db, UpgradeTo3, nullptr, nullptr, nullptr);
     if (Version >= 4)
         sqlite3_exec(db, UpgradeTo4, nullptr, nullptr, nullptr);
+    if (Version >= 5)
+        sqlite3_exec(db, UpgradeTo5, nullptr, nullptr, nullptr);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, SchemaQuery, -1, &s, nullptr);
     String text;
@@ -497,8 +502,10 @@ void THistoryStore::Migrate()
             step(UpgradeTo2);
         if (version < 3)
             step(UpgradeTo3);
-        step(UpgradeTo4);
-        step("PRAGMA user_version = 4");
+        if (version < 4)
+            step(UpgradeTo4);
+        step(UpgradeTo5);
+        step("PRAGMA user_version = 5");
         // A damaged record of the schema can take the change and come out other than ours.
         CheckSchema(HistorySchemaVersion);
         step("COMMIT");
@@ -510,7 +517,7 @@ void THistoryStore::Migrate()
 void THistoryStore::CheckSchema(int Version)
 {
     static const String expected[] = {String(), SchemaOfVersion(1), SchemaOfVersion(2), SchemaOfVersion(3),
-                                      SchemaOfVersion(4)};
+                                      SchemaOfVersion(4), SchemaOfVersion(5)};
     static_assert(std::size(expected) == HistorySchemaVersion + 1);
     TStatement schema(FDb, SchemaQuery);
     if (schema.Code() != SQLITE_OK)
@@ -738,14 +745,14 @@ int64_t THistoryStore::Insert(const THistoryRow& Row)
     // round (or, for a trial, stop it with a clash of keys).
     const int64_t id = FreeId("SELECT max(coalesce((SELECT max(id) FROM rounds), 0),"
                               " coalesce((SELECT max(round) FROM trials), 0))");
-    const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(?15, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+    const String sql = String("INSERT INTO rounds(") + Columns + ") VALUES(?16, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
     TStatement insert(FDb, sql.c_str());
     if (insert.Code() != SQLITE_OK)
         Fail(Texts::Ja("書き込めません"), insert.Code());
     if (id > 0)
-        sqlite3_bind_int64(insert, 15, id);
+        sqlite3_bind_int64(insert, 16, id);
     else
-        sqlite3_bind_null(insert, 15);
+        sqlite3_bind_null(insert, 16);
     const std::vector<uint8_t> clicks = PackClickTimes(Row.ClickMs);
     sqlite3_bind_int64(insert, 1, Row.StartedUtcMs);
     sqlite3_bind_int(insert, 2, Row.UtcOffsetMinutes);
@@ -771,6 +778,16 @@ int64_t THistoryStore::Insert(const THistoryRow& Row)
         sqlite3_bind_int(insert, 14, *Row.PresentedUs);
     else
         sqlite3_bind_null(insert, 14);
+    // Times in microseconds only beside as many milliseconds; an empty list is an empty blob.
+    if (Row.ClickUs && Row.ClickUs->size() == Row.ClickMs.size()) {
+        const std::vector<uint8_t> us = PackClickTimesUs(*Row.ClickUs);
+        if (us.empty())
+            sqlite3_bind_zeroblob(insert, 15, 0);
+        else
+            sqlite3_bind_blob(insert, 15, us.data(), static_cast<int>(us.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_null(insert, 15);
+    }
     if (const int code = sqlite3_step(insert); code != SQLITE_DONE)
         Fail(Texts::Ja("書き込めません"), code);
     return sqlite3_last_insert_rowid(FDb);
@@ -825,8 +842,11 @@ void THistoryStore::Select(const std::vector<String>& Queries, const std::functi
     }
     THistoryRead read;
     const int columns = static_cast<int>(HistoryRoundColumns().size());
-    const int clicks = 1 + static_cast<int>(std::find(HistoryRoundColumns().begin(), HistoryRoundColumns().end(), "rounds.clicks") -
-                                            HistoryRoundColumns().begin());
+    const auto columnOf = [](const char* Name) {
+        return 1 + static_cast<int>(std::find(HistoryRoundColumns().begin(), HistoryRoundColumns().end(), Name) -
+                                    HistoryRoundColumns().begin());
+    };
+    const int clicks = columnOf("rounds.clicks"), clicksUs = columnOf("rounds.clicks_us");
     for (;;) {
         size_t next = statements.size();
         for (size_t i = 0; i < statements.size(); ++i)
@@ -843,7 +863,8 @@ void THistoryStore::Select(const std::vector<String>& Queries, const std::functi
         const bool trial = sqlite3_column_type(s, 1 + static_cast<int>(TrialKeyColumn())) != SQLITE_NULL;
         for (int c = 1; c <= columns; ++c) {
             const bool part = IsTrialColumn(static_cast<size_t>(c - 1)) ? trial : round;
-            read.Stored[static_cast<size_t>(c - 1)] = part && (WithClicks || c != clicks) ? StoredValue(s, c) : TStoredValue();
+            read.Stored[static_cast<size_t>(c - 1)] =
+                part && (WithClicks || (c != clicks && c != clicksUs)) ? StoredValue(s, c) : TStoredValue();
         }
         CheckRead(read, WithClicks);
         Visit(read);

@@ -38,8 +38,10 @@ private:
 // The layout of the file, in PRAGMA user_version. 1: the first form, without the kind
 // column; 2: the kind column added (0 for the rounds of version 1); 3: the challenge's
 // sessions and the whole of each trial beside its round; 4: the time the numbers stood on
-// the screen by the compositor's account (NULL for the rounds before).
-constexpr int HistorySchemaVersion = 4;
+// the screen by the compositor's account (NULL for the rounds before); 5: the click times in
+// microseconds beside the milliseconds (NULL for the rounds before, which keep their
+// milliseconds alone).
+constexpr int HistorySchemaVersion = 5;
 
 inline const char* const HistoryFileName = "History.db";
 

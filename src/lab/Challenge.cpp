@@ -46,14 +46,25 @@ TChallengeSummary Summarise(int DisplayMs, const std::vector<TChallengeTrial>& T
 {
     TChallengeSummary line{DisplayMs};
     std::vector<int32_t> answers;
+    std::vector<int64_t> answersUs;
+    bool inUs = true;
     for (const TChallengeTrial& t : Trials) {
         if (!Counted(t))
             continue;
         ++line.Trials;
         line.Right += t.Right ? 1 : 0;
-        if (t.FirstAnswerMs() >= 0)
+        if (t.FirstAnswerMs() >= 0) {
             answers.push_back(t.FirstAnswerMs());
+            answersUs.push_back(t.FirstAnswerUs());
+            inUs = inUs && t.AnswerUs && !t.AnswerUs->empty();
+        }
     }
+    // Microseconds of at most a day each (as read back): two of them add up in 64 bits.
+    const auto median = [](std::vector<int64_t>& Values) {
+        std::sort(Values.begin(), Values.end());
+        const size_t mid = Values.size() / 2;
+        return Values.size() % 2 ? Values[mid] : (Values[mid - 1] + Values[mid]) / 2;
+    };
     if (!answers.empty()) {
         std::sort(answers.begin(), answers.end());
         const size_t mid = answers.size() / 2;
@@ -61,6 +72,8 @@ TChallengeSummary Summarise(int DisplayMs, const std::vector<TChallengeTrial>& T
         line.MedianFirstAnswerMs = answers.size() % 2
                                        ? answers[mid]
                                        : static_cast<int32_t>((int64_t{answers[mid - 1]} + answers[mid]) / 2);
+        line.MedianFirstAnswerUs = median(answersUs);
+        line.MedianInUs = inUs;
     }
     return line;
 }
@@ -92,4 +105,15 @@ TChallengeDeal DealChallenge()
     std::sort(deal.Numerals.begin(), deal.Numerals.end());
     deal.Cells.assign(cells.begin(), cells.begin() + ChallengeCards);
     return deal;
+}
+
+String MedianAnswerText(const TChallengeSummary& Line)
+{
+    if (Line.MedianFirstAnswerMs < 0)
+        return "—";
+    if (!Line.MedianInUs || Line.MedianFirstAnswerUs < 0)
+        return IntToStr(Line.MedianFirstAnswerMs) + " ms";
+    // Tenths of a millisecond, half up, from the integer microseconds.
+    const int64_t tenths = (Line.MedianFirstAnswerUs + 50) / 100;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " ms";
 }

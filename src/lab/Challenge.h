@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 constexpr std::array<int, 3> ChallengeDurations{650, 430, 210};   // milliseconds
@@ -18,8 +19,10 @@ struct TChallengeTrial {
     int DisplayMs = 0;    // the display time asked
     bool Right = false;
     // From the mask on the screen to each answer's press, the last one wrong when the
-    // trial was lost.
+    // trial was lost: to the nearest millisecond, and in microseconds (none for trials
+    // stored before the microseconds were kept).
     std::vector<int32_t> AnswerMs;
+    std::optional<std::vector<int64_t>> AnswerUs;
     // When the numbers were shown, milliseconds since 1970 UTC.
     int64_t StartedUtcMs = 0;
     // The cell of each answer (on the grid of ChallengeColumns × ChallengeRows), beside its
@@ -42,6 +45,13 @@ struct TChallengeTrial {
 
     // From the mask to the first answer; -1 when the trial had none.
     int32_t FirstAnswerMs() const { return AnswerMs.empty() ? -1 : AnswerMs.front(); }
+    // The same in microseconds: whole milliseconds where only they were kept.
+    int64_t FirstAnswerUs() const
+    {
+        if (AnswerUs && !AnswerUs->empty())
+            return AnswerUs->front();
+        return AnswerMs.empty() ? -1 : int64_t{AnswerMs.front()} * 1000;
+    }
 };
 
 class TChallengeSession {
@@ -75,7 +85,15 @@ struct TChallengeSummary {
     int Right = 0;
     // Median of the trials' first-answer times; -1 when none had an answer.
     int32_t MedianFirstAnswerMs = -1;
+    // The same in microseconds, and whether every answer behind it was kept to the
+    // microsecond (otherwise it is a median of whole milliseconds).
+    int64_t MedianFirstAnswerUs = -1;
+    bool MedianInUs = false;
 };
+// The median first answer as the result window and the sessions list show it: "—" for
+// none, milliseconds with one decimal where the answers were kept in microseconds, whole
+// milliseconds where they were not.
+String MedianAnswerText(const TChallengeSummary& Line);
 // One line per display time, in the order of ChallengeDurations.
 std::vector<TChallengeSummary> SummariseChallenge(const std::vector<TChallengeTrial>& Trials);
 // The same figures over every trial, whatever its display time (DisplayMs 0).

@@ -29,6 +29,7 @@ THistoryRow ChallengeTrialRow(const TChallengeTrial& Trial)
     const int answers = static_cast<int>(Trial.AnswerMs.size());
     row.RightClicks = Trial.Right ? answers : std::max(answers - 1, 0);
     row.ClickMs = Trial.AnswerMs;
+    row.ClickUs = Trial.AnswerUs;
     row.NewShortest = false;
     THistoryTrial trial;
     trial.Place = Trial.Place;

@@ -43,7 +43,7 @@ std::vector<String> ChallengeResultRow(const TChallengeSummary& Line)
         if (p.DisplayMs == Line.DisplayMs)
             published = p;
     return {IntToStr(Line.DisplayMs) + " ms", ChallengeRateText(Line),
-            Line.MedianFirstAnswerMs < 0 ? String("—") : IntToStr(Line.MedianFirstAnswerMs) + " ms",
+            MedianAnswerText(Line),
             published.Students, published.Chimpanzee};
 }
 

@@ -4,6 +4,7 @@
 #include "lab/GameSounds.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
+#include "history/ClickTimes.h"
 #include "history/HistoryRecorder.h"
 #include "platform/SysUtils.h"
 #include "platform/Texts.h"
@@ -26,12 +27,11 @@ const char* const Explanation[] = {
     Texts::Ja("開始：白い丸・スペース・F2　　全画面：F11　　中止：Esc"),
 };
 
-// From the mask on the screen to a press, to the nearest millisecond; a press stamped in
-// the mask's own millisecond may come out before it, which is 0.
-int32_t AnswerMs(TSteadyTime Masked, TSteadyTime Pressed)
+// From the mask on the screen to a press, in microseconds; a press whose moment comes out
+// before the mask (within the stamp's own spread) is 0.
+int64_t AnswerUs(TSteadyTime Masked, TSteadyTime Pressed)
 {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Pressed - Masked).count();
-    return static_cast<int32_t>(std::max<int64_t>(us + 500, 0) / 1000);
+    return std::max<int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(Pressed - Masked).count(), 0);
 }
 
 // The strokes of Text centred in R.
@@ -172,6 +172,7 @@ void TChallengeScreen::StartTrial()
     InvalidateTrial();
     const TChallengeDeal deal = DealChallenge();
     FTrial = {};
+    FTrial.AnswerUs.emplace();   // the answers are kept to the microsecond
     FTrial.Numerals = deal.Numerals;
     FTrial.Cells = deal.Cells;
     FNext = 0;
@@ -193,8 +194,7 @@ void TChallengeScreen::StartTrial()
         squares.push_back(FLayout.Square(cell));
         Board->InvalidateRect(FLayout.Cell(cell));
     }
-    Board->FillOnScreen(squares, clWhite);
-    FMaskedAt = std::chrono::steady_clock::now();
+    FMaskedAt = Board->FillOnScreen(squares, clWhite);
     FBoxesAtMask = TimeInBoxes();
     FTrial.ShownUs = static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(FMaskedAt - Application->LastWaitShown()).count());
@@ -226,7 +226,9 @@ void TChallengeScreen::Answer(int Cell)
     FTrial.AnswerCells.push_back(Cell);
     // A box that stood meanwhile (Esc's question, a box of the main window's) kept the
     // player from answering: its time is not the player's.
-    FTrial.AnswerMs.push_back(AnswerMs(FMaskedAt + (TimeInBoxes() - FBoxesAtMask), pressed));
+    const int64_t us = AnswerUs(FMaskedAt + (TimeInBoxes() - FBoxesAtMask), pressed);
+    FTrial.AnswerUs->push_back(us);
+    FTrial.AnswerMs.push_back(NearestMs(us));
     if (static_cast<size_t>(found - FTrial.Cells.begin()) != FNext) {
         EndTrial(false);
     } else if (++FNext == FTrial.Cells.size()) {

@@ -17,6 +17,7 @@ TChallengeTrial ChallengeTrialOfRow(const THistoryRow& Row)
     trial.DisplayMs = Row.ShownMs.value_or(0);
     trial.Right = Row.Outcome == THistoryOutcome::Won;
     trial.AnswerMs = Row.ClickMs;
+    trial.AnswerUs = Row.ClickUs;
     trial.StartedUtcMs = Row.StartedUtcMs;
     if (Row.Trial) {
         trial.AnswerCells = Row.Trial->AnswerCells;
@@ -107,8 +108,7 @@ std::vector<String> ChallengeSessionRow(const TStoredChallengeSession& Session)
     std::vector<String> row{IntToStr(Session.Number), when, ChallengeSessionState(Session)};
     for (const TChallengeSummary& line : SummariseChallenge(Session.Trials))
         row.push_back(ChallengeRateText(line));
-    const int32_t median = SummariseWholeChallenge(Session.Trials).MedianFirstAnswerMs;
-    row.push_back(median < 0 ? String("—") : IntToStr(median) + " ms");
+    row.push_back(MedianAnswerText(SummariseWholeChallenge(Session.Trials)));
     return row;
 }
 

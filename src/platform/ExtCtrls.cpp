@@ -172,7 +172,7 @@ void TPaintBox::LanguageChanged()
 
 void TPaintBox::InvalidateRect(const TRect& R) { Widget()->update(R.Left, R.Top, R.Width(), R.Height()); }
 
-void TPaintBox::FillOnScreen(const std::vector<TRect>& Rects, TColor Color)
+std::chrono::steady_clock::time_point TPaintBox::FillOnScreen(const std::vector<TRect>& Rects, TColor Color)
 {
     // Asked for first, painted only once the event loop runs: on X11 the picture follows
     // the fill, elsewhere it is the change itself.
@@ -181,10 +181,13 @@ void TPaintBox::FillOnScreen(const std::vector<TRect>& Rects, TColor Color)
         InvalidateRect(r);
         rects.emplace_back(r.Left, r.Top, r.Width(), r.Height());
     }
-    if (FillOnX11(Widget(), rects, ToQColor(Color)))
+    TSteadyTime onScreen;
+    if (FillOnX11(Widget(), rects, ToQColor(Color), &onScreen)) {
         Application->NoteChangeOnScreen();
-    else
-        Application->UpdateScreen();
+        return onScreen;
+    }
+    Application->UpdateScreen();
+    return std::chrono::steady_clock::now();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "platform/Canvas.h"
 #include "platform/StdCtrls.h"
 
+#include <chrono>
+
 class QButtonGroup;
 
 enum class TPanelBevel { bvNone, bvLowered, bvRaised };
@@ -52,8 +54,9 @@ public:
     // OnPaint must paint the same there (it is asked for those parts right after). Where
     // the window system can fill them itself (X11) nothing is painted on the way; the
     // fill is then the quickest change a window can make, and a timed display's end is
-    // made with it.
-    void FillOnScreen(const std::vector<TRect>& Rects, TColor Color);
+    // made with it. Gives the moment the change reached the screen (as the window system
+    // tells it, where it fills itself; after the picture was handed over, elsewhere).
+    std::chrono::steady_clock::time_point FillOnScreen(const std::vector<TRect>& Rects, TColor Color);
     TNotifyEvent OnPaint;
 
     // The parts of the picture that assistive tools are told of; a change is announced

@@ -801,6 +801,7 @@ TApplication::~TApplication()
     }
     delete FKeyPreview;
     delete FSessionEndNotifier;
+    StopFollowingInputTimes();   // while the connections to the window system stand
     FFrames.reset();   // while the connection to the compositor stands
     if (Application == this)
         Application = nullptr;

@@ -19,7 +19,8 @@ nanoseconds WholeRefreshPeriods(nanoseconds Asked, nanoseconds Period)
 {
     if (Period <= nanoseconds(0))
         return Asked;
-    const int64_t periods = std::max<int64_t>(1, (Asked + Period / 2) / Period);
+    const nanoseconds least = Asked - RefreshMatchTolerance;
+    const int64_t periods = std::max<int64_t>(1, (least + Period - nanoseconds(1)) / Period);
     return periods * Period;
 }
 

@@ -10,8 +10,13 @@
 
 class QWindow;
 
-// A time as whole refresh periods: the nearest number of periods (half a period counts up),
-// never fewer than one; unchanged where the period is not known (zero).
+// A time as whole refresh periods, never shorter than the time asked: the fewest periods
+// that last as long, never fewer than one. A time that whole periods match to within a few
+// microseconds counts as matched (a period is reported to the nanosecond, so 60 of them
+// may come out a few nanoseconds short of a second). Unchanged where the period is not
+// known (zero).
+// How far short of the time asked whole periods may be and still count as matching it.
+constexpr std::chrono::nanoseconds RefreshMatchTolerance{5000};
 std::chrono::nanoseconds WholeRefreshPeriods(std::chrono::nanoseconds Asked, std::chrono::nanoseconds Period);
 
 // What the compositor reported of one frame.

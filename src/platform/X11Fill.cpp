@@ -1,5 +1,7 @@
 #include "X11Fill.h"
 
+#include "X11ServerTime.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -12,11 +14,16 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 struct TOwnConnection {
     xcb_connection_t* Connection = nullptr;
     const xcb_visualtype_t* Visual = nullptr;   // the screen's own, which Qt's opaque windows use
+    // A window of its own whose property, appended nothing to after a fill, has the server
+    // tell its time of the fill.
+    xcb_window_t Clock = 0;
+    xcb_atom_t Atom = 0;
 };
 
 // The connection is opened on first use, to the display Qt uses, and kept for the run.
@@ -37,7 +44,15 @@ const TOwnConnection* OwnConnection()
             xcb_screen_next(&screens);
         if (!screens.rem)
             return nullptr;
-        auto* found = new TOwnConnection{connection, nullptr};
+        auto* found = new TOwnConnection{connection, nullptr, xcb_generate_id(connection), 0};
+        const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, found->Clock, screens.data->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, events);
+        constexpr char name[] = "_KIVORA_FILL_TIME";
+        if (auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr)) {
+            found->Atom = atom->atom;
+            std::free(atom);
+        }
         for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths))
             for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
                 if (visuals.data->visual_id == screens.data->root_visual)
@@ -60,8 +75,9 @@ uint32_t PixelOf(const xcb_visualtype_t& Visual, QColor Color)
 }
 } // namespace
 
-bool FillOnX11(QWidget* Widget, const std::vector<QRect>& Rects, QColor Color)
+bool FillOnX11(QWidget* Widget, const std::vector<QRect>& Rects, QColor Color, TSteadyTime* OnScreenAt)
 {
+    using namespace std::chrono;
     if (!Widget || !Widget->isVisible() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return false;
     QWidget* top = Widget->window();
@@ -87,20 +103,35 @@ bool FillOnX11(QWidget* Widget, const std::vector<QRect>& Rects, QColor Color)
     }
     xcb_connection_t* c = own->Connection;
     const auto drawable = static_cast<xcb_window_t>(top->winId());
+    const TSteadyTime sent = steady_clock::now();
     const xcb_gcontext_t gc = xcb_generate_id(c);
     const uint32_t values[] = {PixelOf(*own->Visual, Color), 0};   // foreground, no exposures
     xcb_create_gc(c, gc, drawable, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
     xcb_poly_fill_rectangle(c, drawable, gc, static_cast<uint32_t>(rectangles.size()), rectangles.data());
     xcb_free_gc(c, gc);
+    if (own->Atom)
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, own->Clock, own->Atom, XCB_ATOM_STRING, 8, 0, nullptr);
     // The reply comes once the server has done everything asked before it on this
     // connection: the fill is on the screen.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const TSteadyTime answered = steady_clock::now();
     // A window gone meanwhile, or one of another depth, answers with errors, which come as
     // events; they are dropped, and the fill counts as not done.
     bool failed = false;
+    std::optional<uint32_t> serverMs;
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         failed = failed || event->response_type == 0;
+        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY)
+            serverMs = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
         std::free(event);
+    }
+    if (OnScreenAt) {
+        *OnScreenAt = answered;
+        // The server did the fill within its millisecond serverMs; an answer read later than
+        // that millisecond (and the fill's own work) allows means the program was held up.
+        if (const auto moment = serverMs ? X11ServerClock().MomentOf(*serverMs) : std::nullopt;
+            moment && answered > *moment + microseconds(600))
+            *OnScreenAt = std::clamp(*moment, sent, answered);
     }
     return !failed && !xcb_connection_has_error(c);
 }
