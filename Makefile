@@ -6,7 +6,7 @@ SUDO      := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 # Every Debian package that the build, the game and the tests need.
 DEB_PACKAGES := cmake g++ make pkg-config \
-	qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev \
+	qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libgl-dev librsvg2-bin libpng-dev \
 	qt6-charts-dev libqt6opengl6-dev libsqlite3-dev sqlite3 qt6-translations-l10n \
 	qt6-tools-dev qt6-l10n-tools \
 	libgtest-dev libgmock-dev \
@@ -108,7 +108,7 @@ install: build
 	fi
 
 # Release build and every measurement of bench/, written to bench/results.md.
-BENCH_PACKAGES := hyperfine time libbenchmark-dev
+BENCH_PACKAGES := libbenchmark-dev
 bench: deps
 	@$(MAKE) --no-print-directory install-packages PACKAGES="$(BENCH_PACKAGES)"
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release

@@ -4,7 +4,8 @@
 //   floor --game-window   a bare window that shows what the game's main window shows: its
 //                         size, a menu bar of Japanese menus, 16 "○" buttons, a start button
 //                         and labels in the game's font (so that the Japanese font's loading
-//                         counts on both sides), with the same window-system setting.
+//                         counts on both sides), with Qt's defaults (--no-shared-memory
+//                         turns the X server's shared memory off, as the game does).
 //   floor --game-window --timed-board DURATION_MS...
 //                         the same window as the floor of the main window's fixed-time
 //                         displays: each F2 shows numbers on seven of the buttons, repainted
@@ -152,8 +153,11 @@ std::vector<QPushButton*> FillLikeTheGame(QWidget& Window)
 int main(int argc, char** argv)
 {
     const bool likeTheGame = HasArgument(argc, argv, "--game-window");
-    if (likeTheGame && !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");   // as the game sets it
+    // The displays' floor hands its pictures to the X server as the game does; the window
+    // floor of the start-up keeps Qt's defaults unless told.
+    if ((HasArgument(argc, argv, "--timed-board") || HasArgument(argc, argv, "--no-shared-memory")) &&
+        !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
     QWidget window;
     std::unique_ptr<TimedBoard> timed;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every measurement against the release build in $1 and writes bench/results.md.
-# Needs Xvfb, hyperfine, /usr/bin/time and Google Benchmark (make bench installs them).
+# Needs Xvfb, xdotool and Google Benchmark (make bench installs them).
 set -euo pipefail
 # The machine may be shared: as root, the measurements run in a scheduling group of their
 # own that asks for the CPU first, so that other work does not sit in the way of a paint.
@@ -40,25 +40,62 @@ fi
 
 . "$here/common.sh"
 
-echo "start-up (hyperfine, $runs runs each)..."
-cp "$build/bench/floor" "$build/bench/startup_probe" "$work/"
-(cd "$work" && ./startup_probe >/dev/null 2>&1 || true)   # first start makes the data files
-hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/startup.json" \
-    "$work/floor --quit-after-paint" "$work/startup_probe" "$work/floor --game-window --quit-after-paint" \
-    "$work/startup_probe --lang=en" >/dev/null
-# The run times of the two commands, in seconds, into t1 and t2.
-awk -v dir="$work" '/"times": \[/ { k++; cap = 1; next } cap && /\]/ { cap = 0; next }
-     cap { gsub(/[ ,]/, ""); print > (dir "/t" k) }' "$work/startup.json"
-floor_start=$(awk '{ print $1 * 1000 }' "$work/t1" | stats)
-game_start=$(awk '{ print $1 * 1000 }' "$work/t2" | stats)
-window_start=$(awk '{ print $1 * 1000 }' "$work/t3" | stats)
-english_start=$(awk '{ print $1 * 1000 }' "$work/t4" | stats)
-
-echo "memory (/usr/bin/time -v, 10 runs each)..."
-peak() { for _ in $(seq 10); do (cd "$work" && /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F: '/Maximum resident/ { print $2 / 1024 }'); done | stats; }
-floor_rss=$(peak ./floor --quit-after-paint)
-game_rss=$(peak ./startup_probe)
-window_rss=$(peak ./floor --game-window --quit-after-paint)
+# Start-up as a player sees it: from just before the program starts to its first painted
+# menu bar on the X server, the game and the window floor (a plain Qt program showing the
+# same window with Qt's defaults) taken in turn, pair by pair, so that the machine's load
+# falls on both alike; which of the two goes first changes with every pair. A first start
+# (an empty folder each time) and a returning player's (the files a run left); each run is
+# stopped 300 ms after its first paint, when its peak memory is read (so that one run's end
+# does not fall into the next one's start).
+starts="$work/starts"
+mkdir -p "$starts/run" && chmod 700 "$starts/run"
+first="$starts/first" back="$starts/back"
+game_folder "$back" 30 7 0
+# What a first run leaves, ended as a desktop ends it.
+(cd "$back" && XDG_RUNTIME_DIR="$starts/run" exec ./kvrgame >/dev/null 2>&1) &
+game=$!
+xdotool search --sync --onlyvisible --name '^Kivora$' >/dev/null 2>&1 || true
+sleep 0.5
+kill "$game" 2>/dev/null || true
+wait "$game" 2>/dev/null || true
+watched() {   # label program arguments...
+    local label=$1
+    shift
+    XDG_RUNTIME_DIR="$starts/run" "$build/bench/start_watch" 300 "$@" 2>/dev/null | sed "s/^/$label /" >>"$starts/log" || true
+}
+start_pair() {   # pair-number label program arguments...
+    local n=$1 label=$2
+    shift 2
+    if [ $((n % 2)) = 0 ]; then
+        watched "$label" "$@"
+        watched "$label-floor" "$build/bench/floor" --game-window
+    else
+        watched "$label-floor" "$build/bench/floor" --game-window
+        watched "$label" "$@"
+    fi
+}
+# Three times as many pairs as other runs: a start-up is short against the noise of a
+# shared machine.
+pairs=$((3 * runs))
+echo "start-up to the first painted menu bar ($pairs pairs of each kind of start)..."
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+: >"$starts/log"
+for i in $(seq "$pairs"); do
+    rm -rf "$first" && mkdir -p "$first" && cp "$build/kvrgame" "$first/"
+    start_pair "$i" first "$first/kvrgame"
+    start_pair "$((i + 1))" back "$back/kvrgame"
+    start_pair "$i" english "$back/kvrgame" --lang=en
+done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+started() { awk -v l="$1" -v m="$2" '$1 == l && $2 == m { print $3 }' "$starts/log" | stats; }
+first_start=$(started first start_ms)
+first_floor=$(started first-floor start_ms)
+back_start=$(started back start_ms)
+back_floor=$(started back-floor start_ms)
+english_start=$(started english start_ms)
+english_floor=$(started english-floor start_ms)
+game_rss=$(started back peak_rss_mib)
+window_rss=$(started back-floor peak_rss_mib)
 
 echo "switching the language with every window open ($runs switches)..."
 cp "$build/kvrcharts.so" "$work/"
@@ -222,11 +259,10 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "**missed**" }'; }
 field() { echo "$1" | cut -d' ' -f"$2"; }
 
-start_ratio=$(ratio "$(field "$game_start" 1)" "$(field "$floor_start" 1)")
-rss_ratio=$(ratio "$(field "$game_rss" 1)" "$(field "$floor_rss" 1)")
-window_start_ratio=$(ratio "$(field "$game_start" 1)" "$(field "$window_start" 1)")
-english_start_ratio=$(ratio "$(field "$english_start" 1)" "$(field "$window_start" 1)")
-window_rss_ratio=$(ratio "$(field "$game_rss" 1)" "$(field "$window_rss" 1)")
+first_ratio=$(ratio "$(field "$first_start" 1)" "$(field "$first_floor" 1)")
+back_ratio=$(ratio "$(field "$back_start" 1)" "$(field "$back_floor" 1)")
+english_ratio=$(ratio "$(field "$english_start" 1)" "$(field "$english_floor" 1)")
+rss_ratio=$(ratio "$(field "$game_rss" 1)" "$(field "$window_rss" 1)")
 abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; print (a > b) ? a : b }'; }
 
 {
@@ -238,25 +274,25 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     echo
     echo "Build: $(awk -F= '/^CMAKE_BUILD_TYPE:/ { print $2 }' "$build/CMakeCache.txt")."
     echo
-    echo "Median, least and largest of the runs. The floor is a minimal Qt Widgets program"
-    echo "(\`bench/floor.cpp\`) that opens one window of the game's size with one label; the"
-    echo "window floor (\`floor --game-window\`) is a bare window that shows what the main window"
-    echo "shows: the Japanese menu bar, 16 \"○\" buttons, the start button and the labels in the"
-    echo "game's font."
+    echo "Median, least and largest of the runs. The window floor (\`floor --game-window\`,"
+    echo "\`bench/floor.cpp\`) is a plain Qt Widgets program that shows what the main window shows:"
+    echo "the Japanese menu bar, 16 \"○\" buttons, the start button and the labels in the game's font,"
+    echo "with Qt's defaults. Start-up is watched on the X server (\`bench/start_watch.cpp\`): from"
+    echo "just before the program starts to the damage after which its window shows a painted menu"
+    echo "bar; the game and the floor in turn, $pairs pairs of each kind of start. Load average (1, 5,"
+    echo "15 min) over the start-up pairs: $load_before at their start, $load_after at their end."
     echo
     row "measurement" "median" "min" "max" "budget" "verdict"
     row "---" "---" "---" "---" "---" "---"
-    row "start-up to the painted main window, floor (ms)" $floor_start "" ""
-    row "start-up to the painted main window, Kivora (ms)" $game_start "≤ 1.5 × floor: $start_ratio ×" "$(verdict "$start_ratio" 1.5)"
-    row "start-up to the painted window, window floor (ms)" $window_start "" ""
-    row "start-up, Kivora against the window floor" "$window_start_ratio ×" "" "" "≤ 1.15 ×" "$(verdict "$window_start_ratio" 1.15)"
-    row "start-up in English (--lang=en) to the painted main window (ms)" $english_start "" ""
-    row "start-up in English against the window floor" "$english_start_ratio ×" "" "" "≤ 1.15 ×" "$(verdict "$english_start_ratio" 1.15)"
+    row "start-up to the first painted menu bar, first start: window floor (ms)" $first_floor "" ""
+    row "start-up to the first painted menu bar, first start: Kivora (ms)" $first_start "≤ 1.10 × floor: $first_ratio ×" "$(verdict "$first_ratio" 1.10)"
+    row "start-up to the first painted menu bar, returning player: window floor (ms)" $back_floor "" ""
+    row "start-up to the first painted menu bar, returning player: Kivora (ms)" $back_start "≤ 1.10 × floor: $back_ratio ×" "$(verdict "$back_ratio" 1.10)"
+    row "start-up in English (--lang=en), returning player: window floor (ms)" $english_floor "" ""
+    row "start-up in English (--lang=en), returning player: Kivora (ms)" $english_start "≤ 1.10 × floor: $english_ratio ×" "$(verdict "$english_ratio" 1.10)"
     row "switching the language with every window open, to the windows repainted (ms)" $switch "median ≤ 100 ms" "$(verdict "$(field "$switch" 1)" 100)"
-    row "peak RSS after start-up, floor (MiB)" $floor_rss "" ""
-    row "peak RSS after start-up, Kivora (MiB)" $game_rss "≤ 1.3 × floor: $rss_ratio ×" "$(verdict "$rss_ratio" 1.3)"
-    row "peak RSS after start-up, window floor (MiB)" $window_rss "" ""
-    row "peak RSS, Kivora against the window floor" "$window_rss_ratio ×" "" "" "≤ 1.15 ×" "$(verdict "$window_rss_ratio" 1.15)"
+    row "peak RSS 300 ms after the first paint, returning player: window floor (MiB)" $window_rss "" ""
+    row "peak RSS 300 ms after the first paint, returning player: Kivora (MiB)" $game_rss "≤ 1.10 × floor: $rss_ratio ×" "$(verdict "$rss_ratio" 1.10)"
     cpu=$(measure display_cpu_percent)
     row "CPU during a 3.0 s fixed-time display (%)" $cpu "≤ 2 %" "$(verdict "$(field "$cpu" 3)" 2)"
     # Outside: from the numbers' arrival on the X server to the mask's; inside: from the

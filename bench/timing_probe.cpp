@@ -207,7 +207,6 @@ int main(int argc, char** argv)
         if (!QTest::qWaitForWindowExposed(board->window()))
             return 1;
         ScreenProbe shown(screen);
-        // The last trial's outcome stands a moment before the session ends: no trial follows it.
         while (play->ChallengeRunning() && !play->Session()->Finished()) {
             const int duration = play->Session()->NextDuration();
             // The last trial's answers are painted before the probe starts again.
@@ -223,7 +222,8 @@ int main(int argc, char** argv)
                 if (play->ChallengeRunning() && screen->State() == TChallengeScreen::TState::Answering)
                     StampedClick(board, Middle(screen->Layout().Cell(cell)));
         }
-        screen->Finish();   // on to the results without the pause
+        // The last trial's outcome stands a moment before the results come.
+        WaitUntil([&] { return !play->ChallengeRunning(); });
         play->ResultForm()->Hide();
     }
 

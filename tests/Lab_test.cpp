@@ -320,6 +320,31 @@ TEST_P(MaskingRound, TheFirstClickMustBeTheSmallestAndHidesTheRest)
 INSTANTIATE_TEST_SUITE_P(Outcomes, MaskingRound, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Won" : "Lost"; });
 
+// The program loads the outcome dialog only after its main window's first frame, after the
+// lab is installed: its もう一度 still deals a masking round once the dialog is loaded.
+TEST_F(Lab, TheOutcomeDialogLoadedAfterTheLabStillDealsAMaskingRound)
+{
+    WriteSettingsFile(11, 30, 5, 0);
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(1, 10));
+    MsgForm->Free();
+    Application->CreateForm(MsgForm, TApplication::TFormLoading::AfterFirstFrame);
+    Install();
+    ASSERT_TRUE(MsgForm->LoadPending());
+    mainform->Button1->PerformClick();
+    ASSERT_TRUE(RoundActive);
+    for (int order = 1; order <= 5; ++order)
+        ClickCard(ButtonOfOrder(order));
+    ASSERT_FALSE(RoundActive);
+    ASSERT_FALSE(MsgForm->LoadPending());
+    EXPECT_EQ(MsgForm->Label1->Caption(), "成功");
+    Press(MsgForm->Button2);
+    ASSERT_TRUE(RoundActive);
+    EXPECT_FALSE(MsgForm->Widget()->isVisible());
+    EXPECT_EQ(mainform->Label2->Caption(), "マスクモード");
+    ClickCard(ButtonOfOrder(1));
+    EXPECT_EQ(Caption(ButtonOfOrder(2)), "○");
+}
+
 TEST(ChallengeSession, HoldsTenTrialsOfEachTimeInAShuffledOrder)
 {
     RandSeed(12345);

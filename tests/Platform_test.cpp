@@ -4,12 +4,15 @@
 #include "platform/Forms.h"
 #include "platform/InputClock.h"
 #include "platform/Presentation.h"
+#include "platform/RecordFile.h"
+#include "platform/StdCtrls.h"
 #include "platform/SysUtils.h"
 #include "platform/SystemErrors.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QTimer>
@@ -17,6 +20,8 @@
 #include <cerrno>
 #include <cstring>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <functional>
 #include <random>
 #include <thread>
@@ -364,4 +369,142 @@ TEST(TimedWait, EndsEarlyByTheCostOfItsOwnKindOfChangeAlone)
     Application->WaitWithoutInput(60);
     EXPECT_LT(steady_clock::now() - start, milliseconds(50));
     Application->UpdateScreen();
+}
+
+// ---------------------------------------------------------------------------------------
+// Forms whose loading is put off until after the main form's first frame.
+
+namespace {
+// What happened, in order, to the forms below.
+std::vector<std::string>& FormLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+// A form whose description makes one button; it notes its loading, and its showing.
+class TLoggedForm : public TForm {
+public:
+    explicit TLoggedForm(TComponent* AOwner) : TForm(AOwner) {}
+    TButton* Button1 = nullptr;
+    std::string Tag;
+
+protected:
+    void ReadDescription() override
+    {
+        FormLog().push_back("load " + Tag);
+        SetClientSize(120, 80);
+        Button1 = Make<TButton>("Button1", this);
+        OnCreate = [this](TObject*) { FormLog().push_back("create " + Tag); };
+        OnShow = [this](TObject*) { FormLog().push_back("show " + Tag); };
+    }
+};
+
+// Notes each paint of a widget and whether Form was loaded by then.
+class TPaintNote : public QObject {
+public:
+    TPaintNote(const std::string& Tag, TForm* Form) : FTag(Tag), FForm(Form) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !FSeen) {
+            FSeen = true;
+            FormLog().push_back("paint " + FTag + (FForm->LoadPending() ? ", later form pending" : ", later form loaded"));
+        }
+        return false;
+    }
+
+private:
+    std::string FTag;
+    TForm* FForm;
+    bool FSeen = false;
+};
+
+template <class T>
+T* LoggedForm(const char* Tag, TApplication::TFormLoading Loading)
+{
+    T* form = nullptr;
+    Application->CreateForm(form, Loading);
+    form->Tag = Tag;   // set before the loading, which happens here when it is not put off
+    return form;
+}
+} // namespace
+
+// The program's hidden windows: made at start in the order given, owned by the application
+// from then on, and loaded one by one in that order right after the main window's first
+// frame (not before it), unless shown first; each is loaded once.
+TEST(LaterForms, AreMadeAtOnceAndLoadedInTheirOrderAfterTheMainFormsFirstPaint)
+{
+    // The first form made becomes the main form, loaded at once.
+    TLoggedForm* first = nullptr;
+    Application->CreateForm(first);
+    ASSERT_EQ(Application->MainForm(), first);
+    first->Tag = "main";
+    FormLog().clear();
+
+    auto* a = LoggedForm<TLoggedForm>("a", TApplication::TFormLoading::AfterFirstFrame);
+    auto* b = LoggedForm<TLoggedForm>("b", TApplication::TFormLoading::AfterFirstFrame);
+    auto* c = LoggedForm<TLoggedForm>("c", TApplication::TFormLoading::AfterFirstFrame);
+    auto* gone = LoggedForm<TLoggedForm>("gone", TApplication::TFormLoading::AfterFirstFrame);
+    // Made, owned, in order; nothing of their descriptions yet.
+    EXPECT_TRUE(FormLog().empty());
+    const int count = Application->ComponentCount();
+    EXPECT_EQ(Application->Components(count - 4), a);
+    EXPECT_EQ(Application->Components(count - 3), b);
+    EXPECT_EQ(Application->Components(count - 1), gone);
+    for (TLoggedForm* form : {a, b, c}) {
+        EXPECT_TRUE(form->LoadPending());
+        EXPECT_EQ(form->Button1, nullptr);
+        EXPECT_FALSE(form->Widget()->isVisible());
+    }
+    // A unit that fits itself to a form waits for its loading; to a loaded one at once.
+    a->WhenLoaded([a] { FormLog().push_back(std::string("fitted a") + (a->Button1 ? " with its button" : "")); });
+    first->WhenLoaded([] { FormLog().push_back("fitted main"); });
+    EXPECT_EQ(FormLog(), std::vector<std::string>{"fitted main"});
+    FormLog().clear();
+    // Shown before the others are loaded: loaded then, before its showing.
+    c->Show();
+    EXPECT_FALSE(c->LoadPending());
+    EXPECT_NE(c->Button1, nullptr);
+    c->Hide();
+    // Freed before its loading: it leaves the list.
+    gone->Free();
+
+    // The main form's showing makes a data file: it is flushed to the disk only after the
+    // first frame, before the forms are loaded.
+    TTestFolder folder;
+    first->OnShow = [&folder](TObject*) {
+        FormLog().push_back("show main");
+        WriteRecord(folder.Path("made.dat"), TBytes(4, 1));
+    };
+    SetRecordFileFaultForTesting([](const char* Step, const String& Path) {
+        if (String(Step) == "flush")
+            FormLog().push_back("flush " + Path.substr(Path.rfind('/') + 1));
+        return 0;
+    });
+    TPaintNote note("main", b);
+    first->Widget()->installEventFilter(&note);
+    QTimer::singleShot(0, [] {
+        // Ends the run once the loading is done (the forms load within the loop's next turns).
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [poll] {
+            if (FormLog().size() >= 11) {
+                poll->stop();
+                Application->Terminate();
+            }
+        });
+        poll->start(5);
+    });
+    QTimer::singleShot(5000, [] { Application->Terminate(); });   // a run that never loads them ends too
+    Application->Run();
+    first->Widget()->removeEventFilter(&note);
+    SetRecordFileFaultForTesting(nullptr);
+
+    EXPECT_EQ(FormLog(), (std::vector<std::string>{"load c", "create c", "show c", "show main",
+                                                   "paint main, later form pending", "flush made.dat", "load a",
+                                                   "create a", "fitted a with its button", "load b", "create b"}));
+    EXPECT_EQ(ReadFileBytes(folder.Path("made.dat")), Bytes(4, 1));
+    for (TLoggedForm* form : {a, b, c}) {
+        EXPECT_FALSE(form->LoadPending());
+        EXPECT_FALSE(form->Widget()->isVisible());
+    }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,59 @@ TEST(DataFileTarget, FollowsAChainOfRelativeAndAbsoluteLinksToItsEnd)
     fs::create_symlink(folder.Path("a/end.db"), folder.Path("a/step"));
     EXPECT_EQ(DataFileTarget(path), folder.Path("a/end.db"));   // not there yet: to be created
     EXPECT_EQ(DataFileTarget(folder.Path("plain.db")), folder.Path("plain.db"));
+}
+
+// The steps of the writes the fault seam was asked about, as "step name".
+std::vector<String>& AskedSteps()
+{
+    static std::vector<String> steps;
+    return steps;
+}
+
+// Fails the flush of files named "bad*" with EIO; notes every step.
+int NoteSteps(const char* Step, const String& Path)
+{
+    const String name = Path.substr(Path.rfind('/') + 1);
+    AskedSteps().push_back(String(Step) + " " + name);
+    return String(Step) == "flush" && name.rfind("bad", 0) == 0 ? EIO : 0;
+}
+
+// While the flush of new files is put off (a start-up until its first frame), a new file is
+// there whole at once and flushed later, in the order made; a file replaced is flushed
+// before the old one goes, as ever; a failed late flush names its file after the others are
+// flushed, and putting off ends with the flush.
+TEST(PutOffFlush, NewFilesAreWholeAtOnceAndFlushedLaterAndReplacedOnesAtOnce)
+{
+    TTestFolder folder;
+    WriteFileBytes(folder.Path("old.dat"), Bytes(4, 1));
+    AskedSteps().clear();
+    SetRecordFileFaultForTesting(NoteSteps);
+    PutOffFlushOfNewFiles();
+    WriteRecord(folder.Path("bad.dat"), TBytes(8, 7));
+    WriteRecord(folder.Path("new.dat"), TBytes(4, 2));
+    WriteRecord(folder.Path("old.dat"), TBytes(4, 3));
+    EXPECT_EQ(ReadFileBytes(folder.Path("bad.dat")), Bytes(8, 7));
+    EXPECT_EQ(ReadFileBytes(folder.Path("new.dat")), Bytes(4, 2));
+    EXPECT_EQ(ReadFileBytes(folder.Path("old.dat")), Bytes(4, 3));
+    EXPECT_EQ(AskedSteps(), (std::vector<String>{"open bad.dat", "write bad.dat", "rename bad.dat", "open new.dat",
+                                                 "write new.dat", "rename new.dat", "open old.dat", "write old.dat",
+                                                 "flush old.dat", "rename old.dat"}));
+    AskedSteps().clear();
+    try {
+        FlushNewFiles();
+        ADD_FAILURE() << "the failed flush was not reported";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(e.Message().find("bad.dat"), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("書き込めません"), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(AskedSteps(), (std::vector<String>{"flush bad.dat", "flush new.dat"}));
+    EXPECT_EQ(ReadFileBytes(folder.Path("bad.dat")), Bytes(8, 7));   // the file stays
+
+    AskedSteps().clear();
+    FlushNewFiles();   // nothing left
+    WriteRecord(folder.Path("later.dat"), TBytes(2, 9));
+    SetRecordFileFaultForTesting(nullptr);
+    EXPECT_EQ(AskedSteps(), (std::vector<String>{"open later.dat", "write later.dat", "flush later.dat", "rename later.dat"}));
 }
 
 } // namespace

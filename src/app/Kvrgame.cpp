@@ -22,11 +22,11 @@ int main(int argc, char** argv)
     // The windows are made in the language chosen (Japanese unless the player chose another).
     UseStartLanguage(std::vector<String>(argv + 1, argv + argc));
     application.CreateForm(mainform);
-    application.CreateForm(AboutBox);
-    application.CreateForm(SetForm);
-    application.CreateForm(Resultform);
-    application.CreateForm(MsgForm);
-    application.CreateForm(ShTimeForm);
+    application.CreateForm(AboutBox, TApplication::TFormLoading::AfterFirstFrame);
+    application.CreateForm(SetForm, TApplication::TFormLoading::AfterFirstFrame);
+    application.CreateForm(Resultform, TApplication::TFormLoading::AfterFirstFrame);
+    application.CreateForm(MsgForm, TApplication::TFormLoading::AfterFirstFrame);
+    application.CreateForm(ShTimeForm, TApplication::TFormLoading::AfterFirstFrame);
     InstallLab(mainform);
     InstallHistory();
     InstallLanguageChoice(mainform);

@@ -4,7 +4,7 @@
 #include "platform/Texts.h"
 
 TAboutBox* AboutBox = nullptr;
-const char* const ProgramIconPath = ":/kivora/kivora.svg";
+const char* const ProgramIconPath = ":/kivora/icon";
 
 TClass TAboutBox::StaticClass()
 {

@@ -28,5 +28,5 @@ protected:
 
 extern TAboutBox* AboutBox;
 
-// The program's icon, as a resource path the layer can load.
+// The program's icon, as a resource path the layer can load (a folder of its sizes).
 extern const char* const ProgramIconPath;

@@ -48,14 +48,16 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
     // The outcome dialog's もう一度 deals as the start button does, so that it too deals a
     // masking round while the variant is on.
     if (MsgForm)
-        MsgForm->Button2->OnClick = [this](TObject* s) {
-            MsgForm->Hide();
-            StartClick(s);
-        };
+        MsgForm->WhenLoaded([this] {
+            MsgForm->Button2->OnClick = [this](TObject* s) {
+                MsgForm->Hide();
+                StartClick(s);
+            };
+        });
     FResultForm = new TChallengeResultForm(Form);
-    FResultForm->Load();
+    Application->LoadAfterFirstFrame(FResultForm);
     FScreen = new TChallengeScreen(Form);
-    FScreen->Load();
+    Application->LoadAfterFirstFrame(FScreen);
     FScreen->OnTrial = [this](const TChallengeTrial& Trial) {
         if (OnChallengeTrial)
             OnChallengeTrial(Trial);
@@ -69,6 +71,18 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
 }
 
 TLabPlay::~TLabPlay() { RemoveRoundSounds(FRoundSounds); }
+
+TChallengeResultForm* TLabPlay::ResultForm() const
+{
+    FResultForm->EnsureLoaded();
+    return FResultForm;
+}
+
+TChallengeScreen* TLabPlay::Screen() const
+{
+    FScreen->EnsureLoaded();
+    return FScreen;
+}
 
 void TLabPlay::Changed()
 {
@@ -159,23 +173,23 @@ void TLabPlay::MaskingClick(TObject* Sender, int Index)
 
 void TLabPlay::BeginChallenge()
 {
-    if (FSession && !FScreen->AskToStop(Texts::Ja("実施中のチャレンジを中止して、はじめからやり直しますか？")))
+    if (FSession && !Screen()->AskToStop(Texts::Ja("実施中のチャレンジを中止して、はじめからやり直しますか？")))
         return;
     if (FSession)
         EndChallenge();
     FSession = std::make_unique<TChallengeSession>(FSettings.ChallengeTrials);
-    FResultForm->Hide();
-    FScreen->Play(FSession.get());
+    ResultForm()->Hide();
+    Screen()->Play(FSession.get());
     Changed();
 }
 
-bool TLabPlay::MayEndChallenge() { return !FSession || FScreen->AskToStop(); }
+bool TLabPlay::MayEndChallenge() { return !FSession || Screen()->AskToStop(); }
 
 void TLabPlay::EndChallenge()
 {
     if (!FSession)
         return;
-    FScreen->Stop();
+    Screen()->Stop();
     FLastSession = std::move(FSession);
     Changed();
 }
@@ -183,5 +197,5 @@ void TLabPlay::EndChallenge()
 void TLabPlay::SessionFinished()
 {
     EndChallenge();
-    FResultForm->ShowResults(SummariseChallenge(FLastSession->Trials()));
+    ResultForm()->ShowResults(SummariseChallenge(FLastSession->Trials()));
 }

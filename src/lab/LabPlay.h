@@ -40,8 +40,10 @@ public:
     bool ChallengeRunning() const { return FSession != nullptr; }
     // The session under way, or the last one finished; nullptr before the first.
     const TChallengeSession* Session() const { return FSession ? FSession.get() : FLastSession.get(); }
-    TChallengeResultForm* ResultForm() const { return FResultForm; }
-    TChallengeScreen* Screen() const { return FScreen; }
+    // The challenge's windows, loaded when first asked for: they start hidden, and are
+    // otherwise loaded right after the main window's first frame.
+    TChallengeResultForm* ResultForm() const;
+    TChallengeScreen* Screen() const;
 
     // Called with each challenge trial as it ends; the round history listens here when the
     // program has one.

@@ -106,7 +106,7 @@ void TImage::Render()
 {
     if (FPath.empty())
         return;
-    const QIcon icon(QStr(FPath));
+    const QIcon icon = IconAt(FPath);
     FHasPicture = !icon.isNull();
     static_cast<QLabel*>(Widget())->setPixmap(icon.pixmap(QSize(Width(), Height())));
 }

@@ -28,7 +28,9 @@ class TImage : public TControl {
     KVR_CLASS_INFO
 public:
     explicit TImage(TComponent* AOwner);
-    // Shows the picture of a file or a resource path, scaled to the control.
+    // Shows the picture of a file or a resource path, scaled to the control; a folder of PNG
+    // files holds the same picture in several sizes, and the one nearest the control's is
+    // drawn.
     void LoadPicture(const String& Path);
     bool HasPicture() const { return FHasPicture; }
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;

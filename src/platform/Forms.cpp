@@ -5,6 +5,7 @@
 #include "platform/InputClock.h"
 #include "platform/Menus.h"
 #include "platform/Presentation.h"
+#include "platform/RecordFile.h"
 #include "QtBridge.h"
 #include "QtInput.h"
 #include "platform/StdCtrls.h"
@@ -37,6 +38,7 @@
 #include <cstdlib>
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
@@ -229,6 +231,7 @@ void TForm::BeforeDestruction()
 
 void TForm::Load()
 {
+    FLoadPending = false;
     BeginLoading();
     ReadDescription();
     ResolveGlobalReferences();
@@ -241,6 +244,24 @@ void TForm::Load()
         if (auto* w = dynamic_cast<TWinControl*>(Components(i)))
             w->ApplyTabOrder();
     CallGuarded([this] { if (OnCreate) OnCreate(this); });
+    for (const auto& step : std::exchange(FAfterLoad, {}))
+        step();
+}
+
+void TForm::LoadWhenNeeded() { FLoadPending = true; }
+
+void TForm::EnsureLoaded()
+{
+    if (FLoadPending)
+        Load();
+}
+
+void TForm::WhenLoaded(std::function<void()> Step)
+{
+    if (FLoadPending)
+        FAfterLoad.push_back(std::move(Step));
+    else
+        Step();
 }
 
 void TForm::Reference(const String& Path, std::function<void(TComponent*)> Assign)
@@ -552,6 +573,8 @@ void TForm::SetText(const TPhrase& Value)
 
 void TForm::SetVisible(bool Value)
 {
+    if (Value)
+        EnsureLoaded();
     TControl::SetVisible(Value);
     if (Value && !WindowSystemPlacesWindows())
         KeepWithMainForm();
@@ -813,6 +836,56 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation == opRemove && AComponent == FMainForm)
         FMainForm = nullptr;
+    if (Operation == opRemove)
+        FLaterForms.erase(std::remove(FLaterForms.begin(), FLaterForms.end(), AComponent), FLaterForms.end());
+}
+
+void TApplication::LoadAfterFirstFrame(TForm* Form)
+{
+    Form->LoadWhenNeeded();
+    Form->FreeNotification(this);   // a form freed before its loading leaves the list
+    FLaterForms.push_back(Form);
+}
+
+namespace {
+// Calls Then once, from the message loop, after the first paint of the window it watches:
+// when the frame that paint belongs to has gone to the window system.
+class TAfterFirstPaint : public QObject {
+public:
+    // Owned by the window it watches, in case that never paints.
+    TAfterFirstPaint(QObject* Window, std::function<void()> Then) : QObject(Window), FThen(std::move(Then)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(qApp, std::move(FThen), Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FThen;
+};
+} // namespace
+
+void TApplication::AfterMainFormsFirstPaint()
+{
+    FMainForm->FWindow->installEventFilter(new TAfterFirstPaint(FMainForm->FWindow, [this] {
+        CallGuarded([] { FlushNewFiles(); });
+        LoadLaterForms();
+    }));
+}
+
+void TApplication::LoadLaterForms()
+{
+    // One form at a time: a form's loading may free another, which leaves the list.
+    while (!FLaterForms.empty()) {
+        TForm* form = FLaterForms.front();
+        FLaterForms.erase(FLaterForms.begin());
+        CallGuarded([form] { form->EnsureLoaded(); });
+    }
 }
 
 void TApplication::SetTitle(const String& Value)
@@ -823,7 +896,7 @@ void TApplication::SetTitle(const String& Value)
 
 void TApplication::SetIcon(const String& Path)
 {
-    QApplication::setWindowIcon(QIcon(QStr(Path)));
+    QApplication::setWindowIcon(IconAt(Path));
 }
 
 void TApplication::SetDesktopFileName(const String& Name) { QGuiApplication::setDesktopFileName(QStr(Name)); }
@@ -834,10 +907,16 @@ void TApplication::Run()
     // run before the main window is ever shown.
     if (FTerminated)
         return;
-    if (FMainForm)
+    if (FMainForm) {
+        // What the player does not see in the first frame waits until it is on the screen:
+        // the disk's flush of the files a first start makes, the windows that start hidden.
+        PutOffFlushOfNewFiles();
+        AfterMainFormsFirstPaint();
         FMainForm->Show();
+    }
     if (!FTerminated)
         QApplication::exec();
+    CallGuarded([] { FlushNewFiles(); });   // after a run that ended before its first frame
 }
 
 namespace {

@@ -41,6 +41,15 @@ public:
     // Builds the form from its description: components in stream order under the loading
     // state, references resolved, Loaded on each in order, then OnCreate.
     void Load();
+    // Puts Load off until the form is first shown or EnsureLoaded is called: a window that
+    // starts hidden then costs the start-up nothing.
+    void LoadWhenNeeded();
+    // Loads the form now if its loading was put off.
+    void EnsureLoaded();
+    bool LoadPending() const { return FLoadPending; }
+    // Runs Step once the form is loaded: now when it is, else right after its Load, so that
+    // a unit can fit itself to a form whose loading is put off.
+    void WhenLoaded(std::function<void()> Step);
 
     QWidget* ClientWidget() const override;
     int ClientWidth() const override { return FClientWidth; }
@@ -145,6 +154,8 @@ private:
 
     TFormWidget* FWindow;
     QWidget* FClient;
+    bool FLoadPending = false;
+    std::vector<std::function<void()>> FAfterLoad;
     QMenuBar* FMenuBar = nullptr;
     TMainMenu* FMenu = nullptr;
     int FClientWidth = 0, FClientHeight = 0;
@@ -193,23 +204,35 @@ public:
 
     const String& Title() const { return FTitle; }
     void SetTitle(const String& Value);
-    // The icon of every window, from a file or resource path.
+    // The icon of every window, from a file or resource path (see TImage::LoadPicture).
     void SetIcon(const String& Path);
     // The name of the program's desktop entry (without ".desktop"), by which the desktop
     // matches its windows to the entry and its icon.
     void SetDesktopFileName(const String& Name);
     TForm* MainForm() const { return FMainForm; }
 
+    // When CreateForm loads a form: at once, or (for a window that starts hidden) after the
+    // main form's first frame, so that the player sees that frame sooner.
+    enum class TFormLoading { Now, AfterFirstFrame };
     template <class T>
-    void CreateForm(T*& Reference)
+    void CreateForm(T*& Reference, TFormLoading Loading = TFormLoading::Now)
     {
         Reference = new T(this);
         if (!FMainForm)
             FMainForm = Reference;
-        Reference->Load();
+        if (Loading == TFormLoading::Now)
+            Reference->Load();
+        else
+            LoadAfterFirstFrame(Reference);
     }
+    // Puts off the loading of Form (see TForm::LoadWhenNeeded) until the main form, shown
+    // by Run, has painted its first frame; forms put off are loaded then in the order they
+    // were given, each earlier when it is shown or needed before.
+    void LoadAfterFirstFrame(TForm* Form);
 
-    // Shows the main form and runs the message loop until the main form closes.
+    // Shows the main form and runs the message loop until the main form closes. Until the
+    // main form's first frame is painted, new data files are flushed to the disk only after
+    // it (PutOffFlushOfNewFiles), and the forms put off are loaded after it.
     void Run();
     // From now on SIGTERM and SIGHUP (a desktop's logout, a service manager's stop) close
     // the main form as the player's own exit does, from the message loop, so that every
@@ -283,8 +306,13 @@ protected:
 private:
 
     void SessionEnded();
+    // Once the main form has painted its first frame: the new files' flush (see
+    // PutOffFlushOfNewFiles), then the forms put off by LoadAfterFirstFrame.
+    void AfterMainFormsFirstPaint();
+    void LoadLaterForms();
 
     QApplication* FOwnApp = nullptr;
+    std::vector<TForm*> FLaterForms;
     QObject* FKeyPreview = nullptr;
     QObject* FSessionEndNotifier = nullptr;
     String FTitle;

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 class TControl;
@@ -13,6 +14,10 @@ QColor ToQColor(TColor Color);
 QFont ToQFont(const TFont& Font);
 inline QString QStr(const String& Text) { return QString::fromStdString(Text); }
 inline String StdStr(const QString& Text) { return Text.toStdString(); }
+
+// The icon at Path: one picture file, or a folder of PNG files of the same icon in several
+// sizes, each drawn at its own size.
+QIcon IconAt(const String& Path);
 
 // The control that a widget stands for, or nullptr.
 TControl* ControlOfWidget(const QWidget* Widget);

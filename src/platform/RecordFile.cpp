@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -42,6 +45,14 @@ constexpr size_t TempSuffixLength = 6;
 // As the kernel's own limit on links followed in one path.
 constexpr int MaxLinkHops = 40;
 const char* const NotRegularReason = NotRegularFileText;
+
+// The new files whose flush to the disk is put off (PutOffFlushOfNewFiles), in the order
+// they were made; putting off is on while this holds a list.
+std::optional<std::vector<String>>& PutOffFlushes()
+{
+    static std::optional<std::vector<String>> files;
+    return files;
+}
 
 int Injected(const char* step, const String& path)
 {
@@ -291,7 +302,9 @@ void WriteRecord(const String& Path, const TBytes& Record)
 
     if ((error = Injected("write", Path)) != 0 || !WriteAll(fd, Record.data(), Record.size(), error))
         abandon(error);
-    if ((error = Injected("flush", Path)) != 0 || ::fsync(fd) != 0)
+    // A new file has no old one to keep: its flush may wait, while putting off is on.
+    const bool flushLater = !replacing && PutOffFlushes().has_value();
+    if (!flushLater && ((error = Injected("flush", Path)) != 0 || ::fsync(fd) != 0))
         abandon(error ? error : errno);
     if (::close(fd) != 0) {
         error = errno;
@@ -303,7 +316,51 @@ void WriteRecord(const String& Path, const TBytes& Record)
         ::unlink(temp.c_str());
         Fail(Texts::Ja("書き込めません"), Path, error);
     }
-    SyncFolder(folder);
+    if (flushLater)
+        PutOffFlushes()->push_back(Path);
+    else
+        SyncFolder(folder);
+}
+
+void PutOffFlushOfNewFiles()
+{
+    if (!PutOffFlushes())
+        PutOffFlushes().emplace();
+}
+
+void FlushNewFiles()
+{
+    if (!PutOffFlushes())
+        return;
+    const std::vector<String> files = std::move(*PutOffFlushes());
+    PutOffFlushes().reset();
+    std::vector<String> folders;
+    std::optional<std::pair<String, int>> failure;   // the first file that failed, and why
+    for (const String& path : files) {
+        // Through a link, as the write went; a file gone meanwhile has nothing to flush.
+        String target;
+        try {
+            target = DataFileTarget(path);
+        } catch (const EInOutError&) {
+            continue;
+        }
+        const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        int error = Injected("flush", path);
+        if (error == 0 && ::fsync(fd) != 0)
+            error = errno;
+        ::close(fd);
+        if (error != 0 && !failure)
+            failure.emplace(path, error);
+        const String folder = FolderOf(target);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    for (const String& folder : folders)
+        SyncFolder(folder);
+    if (failure)
+        Fail(Texts::Ja("書き込めません"), failure->first, failure->second);
 }
 
 namespace {

@@ -37,6 +37,15 @@ TBytes ReadRecord(const String& Path, size_t Size);
 // Replaces the file with exactly Record. For a symbolic link, its target is replaced (the
 // temporary file beside it) and the link stays; a dangling link gets its target created.
 void WriteRecord(const String& Path, const TBytes& Record);
+// From this call until FlushNewFiles, a write that makes a new data file (none stood in
+// its place) is done as ever, its file there whole at once, but for its flush to the disk,
+// which FlushNewFiles does: a first start shows its window without waiting for the disk.
+// A file that is replaced is still flushed before the old one goes.
+void PutOffFlushOfNewFiles();
+// Flushes the files made since PutOffFlushOfNewFiles, and their folders, and ends putting
+// off; a failed flush raises, naming the first file that failed (after the others are
+// flushed).
+void FlushNewFiles();
 // Removes the temporary files that a killed write of one of the data files Names left
 // in Folder; any other file, also one named like a temporary file, stays.
 void RemoveStaleTempFiles(const String& Folder, const std::vector<String>& Names);
