@@ -16,7 +16,9 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 	xvfb xauth xdotool x11-utils openbox python3 \
 	libx11-dev libxdamage-dev libxtst-dev libxcb1-dev \
 	qt6-wayland weston libwayland-dev wayland-protocols \
-	at-spi2-core python3-pyatspi dbus-daemon
+	at-spi2-core python3-pyatspi dbus-daemon \
+	libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop \
+	pulseaudio pulseaudio-utils sox
 
 # The tools that build and check the Debian package (`make deb`); the tests use them too.
 DEB_TOOL_PACKAGES := debhelper dpkg-dev fakeroot lintian librsvg2-bin appstream \

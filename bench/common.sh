@@ -13,7 +13,7 @@ game_folder() {   # folder show-time cards trials
     rm -rf "$1" && mkdir -p "$1"
     cp "$build/kvrgame" "$1/"
     python3 - "$1" "$2" "$3" "$4" <<'PY'
-import struct, sys
+import os, struct, sys
 folder, show, cards, trials = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
 settings = bytearray(64)
 struct.pack_into('<hhhhhh', settings, 0, 11, show, cards, 0, 100, 100)
@@ -23,6 +23,9 @@ open(folder + '/kvrgame.dat', 'wb').write(settings)
 lab = bytearray(16)
 struct.pack_into('<h', lab, 0, 1)
 struct.pack_into('<h', lab, 4, trials)
+# KVR_BENCH_SOUNDS=off measures the game with its sounds turned off, to set beside a run
+# with them on.
+lab[8] = 1 if os.environ.get('KVR_BENCH_SOUNDS') == 'off' else 0
 open(folder + '/kvrlab.dat', 'wb').write(lab)
 PY
 }

@@ -16,7 +16,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 out="$here/results.md"
 runs=${BENCH_RUNS:-20}
 work=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+pulse=""
+trap 'kill "$xvfb" $pulse 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # Our own X server, on a display it chooses.
 exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
@@ -24,6 +25,18 @@ xvfb=$!
 read -r display <&3
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
+
+# A sound server of our own with a null sink: the game's sounds are really played (and the
+# sound thread really works) while the game is measured.
+if command -v pulseaudio >/dev/null; then
+    mkdir -p "$work/pulse/run"
+    HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse/run" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+        --use-pid-file=no --log-level=error -L "module-null-sink sink_name=bench_null" \
+        -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" >/dev/null 2>&1 &
+    pulse=$!
+    for _ in $(seq 100); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
+    export PULSE_SERVER="unix:$work/pulse/native"
+fi
 
 . "$here/common.sh"
 
@@ -88,6 +101,10 @@ echo "switching the language with every window open ($runs switches)..."
 cp "$build/kvrcharts.so" "$work/"
 (cd "$work" && "$build/bench/language_probe" "$runs" "$work/kvrcharts.so" 2>/dev/null) > "$work/language.txt"
 switch=$(awk '$1 == "language_switch_ms" { print $2 }' "$work/language.txt" | stats)
+
+echo "a sound's request (in-process probe, $runs sounds)..."
+(cd "$work" && "$build/bench/sound_probe" "$runs" 2>/dev/null) > "$work/sound.txt"
+smeasure() { awk -v m="$1" '$1 == m { print $2 }' "$work/sound.txt" | stats; }
 
 echo "timing of rounds (in-process probe, $runs rounds each)..."
 (cd "$work" && "$build/bench/timing_probe" "$runs" 2>/dev/null) > "$work/timing.txt"
@@ -345,6 +362,12 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
     row "board key on a hidden card to its painted caption (ms)" $k "median ≤ 2 ms" "$(verdict "$(field "$k" 1)" 2)"
     c=$(measure click_to_paint_ms)
     row "click on a hidden card to its painted caption (ms)" $c "median ≤ 2 ms" "$(verdict "$(field "$c" 1)" 2)"
+    sreq=$(smeasure sound_request_ms)
+    row "a sound's request on the game's thread, handed to the sound thread (ms)" $sreq "median ≤ 0.2 ms" "$(verdict "$(field "$sreq" 1)" 0.2)"
+    sstart=$(smeasure sound_started_ms)
+    row "the same, to the sound started by the library on its thread (ms)" $sstart "—" "—"
+    srss=$(smeasure sound_library_rss_mib)
+    row "memory the sound library adds once loaded, after start-up (MiB)" $srss "—" "—"
     row "RecordOutcome with both atomic writes (ms)" $record "median ≤ 5 ms" "$(verdict "$(field "$record" 1)" 5)"
     row "RecordOutcome and the history row (ms)" $record_history "median ≤ 5 ms" "$(verdict "$(field "$record_history" 1)" 5)"
     for disk in floor slow; do

@@ -29,7 +29,9 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string_view>
 #include <utility>
 #include <ctime>
 #include <sys/resource.h>
@@ -194,6 +196,9 @@ int main(int argc, char** argv)
     {
         TLabSettings lab;
         lab.ChallengeTrials = static_cast<int16_t>(std::min(rounds, int(TLabSettings::MostTrials)));
+        // As the game folders of run.sh: sounds on unless the run is one with them off.
+        const char* sounds = std::getenv("KVR_BENCH_SOUNDS");
+        lab.Sounds = !sounds || std::string_view(sounds) != "off";
         StoreLabSettings(lab);
         TLabPlay* play = InstallLab(mainform);
         play->BeginChallenge();

@@ -1348,5 +1348,37 @@ The run under way ends at level %1.</translation>
         <source>メモリーが足りません</source>
         <translation>Not enough memory</translation>
     </message>
+    <message>
+        <source>正しいカード</source>
+        <translation>Right card</translation>
+    </message>
+    <message>
+        <source>まちがったカード</source>
+        <translation>Wrong card</translation>
+    </message>
+    <message>
+        <source>レベルアップ</source>
+        <translation>Level up</translation>
+    </message>
+    <message>
+        <source>最高レベル更新</source>
+        <translation>New best level</translation>
+    </message>
+    <message>
+        <source>レベルモードの終わり</source>
+        <translation>End of the level run</translation>
+    </message>
+    <message>
+        <source>正解</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>不正解</source>
+        <translation>Wrong</translation>
+    </message>
+    <message>
+        <source>効果音(&amp;E)</source>
+        <translation>Sound &amp;effects</translation>
+    </message>
 </context>
 </TS>

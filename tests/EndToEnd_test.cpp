@@ -3,6 +3,8 @@
 #include "history/ClickTimes.h"
 #include "XRound.h"
 #include "RunTool.h"
+#include "SoundServer.h"
+#include "XSettingsManager.h"
 #include "XPicture.h"
 
 #include <QElapsedTimer>
@@ -51,6 +53,8 @@ protected:
         // A runtime folder of its own: the game's single-instance lock lives there, apart
         // from any copy of the game the developer runs.
         Environment.insert("XDG_RUNTIME_DIR", Runtime.path());
+        // No sound server to be had, whatever the machine runs: the game plays in silence.
+        Environment.insert("PULSE_SERVER", "unix:" + Runtime.path() + "/no-sound-server");
     }
 
     void TearDown() override
@@ -210,6 +214,60 @@ protected:
 constexpr qint64 PromptEndMs = 3000;
 
 } // namespace
+
+// A sound really leaves the program: a round played through X11 is heard on a sound server's
+// null sink, as the theme's sounds of its cards and its end; once the desktop's settings
+// manager switches event sounds off (while the game runs), the next round is silent. The
+// game ends as ever, with its sound thread still there.
+TEST_F(EndToEnd, TheRoundsSoundsReachTheSoundServerUntilTheDesktopSwitchesEventSoundsOff)
+{
+    TSoundServer sound;
+    ASSERT_TRUE(sound.Problem().isEmpty()) << sound.Problem().toStdString();
+    TXSettingsManager desktop(Environment.value("DISPLAY").toStdString());
+    ASSERT_TRUE(desktop.Up());
+    desktop.Publish(true, "freedesktop");
+    Environment.insert("PULSE_SERVER", sound.Address());
+    WriteSettings(2);
+    StartGame();
+    const QString window = MainWindowId();
+    ASSERT_FALSE(window.isEmpty()) << "the main window did not appear";
+    // Played past the moment the game gets its sound library ready.
+    QTest::qWait(1500);
+
+    // The sounds the server was given: it keeps each in its cache under its theme name.
+    const auto samples = [&sound] {
+        QStringList names;
+        for (const QString& line :
+             RunTool("pactl", {"--server=" + sound.Address(), "list", "short", "samples"}).Output.split('\n', Qt::SkipEmptyParts))
+            if (line.contains('\t'))   // not a warning of the tool's
+                names << line.section('\t', 1, 1);
+        return names;
+    };
+    ASSERT_TRUE(sound.StartRecording());
+    PlayRoundThroughX(Session, window, 300, [this] { return Outcomes(); });
+    ASSERT_EQ(Outcomes(), 1);
+    const bool won = I16At(ReadFileBytes(Folder.Path("Result.dat")), 2) == 1;
+    const QString end = won ? "complete" : "dialog-error";
+    // The round's end reaches the server at once on an idle machine, later on a busy one;
+    // then it sounds a second at most.
+    EXPECT_TRUE(WaitFor([&] { return samples().contains(end); }, 15000)) << samples().join(' ').toStdString();
+    QTest::qWait(1500);
+    const std::optional<double> heard = sound.StopRecording();
+    ASSERT_TRUE(heard.has_value()) << "no recording";
+    EXPECT_GT(*heard, 0.05) << "nothing reached the sound server";
+    for (const QString& name : samples())
+        EXPECT_TRUE(QStringList({"audio-volume-change", "dialog-error", "complete"}).contains(name)) << name.toStdString();
+
+    desktop.Publish(false, "freedesktop");
+    ASSERT_TRUE(sound.StartRecording());
+    PlayRoundThroughX(Session, window, 300, [this] { return Outcomes() - 1; });
+    ASSERT_EQ(Outcomes(), 2);
+    QTest::qWait(3000);   // time for a late sound to come, as the first round's did
+    const std::optional<double> silent = sound.StopRecording();
+    ASSERT_TRUE(silent.has_value()) << "no recording";
+    EXPECT_LT(*silent, 0.001) << "heard with the desktop's event sounds off";
+    ExitFromMenu(window);
+}
 
 TEST_F(EndToEnd, PlaysARoundThroughX11AndLeavesTheThreeFiles)
 {

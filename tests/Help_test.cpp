@@ -315,7 +315,7 @@ TEST_F(HelpPageNames, EveryMenuItemAndCaptionAsTheProgramShowsIt)
                 const QString item = MenuText(bar->Items(m)) + " → " + MenuText(bar->Items(m)->Items(i));
                 EXPECT_TRUE(page.contains(item)) << item.toStdString();
             }
-        EXPECT_EQ(items, 16);
+        EXPECT_EQ(items, 17);
         for (const char* caption : captions) {
             const TPhrase phrase = std::string_view(caption).find("%1") != std::string_view::npos ? TPhrase(caption, {TPhrase()}) : TPhrase(caption);
             const QString shown = WithoutKey(QString::fromStdString(phrase.Shown())).trimmed();

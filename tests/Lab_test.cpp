@@ -5,6 +5,7 @@
 #include "history/History.h"
 #include "history/HistoryMenu.h"
 #include "history/HistoryRecorder.h"
+#include "lab/GameSounds.h"
 #include "lab/Challenge.h"
 #include "lab/ChallengeChart.h"
 #include "lab/ChallengeLayout.h"
@@ -53,12 +54,13 @@
 
 namespace {
 
-Bytes LabFile(uint8_t Masking, int16_t Trials, int16_t Version = 1)
+Bytes LabFile(uint8_t Masking, int16_t Trials, int16_t Version = 1, uint8_t SoundsOff = 0)
 {
     Bytes b(16, 0);
     PutI16(b, 0, Version);
     b[2] = Masking;
     PutI16(b, 4, Trials);
+    b[8] = SoundsOff;
     return b;
 }
 
@@ -224,7 +226,8 @@ TEST_F(Lab, TheChallengeMenuFollowsTheGameMenuWhoseItemsStay)
     std::vector<String> items;
     for (int i = 0; i < root->Items(1)->Count(); ++i)
         items.push_back(root->Items(1)->Items(i)->Caption());
-    EXPECT_EQ(items, (std::vector<String>{"チャレンジ開始(&S)", "チャレンジ中止(&Q)", "マスク方式で遊ぶ(&M)", "レベルモード(&L)", "これまでの結果(&R)..."}));
+    EXPECT_EQ(items, (std::vector<String>{"チャレンジ開始(&S)", "チャレンジ中止(&Q)", "マスク方式で遊ぶ(&M)", "レベルモード(&L)",
+                                          "これまでの結果(&R)...", "効果音(&E)"}));
     EXPECT_FALSE(Menu.Stop->Enabled());
     // The window's menu bar shows them in this order too.
     QList<QAction*> bar = mainform->MenuBar()->actions();
@@ -551,6 +554,27 @@ TEST_F(LevelMode, ARunGrowsWithEachWinAndEndsAtTheThirdStrike)
 
 // A run to sixteen cards and its end: the longest texts the status line and the end dialog
 // hold, whole in either language.
+// A level won sounds as a level up (a new best beyond the best of all runs), the third
+// strike as the run's end, over the wrong card's sound of the same click.
+TEST_F(LevelMode, AWonLevelAndTheRunsEndSoundOnceEach)
+{
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 10));
+    TSoundLog sounds;
+    Install();
+    Menu.Level->Click();
+    Press(mainform->Button1);
+    PlayLevelRound(true);
+    QApplication::processEvents();
+    ASSERT_FALSE(sounds.Played.empty());
+    EXPECT_EQ(sounds.Played.back(), SoundEventName(TSound::NewBestLevel));
+    for (int strike = 1; strike <= 3; ++strike) {
+        KeyF2();
+        PlayLevelRound(false);
+        QApplication::processEvents();
+        EXPECT_EQ(sounds.Played.back(), SoundEventName(strike < 3 ? TSound::WrongCard : TSound::RunEnded)) << strike;
+    }
+}
+
 TEST_F(LevelMode, TheStatusLineAndTheEndDialogHoldTheirLongestTextsInEitherLanguage)
 {
     Install();
@@ -1454,4 +1478,223 @@ TEST_F(Lab, TheTimeAQuestionStandsIsNotInTheAnswerTime)
         PressCell(cell);
     ASSERT_EQ(Play->Session()->Done(), 1);
     EXPECT_LT(Play->Session()->Trials().back().FirstAnswerMs(), 200);
+}
+
+// ---------------------------------------------------------------------------------------
+// Sounds, heard through a stand-in of the sound port
+
+TEST(LabSettingsRecord, TheSoundsAreOnUnlessTheFileTurnedThemOff)
+{
+    struct Case { const char* name; Bytes bytes; bool sounds; bool masking; };
+    for (const Case& c : {Case{"written before there were sounds", LabFile(1, 5), true, true},
+                          Case{"turned off", LabFile(1, 5, 1, 1), false, true},
+                          Case{"turned off, masking off", LabFile(0, 5, 1, 1), false, false},
+                          Case{"a value not written", LabFile(0, 5, 1, 2), true, false},
+                          Case{"other version", LabFile(1, 5, 2, 1), true, false}, Case{"empty", Bytes{}, true, false}}) {
+        const TLabSettings s = TLabSettings::Decode(c.bytes);
+        EXPECT_EQ(s.Sounds, c.sounds) << c.name;
+        EXPECT_EQ(s.MaskingVariant, c.masking) << c.name;
+    }
+    TLabSettings off;
+    off.Sounds = false;
+    EXPECT_EQ(off.Encode(), LabFile(0, 10, 1, 1));
+    EXPECT_EQ(TLabSettings{}.Encode(), LabFile(0, 10, 1, 0));
+}
+
+struct TRoundSoundCase {
+    const char* Name;
+    int16_t DisplayMode;        // 0 fixed time, 1 timed
+    bool Masking;
+    std::vector<int> Clicks;    // the click orders of the cards clicked, one after another
+    std::vector<String> Heard;  // after each click once it has been handled ("" for none)
+};
+
+void PrintTo(const TRoundSoundCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class RoundSounds : public Lab, public ::testing::WithParamInterface<TRoundSoundCase> {};
+
+TEST_P(RoundSounds, EachClickSoundsOnceItHasBeenHandled)
+{
+    const TRoundSoundCase& c = GetParam();
+    WriteSettingsFile(11, 1, 3, c.DisplayMode);
+    if (c.Masking)
+        WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(1, 10));
+    TSoundLog sounds;
+    Install();
+    Press(mainform->Button1);
+    if (c.DisplayMode == 1) {
+        QTest::qWait(20);   // a memorising time of some milliseconds: a new shortest time
+        Press(mainform->Button1);
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(RoundActive);
+    ASSERT_TRUE(sounds.Played.empty()) << "a sound before any card: " << sounds.Played[0];
+    std::vector<String> heard;
+    for (int order : c.Clicks) {
+        const size_t before = sounds.Played.size();
+        ClickCard(ButtonOfOrder(order));
+        // Not while the click is handled: the sound waits for the handling to end.
+        EXPECT_EQ(sounds.Played.size(), before) << "order " << order;
+        QApplication::processEvents();
+        ASSERT_LE(sounds.Played.size(), before + 1) << "more than one sound for one click";
+        heard.push_back(sounds.Played.size() > before ? sounds.Played.back() : "");
+    }
+    EXPECT_EQ(heard, c.Heard);
+    EXPECT_EQ(sounds.Silences, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , RoundSounds,
+    ::testing::Values(
+        TRoundSoundCase{"RightCardsAndTheLastWins", 0, false, {1, 2, 3}, {"audio-volume-change", "audio-volume-change", "complete"}},
+        TRoundSoundCase{"AWrongCardLoses", 0, false, {1, 3}, {"audio-volume-change", "dialog-error"}},
+        TRoundSoundCase{"WrongAtOnce", 0, false, {2}, {"dialog-error"}},
+        TRoundSoundCase{"AShownCardClickedAgainIsSilent", 0, false, {1, 1, 2}, {"audio-volume-change", "", "audio-volume-change"}},
+        TRoundSoundCase{"ANewShortestTime", 1, false, {1, 2, 3}, {"audio-volume-change", "audio-volume-change", "message-new-instant"}},
+        TRoundSoundCase{"MaskingRoundWon", 0, true, {1, 2, 3}, {"audio-volume-change", "audio-volume-change", "complete"}},
+        TRoundSoundCase{"MaskingRoundLostAtOnce", 1, true, {3}, {"dialog-error"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Lab, TheSoundsAreOnUntilTurnedOffInTheChallengeMenuAndTheChoiceIsKept)
+{
+    WriteSettingsFile(11, 0, 3, 0);
+    TSoundLog sounds;
+    Install();
+    EXPECT_TRUE(Play->Sounds());
+    EXPECT_TRUE(Menu.Sounds->Checked());
+    EXPECT_TRUE(Menu.Sounds->Action()->isChecked());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Folder.Path("kvrlab.dat"))));
+    const Bytes settings = ReadFileBytes(Folder.Path("kvrgame.dat"));
+
+    Menu.Sounds->Action()->trigger();   // as the player chooses it
+    EXPECT_FALSE(Play->Sounds());
+    EXPECT_FALSE(Menu.Sounds->Action()->isChecked());
+    EXPECT_EQ(ReadFileBytes(Folder.Path("kvrlab.dat")), LabFile(0, 10, 1, 1));
+    EXPECT_FALSE(LoadLabSettings().Sounds) << "the next start finds them off";
+    PlayWin();
+    QApplication::processEvents();
+    EXPECT_EQ(MsgForm->Label1->Caption(), "成功");
+    EXPECT_TRUE(sounds.Played.empty());
+
+    const int prepared = sounds.Prepares;
+    Menu.Sounds->Action()->trigger();
+    EXPECT_TRUE(Menu.Sounds->Action()->isChecked());
+    EXPECT_EQ(ReadFileBytes(Folder.Path("kvrlab.dat")), LabFile(0, 10));
+    EXPECT_GT(sounds.Prepares, prepared) << "turned on, the port gets ready for the first sound";
+    Press(MsgForm->Button2);
+    for (int order = 1; order <= 3; ++order)
+        ClickCard(ButtonOfOrder(order));
+    QApplication::processEvents();
+    // Three clicks handled one after another with nothing between: one sound, the strongest.
+    EXPECT_EQ(sounds.Played, std::vector<String>{"complete"});
+    EXPECT_EQ(sounds.Descriptions, std::vector<String>{"成功"});
+    EXPECT_EQ(ReadFileBytes(Folder.Path("kvrgame.dat")), settings);
+    EXPECT_TRUE(Dialogs->Boxes.empty());
+}
+
+TEST_F(Lab, AFileWithTheSoundsOffStartsSilentAndTheLibraryIsNeverMadeReady)
+{
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(1, 5, 1, 1));
+    WriteSettingsFile(11, 0, 3, 0);
+    TSoundLog sounds;
+    Install();
+    EXPECT_FALSE(Menu.Sounds->Checked());
+    EXPECT_TRUE(Menu.Masking->Checked()) << "the rest of the file is read as before";
+    mainform->Button1->PerformClick();
+    ClickCard(ButtonOfOrder(1));
+    ClickCard(ButtonOfOrder(3));
+    // Past the moment the window would have made the port ready.
+    QTest::qWait(1300);
+    EXPECT_TRUE(sounds.Played.empty());
+    EXPECT_EQ(sounds.Prepares, 0);
+    EXPECT_EQ(sounds.Silences, 0);
+}
+
+TEST_F(Lab, AFailedWriteOfTheSoundsChoiceLeavesItAsItWasAndSaysSo)
+{
+    // A folder where the file should be: it reads as no file, and nothing replaces it.
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(Folder.Path("kvrlab.dat"))));
+    WriteSettingsFile(11, 0, 3, 0);
+    TSoundLog sounds;
+    Install();
+    ASSERT_TRUE(Menu.Sounds->Checked());
+    Menu.Sounds->Action()->trigger();
+    EXPECT_TRUE(Play->Sounds());
+    EXPECT_TRUE(Menu.Sounds->Action()->isChecked());
+    ASSERT_EQ(Dialogs->Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs->Boxes[0].Flags & MB_ICONERROR, MB_ICONERROR);
+    // Still heard.
+    mainform->Button1->PerformClick();
+    ClickCard(ButtonOfOrder(2));
+    QApplication::processEvents();
+    EXPECT_EQ(sounds.Played, std::vector<String>{"dialog-error"});
+}
+
+TEST_F(Lab, TheSoundPortIsMadeReadyOnlyAMomentAfterTheWindowIsShown)
+{
+    TSoundLog sounds;
+    Play = InstallLab(mainform, &Menu);
+    EXPECT_EQ(sounds.Prepares, 0);
+    ShowMain();
+    EXPECT_EQ(sounds.Prepares, 0) << "start-up pays for no sound";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sounds.Prepares > 0; }, 3000));
+    EXPECT_EQ(sounds.Prepares, 1);
+    EXPECT_TRUE(sounds.Played.empty());
+}
+
+TEST_F(Lab, AChallengeTrialSoundsOnceItsEndIsShownAndNeverDuringItsDisplayOrAnswers)
+{
+    WriteFileBytes(Folder.Path("kvrlab.dat"), LabFile(0, 2));   // six trials
+    TSoundLog sounds;
+    Install();
+    NoteNumeralsAtTheEndOfEachWait();
+    const auto noteShown = Application->OnWaitEnded;
+    size_t atStart = 0;
+    Application->OnWaitEnded = [&] {
+        noteShown();
+        EXPECT_EQ(sounds.Played.size(), atStart) << "a sound during the display";
+    };
+    std::vector<TChallengeScreen::TState> states;
+    sounds.OnPlay = [&](const String&) {
+        states.push_back(Screen()->State());
+        EXPECT_FALSE(Application->InInputFreeWait());
+        // The trial's end is on the screen by then: the start circle back, a wrong answer framed.
+        const QPoint circle = Middle(Screen()->Layout().StartCircle);
+        EXPECT_EQ(Screen()->Board->Canvas().Pixels(circle.x(), circle.y()), clWhite) << "played before the end was painted";
+        if (Screen()->WrongCell() >= 0) {
+            const TRect wrong = Screen()->Layout().Square(Screen()->WrongCell());
+            EXPECT_EQ(Screen()->Board->Canvas().Pixels(wrong.Left + 1, wrong.Top + 1), clRed);
+        }
+    };
+    Menu.Begin->Click();
+    const auto trial = [&](bool Right) {
+        atStart = sounds.Played.size();
+        AnswerTrial(Right);
+        // The answers sound nothing; the trial's end waits until it is handled.
+        EXPECT_EQ(sounds.Played.size(), atStart);
+    };
+    trial(true);
+    QApplication::processEvents();
+    EXPECT_EQ(sounds.Played, (std::vector<String>{"complete"}));
+    EXPECT_EQ(sounds.Descriptions.back(), "正解");
+    trial(false);
+    EXPECT_EQ(sounds.Silences, 1) << "what the last trial sounded stops as the next one starts";
+    QApplication::processEvents();
+    EXPECT_EQ(sounds.Played, (std::vector<String>{"complete", "dialog-error"}));
+    EXPECT_EQ(sounds.Descriptions.back(), "不正解");
+    // A start pressed before the trial's end had its sound (it stood in the queue behind the
+    // last answer): that sound is dropped rather than heard over the display.
+    trial(true);
+    trial(true);
+    EXPECT_EQ(sounds.Played.size(), 2u);
+    QApplication::processEvents();
+    EXPECT_EQ(sounds.Played, (std::vector<String>{"complete", "dialog-error", "complete"}));
+    EXPECT_EQ(states, std::vector<TChallengeScreen::TState>(3, TChallengeScreen::TState::Ready));
+
+    // Off, no trial sounds.
+    Menu.Sounds->Click();
+    trial(false);
+    QApplication::processEvents();
+    EXPECT_EQ(sounds.Played.size(), 3u);
+    Application->OnWaitEnded = nullptr;
 }

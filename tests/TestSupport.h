@@ -2,12 +2,14 @@
 // Helpers shared by the tests: a temporary program folder, file bytes read at their
 // offsets, and scripted message and input boxes.
 #include "platform/Dialogs.h"
+#include "platform/Sounds.h"
 #include "platform/SysUtils.h"
 
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
@@ -86,4 +88,32 @@ public:
     TWriteFault(const String& Step, int Error, const String& FileName = "");
     ~TWriteFault();
     int Hits() const;
+};
+
+// The sounds the program plays, heard by a stand-in of the sound port put in place for the
+// life of the object (the port before it comes back after).
+class TSoundLog final : public TSoundPort {
+public:
+    TSoundLog() : FBefore(SetSoundPort(this)) {}
+    ~TSoundLog() override { SetSoundPort(FBefore); }
+    TSoundLog(const TSoundLog&) = delete;
+    TSoundLog& operator=(const TSoundLog&) = delete;
+
+    void Play(const String& EventName, const String& Description) override
+    {
+        Played.push_back(EventName);
+        Descriptions.push_back(Description);
+        if (OnPlay)
+            OnPlay(EventName);
+    }
+    void Silence() override { ++Silences; }
+    void Prepare() override { ++Prepares; }
+
+    std::vector<String> Played, Descriptions;   // the theme's names, and what each said
+    int Silences = 0, Prepares = 0;
+    // Called as each sound is played, for looking at what the program shows meanwhile.
+    std::function<void(const String&)> OnPlay;
+
+private:
+    TSoundPort* FBefore;
 };

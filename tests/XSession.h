@@ -2,6 +2,8 @@
 // An X server of the test's own (Xvfb on a display it picks itself), optionally with a
 // window manager, which keeps the desktop's record of the active window as a desktop
 // does; and xdotool to drive it.
+#include "RunTool.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -32,17 +34,7 @@ public:
             StartWindowManager();
     }
 
-    ~TXSession()
-    {
-        for (QProcess* process : {&FManager, &FServer})
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(3000)) {
-                    process->kill();
-                    process->waitForFinished(3000);
-                }
-            }
-    }
+    ~TXSession() { EndProcesses({&FManager, &FServer}); }
 
     // Empty when the session is up.
     QString Problem() const { return FProblem; }

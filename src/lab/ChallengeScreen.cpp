@@ -1,6 +1,7 @@
 #include "lab/ChallengeScreen.h"
 
 #include "game/DesignFont.h"
+#include "lab/GameSounds.h"
 #include "platform/Dialogs.h"
 #include "platform/ExtCtrls.h"
 #include "history/ClickTimes.h"
@@ -164,6 +165,9 @@ void TChallengeScreen::StartTrial()
 {
     if (!FSession || FState != TState::Ready || FSession->Finished())
         return;
+    // The last trial's sound stops before the numerals show: nothing is heard over a
+    // trial's display or its answers.
+    SilenceSounds();
     // What the last trial left (and the explanation) goes with the new picture.
     InvalidateTrial();
     const TChallengeDeal deal = DealChallenge();

@@ -7,6 +7,7 @@
 #include "lab/ChallengeHistory.h"
 #include "lab/ChallengeSessionsForm.h"
 #include "lab/BoardKeys.h"
+#include "lab/GameSounds.h"
 #include "lab/LabPlay.h"
 #include "lab/LabSettings.h"
 #include "platform/Forms.h"
@@ -14,7 +15,14 @@
 #include "platform/Menus.h"
 #include "platform/Texts.h"
 
+#include <QTimer>
+#include <QWidget>
+
+#include <utility>
+
 namespace {
+constexpr int PrepareSoundsAfterMs = 1000;
+
 TMenuItem* MakeItem(Tmainform* Form, const String& Name, const String& Caption)
 {
     auto* item = new TMenuItem(Form);
@@ -72,7 +80,8 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     menu.Masking = MakeItem(Form, "CM1", Texts::Ja("マスク方式で遊ぶ(&M)"));
     menu.Level = MakeItem(Form, "CL1", Texts::Ja("レベルモード(&L)"));
     menu.Sessions = MakeItem(Form, "CR1", Texts::Ja("これまでの結果(&R)..."));
-    for (TMenuItem* item : {menu.Begin, menu.Stop, menu.Masking, menu.Level, menu.Sessions})
+    menu.Sounds = MakeItem(Form, "CE1", Texts::Ja("効果音(&E)"));
+    for (TMenuItem* item : {menu.Begin, menu.Stop, menu.Masking, menu.Level, menu.Sessions, menu.Sounds})
         menu.C1->Add(item);
     // Right after the game's menu; the menus after it keep their order.
     Form->MainMenu1->Items()->Insert(1, menu.C1);
@@ -83,12 +92,23 @@ TLabPlay* InstallLab(Tmainform* Form, TLabMenu* Menu)
     menu.Masking->OnClick = [play](TObject*) { play->SetMaskingVariant(!play->MaskingVariant()); };
     menu.Level->OnClick = [play](TObject*) { play->SetLevelMode(!play->LevelMode()); };
     menu.Sessions->OnClick = [Form, play](TObject*) { ShowChallengeSessions(Form, play); };
+    menu.Sounds->OnClick = [play](TObject*) { play->SetSounds(!play->Sounds()); };
     play->OnStateChange = [play, menu] {
         menu.Stop->SetEnabled(play->ChallengeRunning());
         menu.Masking->SetChecked(play->MaskingVariant());
         menu.Level->SetChecked(play->LevelMode());
+        menu.Sounds->SetChecked(play->Sounds());
     };
     play->OnStateChange();
+    // The sound library is loaded a moment after the window first stands (well after its
+    // first paint, and before a player has dealt and clicked), so that start-up does not
+    // pay for it.
+    Form->OnShow = [Form, previous = Form->OnShow, shown = false](TObject* Sender) mutable {
+        if (previous)
+            previous(Sender);
+        if (!std::exchange(shown, true))
+            QTimer::singleShot(PrepareSoundsAfterMs, Form->Widget(), [] { PrepareSounds(); });
+    };
     // 終了 and the window's close box ask before they stop a session under way, as Esc does;
     // a desktop's logout does not wait for an answer.
     Form->OnClose = [play, previous = Form->OnClose](TObject* Sender, TCloseAction& Action) {

@@ -13,6 +13,7 @@ struct TLabMenu {
     TMenuItem* Masking = nullptr;     // "マスク方式で遊ぶ(&M)", checked when on
     TMenuItem* Level = nullptr;       // "レベルモード(&L)", checked when on
     TMenuItem* Sessions = nullptr;    // "これまでの結果(&R)": the sessions kept in the history
+    TMenuItem* Sounds = nullptr;      // "効果音(&E)", checked when on
 };
 
 // Gives the main window its board keys, its challenge menu and the two new ways to play;

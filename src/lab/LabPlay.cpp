@@ -8,6 +8,7 @@
 #include "game/RoundEvents.h"
 #include "game/RoundTexts.h"
 #include "history/HistoryRecorder.h"
+#include "lab/GameSounds.h"
 #include "lab/ChallengeResultForm.h"
 #include "lab/ChallengeScreen.h"
 #include "lab/MaskingRule.h"
@@ -69,12 +70,16 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
     FScreen->OnTrial = [this](const TChallengeTrial& Trial) {
         if (OnChallengeTrial)
             OnChallengeTrial(Trial);
+        // One sound for the trial, once its end is on the screen.
+        PlaySound(Trial.Right ? TSound::TrialRight : TSound::TrialWrong);
     };
     FScreen->OnFinished = [this] { SessionFinished(); };
     FScreen->OnStopped = [this] { EndChallenge(); };
+    EnableSounds(FSettings.Sounds);
+    FRoundSounds = InstallRoundSounds();
 }
 
-TLabPlay::~TLabPlay() = default;
+TLabPlay::~TLabPlay() { RemoveRoundSounds(FRoundSounds); }
 
 TChallengeResultForm* TLabPlay::ResultForm() const
 {
@@ -133,6 +138,16 @@ void TLabPlay::SetMaskingVariant(bool On)
     ShowStatus();
     if (On)
         FForm->Label2->SetCaption(Texts::Ja("マスクモード"));
+    Changed();
+}
+
+void TLabPlay::SetSounds(bool On)
+{
+    TLabSettings changed = FSettings;
+    changed.Sounds = On;
+    StoreLabSettings(changed);   // a failed write raises and leaves the choice as it was
+    FSettings = changed;
+    EnableSounds(On);
     Changed();
 }
 

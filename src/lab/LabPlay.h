@@ -34,6 +34,10 @@ public:
     bool LevelMode() const { return FLevel->On(); }
     void SetLevelMode(bool On);
     TLevelPlay* Level() const { return FLevel.get(); }
+    // The sounds (効果音): on unless the player turned them off; the choice is kept in the
+    // lab's file.
+    bool Sounds() const { return FSettings.Sounds; }
+    void SetSounds(bool On);
 
     // A challenge session from its first trial, in the challenge's window; a session under
     // way stops first, once the player has said yes to it.
@@ -53,7 +57,7 @@ public:
     // Called with each challenge trial as it ends; the round history listens here when the
     // program has one.
     std::function<void(const TChallengeTrial&)> OnChallengeTrial;
-    // Called when the masking variant or the challenge's state changes, for the menu.
+    // Called when the masking variant, the sounds or the challenge's state changes, for the menu.
     std::function<void()> OnStateChange;
 
 private:
@@ -76,6 +80,8 @@ private:
     bool FMaskingRound = false;
 
     std::unique_ptr<TLevelPlay> FLevel;
+    int FRoundSounds = 0;   // the ticket of the rounds' sounds
+
     std::unique_ptr<TChallengeSession> FSession, FLastSession;
     TChallengeScreen* FScreen = nullptr;
     TChallengeResultForm* FResultForm = nullptr;

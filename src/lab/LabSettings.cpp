@@ -12,6 +12,7 @@ TBytes TLabSettings::Encode() const
     record[2] = MaskingVariant ? 1 : 0;
     RecordBytes::PutI16(record, 4, ChallengeTrials);
     RecordBytes::PutI16(record, 6, BestLevel);
+    record[8] = Sounds ? 0 : 1;
     return record;
 }
 
@@ -27,6 +28,7 @@ TLabSettings TLabSettings::Decode(const TBytes& Record)
     const int16_t best = RecordBytes::GetI16(Record, 6);
     if (best >= TLevelRun::FirstLevel && best <= TLevelRun::TopLevel)
         s.BestLevel = best;
+    s.Sounds = Record[8] != 1;
     return s;
 }
 

@@ -18,6 +18,9 @@ struct TLabSettings {
     // Offset 6: the best level of all level runs, 4 to 16; 0 before the first run (a file
     // written before the level mode has 0 there too).
     int16_t BestLevel = 0;
+    // Offset 8: 1 when the player turned the sounds (効果音) off. Files written before
+    // there were sounds have 0 there, and so keep the sounds on.
+    bool Sounds = true;
 
     TBytes Encode() const;
     // A record of another size or version, or with values out of range, gives the defaults
