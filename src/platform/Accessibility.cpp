@@ -67,16 +67,12 @@ private:
 // ---------------------------------------------------------------------------------------
 // The string grid: a table whose cells are its children, row by row.
 
-class TGridAccess;
-
-class TGridCellAccess : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// A part of a widget with no object of its own and no children: a grid's cell, a part of a
+// paint box's picture.
+class TLeafAccess : public QAccessibleInterface {
 public:
-    TGridCellAccess(QWidget* Widget, TStringGrid* Grid, int ARow, int ACol)
-        : FWidget(Widget), FGrid(Grid), FRow(ARow), FCol(ACol)
-    {
-    }
+    explicit TLeafAccess(QWidget* Widget) : FWidget(Widget) {}
 
-    bool isValid() const override { return FWidget && FRow < FGrid->RowCount() && FCol < FGrid->ColCount(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return FWidget ? FWidget->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FWidget); }
@@ -85,11 +81,26 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* focusChild() const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<QWidget> FWidget;
+};
+
+class TGridAccess;
+
+class TGridCellAccess : public TLeafAccess, public QAccessibleTableCellInterface {
+public:
+    TGridCellAccess(QWidget* Widget, TStringGrid* Grid, int ARow, int ACol)
+        : TLeafAccess(Widget), FGrid(Grid), FRow(ARow), FCol(ACol)
+    {
+    }
+
+    bool isValid() const override { return FWidget && FRow < FGrid->RowCount() && FCol < FGrid->ColCount(); }
     QString text(QAccessible::Text Kind) const override
     {
         return Kind == QAccessible::Name && isValid() ? OneLine(FGrid->ShownCells(FCol, FRow)) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         if (!isValid())
@@ -140,7 +151,6 @@ public:
 private:
     QList<QAccessibleInterface*> Headers(bool OfColumn) const;
 
-    QPointer<QWidget> FWidget;
     TStringGrid* FGrid;
     int FRow, FCol;
 };
@@ -252,24 +262,15 @@ QList<QAccessibleInterface*> TGridCellAccess::Headers(bool OfColumn) const
 // ---------------------------------------------------------------------------------------
 // The paint box: the parts its owner names, in their order.
 
-class TPaintPartAccess : public QAccessibleInterface, public QAccessibleActionInterface {
+class TPaintPartAccess : public TLeafAccess, public QAccessibleActionInterface {
 public:
-    TPaintPartAccess(QWidget* Widget, TPaintBox* Box, size_t Index) : FWidget(Widget), FBox(Box), FIndex(Index) {}
+    TPaintPartAccess(QWidget* Widget, TPaintBox* Box, size_t Index) : TLeafAccess(Widget), FBox(Box), FIndex(Index) {}
 
     bool isValid() const override { return FWidget && FIndex < FBox->AccessibleParts().size(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return FWidget ? FWidget->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(FWidget); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
     QString text(QAccessible::Text Kind) const override
     {
         return Kind == QAccessible::Name && isValid() ? QStr(Part().Name.Shown()) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return isValid() ? OnScreen(FWidget, Part().Bounds) : QRect(); }
     QAccessible::Role role() const override
     {
@@ -302,7 +303,6 @@ public:
 private:
     const TAccessiblePart& Part() const { return FBox->AccessibleParts()[FIndex]; }
 
-    QPointer<QWidget> FWidget;
     TPaintBox* FBox;
     size_t FIndex;
 };
