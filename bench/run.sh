@@ -19,8 +19,14 @@ work=$(mktemp -d)
 pulse=""
 trap 'kill "$xvfb" $pulse 2>/dev/null || true; rm -rf "$work"' EXIT
 
+# The instruments run at a real-time priority as root: the watch (below), and our own X
+# server, which stamps each click sent through XTest when it takes it; held up by other work
+# on a shared machine, it would stamp the click late, and no program could tell.
+rt=()
+if [ "$(id -u)" = 0 ] && command -v chrt >/dev/null; then rt=(chrt -f 10); fi
+
 # Our own X server, on a display it chooses.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+exec 3< <("${rt[@]}" Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
 xvfb=$!
 read -r display <&3
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
@@ -208,8 +214,6 @@ watch_board_floor() {   # durations -- display_watch-arguments after the window.
     kill "$floor" 2>/dev/null || true
     wait "$floor" 2>/dev/null || true
 }
-rt=()
-if [ "$(id -u)" = 0 ] && command -v chrt >/dev/null; then rt=(chrt -f 10); fi
 echo "display times from outside (X server damage, $runs displays each)..."
 : > "$work/outside.txt"
 if [ -x "$build/bench/display_watch" ]; then
