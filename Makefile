@@ -15,7 +15,7 @@ DEB_PACKAGES := cmake g++ make pkg-config \
 	xdg-utils desktop-file-utils \
 	xvfb xauth xdotool x11-utils openbox python3 \
 	libx11-dev libxdamage-dev libxtst-dev libxcb1-dev \
-	qt6-wayland weston libwayland-dev wayland-protocols \
+	qt6-wayland weston libweston-10-dev libwayland-dev wayland-protocols \
 	at-spi2-core python3-pyatspi dbus-daemon \
 	libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop \
 	pulseaudio pulseaudio-utils sox

@@ -154,36 +154,10 @@ watch_game() {   # settings-show-time lab-trials display_watch-arguments...
     # The answers' stored times against the delays the watch sent the clicks at after it
     # saw the mask: one "answer_error_ms" line per answer.
     if [ "$trials" -gt 0 ]; then
-        python3 - "$dir/History.db" "$dir/watch.txt" <<'PY'
-import sqlite3, sys
-sent = {}
-for line in open(sys.argv[2]):
-    f = line.split()
-    if f and f[0] == 'answer':
-        sent.setdefault(int(f[1]), []).append((float(f[4]), float(f[5]) if len(f) > 5 else 0.0))
-db = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
-# The answers in microseconds where the row keeps them, in milliseconds otherwise.
-rows = db.execute('SELECT clicks, clicks_us FROM rounds JOIN trials ON trials.round = rounds.id WHERE kind = 1'
-                  ' ORDER BY trials.round')
-def times(packed):
-    out, gap, shift, at = [], 0, 0, 0
-    for b in packed or b'':
-        gap |= (b & 0x7F) << shift
-        shift += 7
-        if not b & 0x80:
-            at += gap
-            out.append(at)
-            gap = shift = 0
-    return out
-for trial, (clicks, clicks_us) in enumerate(rows):
-    stored = [t / 1000 for t in times(clicks_us)] if clicks_us is not None else times(clicks)
-    for at, (ms, taken) in zip(stored, sent.get(trial, [])):
-        print('answer_error_ms %.3f' % (at - ms))
         # The clicks the X server took at once (its round trip right after the click within
-        # half a millisecond): a server held up stamps the click late, which no program can see.
-        if taken <= 0.5:
-            print('answer_error_prompt_ms %.3f' % (at - ms))
-PY
+        # half a millisecond) apart: a server held up stamps the click late, which no program
+        # can see.
+        python3 "$here/answer_errors.py" "$dir/History.db" "$dir/watch.txt" --taken
     fi
 }
 # The floors of the displays, watched the same way: for the challenge's, a minimal X client
@@ -261,7 +235,6 @@ wayland=$(BENCH_RUNS="$runs" "$here/wayland.sh" "$build" 2>/dev/null) ||
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "**missed**" }'; }
-field() { echo "$1" | cut -d' ' -f"$2"; }
 
 first_ratio=$(ratio "$(field "$first_start" 1)" "$(field "$first_floor" 1)")
 back_ratio=$(ratio "$(field "$back_start" 1)" "$(field "$back_floor" 1)")
@@ -346,20 +319,10 @@ abs_max() { echo "$1" | awk '{ a = $2 < 0 ? -$2 : $2; b = $3 < 0 ? -$3 : $3; pri
         display_row "inside (paint events)" "$ms" "$(measure "display_error_ms_$ms")" -3 \
             "median within ±1, worst within ±3"
     done
-    a=$(outside answer_error_ms)
-    if [ -n "$a" ]; then
-        # Mean, median of the sizes and the count, besides the median, least and largest.
-        a_summary=$(awk '$1 == "answer_error_ms" { n++; s += $2; print ($2 < 0 ? -$2 : $2) > "/dev/stderr" }
-            END { printf "%.3f %d\n", s / n, n }' "$work/outside.txt" 2>"$work/answer_sizes")
-        a_size=$(stats < "$work/answer_sizes")
-        ok=$(awk -v mean="$(field "$a_summary" 1)" -v med="$(field "$a_size" 1)" -v w="$(field "$a_size" 3)" -v n="$(field "$a_summary" 2)" \
-            'BEGIN { m = mean < 0 ? -mean : mean; print (n >= 30 && m <= 0.3 && med <= 0.6 && w <= 1.5) ? "met" : "**missed**" }')
-        row "challenge's answer time against the click sent from outside (error, ms)" $a \
-            "mean $(field "$a_summary" 1) within ±0.3, median size $(field "$a_size" 1) ≤ 0.6, worst ≤ 1.5 ($(field "$a_summary" 2) answers)" "$ok"
-        p=$(outside answer_error_prompt_ms)
-        [ -z "$p" ] || row "the same, the clicks the X server took at once (its next round trip within 0.5 ms; error, ms)" $p \
-            "$(awk '$1 == "answer_error_prompt_ms" { n++ } END { print n }' "$work/outside.txt") answers" ""
-    fi
+    answer_row "challenge's answer time against the click sent from outside (error, ms)" "$work/outside.txt"
+    p=$(outside answer_error_prompt_ms)
+    [ -z "$p" ] || row "the same, the clicks the X server took at once (its next round trip within 0.5 ms; error, ms)" $p \
+        "$(awk '$1 == "answer_error_prompt_ms" { n++ } END { print n }' "$work/outside.txt") answers" ""
     m=$(measure memorize_error_ms)
     row "memorising time against the presses (ms error)" $m "≤ 2 ms" "$(verdict "$(abs_max "$m")" 2)"
     k=$(measure key_to_paint_ms)

@@ -3,24 +3,32 @@
 # the displays' durations as the compositor presented them, and the start-up to the first
 # presented frame of the game against a bare Qt window. Run against the build in $1 (with
 # the bench_programs target built); prints rows of results.md's table (run.sh includes them).
-# BENCH_RUNS (20 by default) starts and displays of each kind.
+# BENCH_RUNS (20 by default) starts and displays of each kind; challenge trials answered
+# from the compositor's own seat, BENCH_RUNS / 2 of each display time (30 by default).
 set -euo pipefail
 build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 runs=${BENCH_RUNS:-20}
 work=$(mktemp -d)
-weston_pid=""
-trap '[ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-. "$(dirname "$0")/common.sh"
+westons=()
+trap 'for w in "${westons[@]}"; do kill "$w" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+. "$here/common.sh"
 
-# A compositor of our own, in a runtime folder of its own.
+# Compositors of our own, in a runtime folder of their own.
 mkdir -m 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run" WAYLAND_DISPLAY=kvr-bench QT_QPA_PLATFORM=wayland
+export XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=wayland
 unset DISPLAY
-weston --backend=headless-backend.so --use-pixman --socket=kvr-bench --idle-time=0 --width=1024 --height=768 \
-    >"$work/weston.log" 2>&1 &
-weston_pid=$!
-for _ in $(seq 100); do [ -S "$work/run/kvr-bench" ] && break; sleep 0.1; done
-[ -S "$work/run/kvr-bench" ] || { echo "weston did not start" >&2; exit 1; }
+compositor() {   # socket weston-arguments...
+    local socket=$1
+    shift
+    weston --backend=headless-backend.so --use-pixman --socket="$socket" --idle-time=0 --width=1024 --height=768 \
+        "$@" >"$work/$socket.log" 2>&1 &
+    westons+=($!)
+    for _ in $(seq 100); do [ -S "$work/run/$socket" ] && break; sleep 0.1; done
+    [ -S "$work/run/$socket" ] || { echo "weston did not start" >&2; exit 1; }
+}
+compositor kvr-bench
+export WAYLAND_DISPLAY=kvr-bench
 
 
 # Start-up to the first presented frame: each program started from a clock reading taken
@@ -48,10 +56,10 @@ floor_start=$(grep -E '^[0-9.]+$' "$work/floor_start" | stats)
 # The displays, played inside the real program by the tests' player: fixed-time rounds at
 # 1 s and a challenge session at 650, 430 and 210 ms; the history keeps each display's
 # presented duration beside the time asked.
-play() {   # folder variable value done-text
+play() {   # folder variable value done-text [file the text comes in]
     (cd "$1" && exec env "$2=$3" LD_PRELOAD="$build/bench/libbench_wayland_player.so" ./kvrgame 2>>"$1/told" >/dev/null) &
     local game=$!
-    for _ in $(seq 6000); do grep -q "$4" "$1/told" 2>/dev/null && break; sleep 0.1; done
+    for _ in $(seq 6000); do grep -q "$4" "${5:-$1/told}" 2>/dev/null && break; sleep 0.1; done
     kill -TERM "$game" 2>/dev/null || true
     wait "$game" 2>/dev/null || true
 }
@@ -67,8 +75,19 @@ sqlite3 "$work/shows/History.db" "SELECT shown_ms, ifnull(presented_us, -1) FROM
         n = int(($1 - 0.005) / p); if (n * p < $1 - 0.005) n++; if (n < 1) n = 1
         printf "%d %.3f\n", $1, $2 / 1000 - n * p }' >"$work/errors"
 
+# Answers against presses from outside the game: a compositor with our module
+# (weston_presser.cpp), whose seat clicks the start circle and then the challenge's squares
+# at known delays after the mask's presentation; the player inside the game only opens the
+# challenge's window, full screen. The history keeps each answer to the microsecond.
+answers="$work/answers/presses"
+per=$(((runs + 1) / 2))
+game_folder "$work/answers" 10 16 "$per"
+KVR_PRESSER_OUT="$answers" KVR_PRESSER_TRIALS=$((3 * per)) KVR_PRESSER_DELAYS="150 300 75 500 250 400" \
+    compositor kvr-answers --modules="$build/bench/weston_presser.so"
+WAYLAND_DISPLAY=kvr-answers play "$work/answers" KVR_PLAYER_CHALLENGE open "^done$" "$answers"
+python3 "$here/answer_errors.py" "$work/answers/History.db" "$answers" >"$work/answer_errors"
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-field() { echo "$1" | cut -d' ' -f"$2"; }
 start_ratio=$(ratio "$(field "$game_start" 1)" "$(field "$floor_start" 1)")
 row "Wayland: start-up to the first presented frame, bare Qt window (ms)" $floor_start "" ""
 row "Wayland: start-up to the first presented frame, Kivora (ms)" $game_start "≤ 1.5 × bare window: $start_ratio ×" \
@@ -88,3 +107,5 @@ for ms in 210 430 650 1000; do
         print (m <= p / 2 && w <= p) ? "met" : "**missed**" }')
     row "$name" $d "every display within one period, median within half ($count displays)" "$ok"
 done
+answer_row "Wayland: challenge's answer time against the press sent from the compositor's seat, from the mask's presentation (error, ms)" \
+    "$work/answer_errors"

@@ -9,11 +9,14 @@
 // dialog is transient for the main window, the round's end. KVR_PLAYER_ROUNDS asks for
 // more rounds (もう一度 in the outcome dialog). With KVR_PLAYER_CHALLENGE=N it plays a
 // challenge session of N trials instead: the menu's チャレンジ開始, then in the challenge's
-// window each trial's start circle and every cell of its grid.
+// window each trial's start circle and every cell of its grid. With KVR_PLAYER_CHALLENGE=open
+// it only opens the challenge's window and fills the screen with it (F11), for a player
+// outside the game (a compositor's seat) to play.
 #include "lab/ChallengeLayout.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -93,6 +96,7 @@ public:
         FRounds = qEnvironmentVariableIntValue("KVR_PLAYER_ROUNDS");
         FRounds = std::max(FRounds, 1);
         FTrials = qEnvironmentVariableIntValue("KVR_PLAYER_CHALLENGE");
+        FOpenOnly = qgetenv("KVR_PLAYER_CHALLENGE") == "open";
         connect(&FTimer, &QTimer::timeout, this, [this] { Step(); });
         FTimer.start(150);
     }
@@ -120,7 +124,7 @@ private:
             Tell("platform " + QGuiApplication::platformName());
             Tell(QString("refresh %1 Hz").arg(main->windowHandle()->screen()->refreshRate(), 0, 'f', 3));
         }
-        if (FTrials > 0)
+        if (FTrials > 0 || FOpenOnly)
             PlayChallenge(main);
         else
             PlayRound(main);
@@ -184,7 +188,7 @@ private:
             Press([&] { begin->trigger(); });
             return;
         }
-        if (FPlayed == FTrials) {
+        if (!FOpenOnly && FPlayed == FTrials) {
             Tell("challenge done");
             FTimer.stop();
             return;
@@ -196,6 +200,13 @@ private:
                 screen = window;
         if (!screen)
             return;
+        if (FOpenOnly) {
+            QKeyEvent f11(QEvent::KeyPress, Qt::Key_F11, Qt::NoModifier);
+            Press([&] { QApplication::sendEvent(screen, &f11); });
+            Tell("challenge open");
+            FTimer.stop();
+            return;
+        }
         const TChallengeLayout layout = LayOutChallenge(screen->width(), screen->height());
         if (!FStarted) {
             Press([&] { ClickAt(screen, Middle(layout.StartCircle)); });
@@ -215,6 +226,7 @@ private:
     int FRounds = 1;
     int FTrials = 0, FPlayed = 0;
     bool FStarted = false;
+    bool FOpenOnly = false;
     bool FBusy = false;
 };
 

@@ -27,11 +27,11 @@ const char* const Explanation[] = {
     Texts::Ja("開始：白い丸・スペース・F2　　全画面：F11　　中止：Esc"),
 };
 
-// From the mask on the screen to a press, in microseconds; a press whose moment comes out
+// From the mask on the screen to a press, to the nearest microsecond; a press whose moment comes out
 // before the mask (within the stamp's own spread) is 0.
 int64_t AnswerUs(TSteadyTime Masked, TSteadyTime Pressed)
 {
-    return std::max<int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(Pressed - Masked).count(), 0);
+    return std::max<int64_t>(std::chrono::round<std::chrono::microseconds>(Pressed - Masked).count(), 0);
 }
 
 // The strokes of Text centred in R.
@@ -195,6 +195,7 @@ void TChallengeScreen::StartTrial()
         Board->InvalidateRect(FLayout.Cell(cell));
     }
     FMaskedAt = Board->FillOnScreen(squares, clWhite);
+    FMaskPresented = false;
     FBoxesAtMask = TimeInBoxes();
     FTrial.ShownUs = static_cast<int32_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(FMaskedAt - Application->LastWaitShown()).count());
@@ -221,12 +222,13 @@ void TChallengeScreen::Answer(int Cell)
     // stood is thrown away. Stamps come in whole milliseconds, so a press stamped in the
     // mask's own millisecond counts.
     const TSteadyTime pressed = LastPressTime().value_or(std::chrono::steady_clock::now());
-    if (pressed + std::chrono::milliseconds(1) <= FMaskedAt)
+    const TSteadyTime masked = MaskOnScreen();
+    if (pressed + std::chrono::milliseconds(1) <= masked)
         return;
     FTrial.AnswerCells.push_back(Cell);
     // A box that stood meanwhile (Esc's question, a box of the main window's) kept the
     // player from answering: its time is not the player's.
-    const int64_t us = AnswerUs(FMaskedAt + (TimeInBoxes() - FBoxesAtMask), pressed);
+    const int64_t us = AnswerUs(masked + (TimeInBoxes() - FBoxesAtMask), pressed);
     FTrial.AnswerUs->push_back(us);
     FTrial.AnswerMs.push_back(NearestMs(us));
     if (static_cast<size_t>(found - FTrial.Cells.begin()) != FNext) {
@@ -237,6 +239,19 @@ void TChallengeScreen::Answer(int Cell)
         Board->InvalidateRect(FLayout.Cell(Cell));
         DescribeParts();
     }
+}
+
+TSteadyTime TChallengeScreen::MaskOnScreen()
+{
+    // A compositor shows a committed frame only at a later refresh (on weston's headless
+    // output some 10 to 25 ms later), and its report of it comes before any press made
+    // after it, on the same connection.
+    if (!FMaskPresented && Application->WaitCount() == FTrialWait)
+        if (const auto presented = Application->LastChangePresentedAt()) {
+            FMaskedAt = *presented;
+            FMaskPresented = true;
+        }
+    return FMaskedAt;
 }
 
 void TChallengeScreen::EndTrial(bool Right)

@@ -71,6 +71,9 @@ private:
     TPhrase StatusLine() const;
     void Press(int X, int Y);
     void Answer(int Cell);
+    // When the mask reached the screen: where the compositor reports frames, its frame's
+    // presentation once reported; otherwise when the window system filled it.
+    TSteadyTime MaskOnScreen();
     void EndTrial(bool Right);
     void KeyPreview(uint16_t Key, bool& Handled);
     // A trial has been played to its end and is still what the screen shows.
@@ -82,6 +85,7 @@ private:
     TChallengeTrial FTrial;
     size_t FNext = 0;              // the numerals answered right, the smallest first
     TSteadyTime FMaskedAt;
+    bool FMaskPresented = false;   // FMaskedAt is the compositor's account
     std::chrono::steady_clock::duration FBoxesAtMask{};   // the boxes' time when the mask came
     bool FFinishing = false;       // the last trial's outcome stands before the results
     unsigned FTrialWait = 0;       // the application's count of waits at the trial's display

@@ -1085,6 +1085,13 @@ std::optional<std::chrono::microseconds> TApplication::LastPresentedDuration() c
     return round<microseconds>(hidden.PresentedAt - shown.PresentedAt);
 }
 
+std::optional<std::chrono::steady_clock::time_point> TApplication::LastChangePresentedAt() const
+{
+    if (!FFrames || !FFrames->Hidden)
+        return std::nullopt;
+    return FFrames->PresentedAt(*FFrames->Hidden);
+}
+
 std::optional<std::chrono::steady_clock::time_point> TApplication::PresentedChangeDue(
     std::chrono::steady_clock::time_point Committed, std::chrono::milliseconds Asked)
 {

@@ -282,6 +282,10 @@ public:
     // change after the wait painted nothing in the window that showed the picture, and until
     // the compositor has reported both frames (a few milliseconds after UpdateScreen).
     std::optional<std::chrono::microseconds> LastPresentedDuration() const;
+    // Where the compositor reports frames (Wayland), when the change after the last wait
+    // reached the screen, by its account, on the steady clock; none elsewhere, and until the
+    // compositor has reported that frame presented.
+    std::optional<std::chrono::steady_clock::time_point> LastChangePresentedAt() const;
     // How many waits have begun: a caller keeps the count of its own wait, to know later
     // that the last wait is still that one.
     unsigned WaitCount() const { return FWaitCount; }
