@@ -197,9 +197,12 @@ private:
 
     void Presented()
     {
-        // On the input clock: the presentation clock's reading brought over at once.
-        const timespec presented = FOutput->frame_time;
-        FMaskedMs = Ms(Now(CLOCK_MONOTONIC)) - (Ms(Now(FCompositor->presentation_clock)) - Ms(presented));
+        // On the input clock: the presentation clock's reading brought over at once, read
+        // between two readings of the input clock (it may take a system call).
+        const double before = Ms(Now(CLOCK_MONOTONIC));
+        const double now = Ms(Now(FCompositor->presentation_clock));
+        const double after = Ms(Now(CLOCK_MONOTONIC));
+        FMaskedMs = (before + after) / 2 - (now - Ms(FOutput->frame_time));
         FState = TState::Answering;
         FAnswer = 0;
         FDueMs = FMaskedMs + FDelays[static_cast<size_t>(FTrial) % FDelays.size()];

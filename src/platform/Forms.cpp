@@ -749,7 +749,7 @@ struct TApplication::TWaitFrames {
     {
         if (!Frame.Report || Frame.Report->State != TFrameReport::TState::Presented)
             return std::nullopt;
-        return Presentation.OnSteadyClock(Frame.Report->PresentedAt);
+        return Frame.Report->PresentedOnSteadyClock;
     }
 
     // Only the changes after a wait count: they meet a compositor that has shown nothing

@@ -38,6 +38,20 @@ struct TPresentation::TBinding {
     std::vector<TAwaited*> Awaited;
     std::function<void()>* OnReport = nullptr;
 
+    // A time of the reports on the steady clock; none before the compositor has named its
+    // clock. The compositor's clock is read between two readings of the steady clock, and
+    // taken for their middle: reading a clock other than the steady one may take a system
+    // call of a microsecond or two.
+    std::optional<steady_clock::time_point> OnSteadyClock(nanoseconds At) const
+    {
+        timespec now{};
+        const steady_clock::time_point before = steady_clock::now();
+        if (!Clock || ::clock_gettime(*Clock, &now) != 0)
+            return std::nullopt;
+        const steady_clock::time_point steadyNow = before + (steady_clock::now() - before) / 2;
+        return steadyNow - (std::chrono::seconds(now.tv_sec) + nanoseconds(now.tv_nsec) - At);
+    }
+
     void Answered(TAwaited* A)
     {
         wp_presentation_feedback_destroy(A->Feedback);
@@ -79,6 +93,7 @@ void Presented(void* Data, struct wp_presentation_feedback*, uint32_t SecondsHig
     const int64_t seconds = int64_t(uint64_t(SecondsHigh) << 32 | SecondsLow);
     report.PresentedAt = duration_cast<nanoseconds>(std::chrono::seconds(seconds)) + nanoseconds(Nanoseconds);
     report.Refresh = nanoseconds(Refresh);
+    report.PresentedOnSteadyClock = awaited->Owner->OnSteadyClock(report.PresentedAt);
     report.State = TFrameReport::TState::Presented;
     if (Refresh > 0)
         awaited->Owner->LastRefresh = report.Refresh;
@@ -159,11 +174,3 @@ void TPresentation::Flush()
 
 nanoseconds TPresentation::LastRefresh() const { return F->LastRefresh; }
 
-std::optional<steady_clock::time_point> TPresentation::OnSteadyClock(nanoseconds PresentedAt) const
-{
-    timespec now{};
-    if (!F->Clock || ::clock_gettime(*F->Clock, &now) != 0)
-        return std::nullopt;
-    const steady_clock::time_point steadyNow = steady_clock::now();
-    return steadyNow - (std::chrono::seconds(now.tv_sec) + nanoseconds(now.tv_nsec) - PresentedAt);
-}

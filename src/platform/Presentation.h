@@ -26,6 +26,10 @@ struct TFrameReport {
     // When it was presented, on the compositor's presentation clock (the same for every
     // frame, so two of them give a duration).
     std::chrono::nanoseconds PresentedAt{0};
+    // The same on the program's steady clock, brought over as the report came in (the two
+    // clocks may run at slightly different rates: the sooner, the closer); none where the
+    // compositor had not named its clock.
+    std::optional<std::chrono::steady_clock::time_point> PresentedOnSteadyClock;
     // The refresh period of the output it was shown on; zero when the compositor did not know.
     std::chrono::nanoseconds Refresh{0};
 };
@@ -48,9 +52,6 @@ public:
     void Flush();
     // The refresh period of the last frame reported presented; zero before any.
     std::chrono::nanoseconds LastRefresh() const;
-    // A time of the reports on the program's steady clock; none before the compositor has
-    // named its clock.
-    std::optional<std::chrono::steady_clock::time_point> OnSteadyClock(std::chrono::nanoseconds PresentedAt) const;
     // Called after each report that comes in.
     std::function<void()> OnReport;
 
