@@ -13,6 +13,7 @@
 // delays taken in turn, trial by trial), a click on each square in the grid's order, the
 // following ones 40 ms apart, each press stamped with the compositor's input clock as it is
 // sent (the stamp the client gets, in nanoseconds through the input-timestamps protocol).
+// While the numerals stand it presses the last of them, which must not count.
 //
 // Told by the environment of the compositor:
 //   KVR_PRESSER_OUT     the file it writes to (required)
@@ -22,7 +23,8 @@
 //   answer <trial> <k> <cell> <from the mask's presentation to the press> <the mask
 //   presented> <the press sent>
 // the last two on CLOCK_MONOTONIC (the presentation brought over from the compositor's
-// presentation clock), and "done" a second after the last trial's last press.
+// presentation clock); "early <trial> <cell>" for the press during the display; and "done"
+// a second after the last trial's last press.
 #include "lab/ChallengeLayout.h"
 
 #include <libweston/libweston.h>
@@ -35,6 +37,7 @@
 #include <ctime>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What libweston 10 exports for its backends but no longer declares in its installed
@@ -131,20 +134,34 @@ private:
         Listen(FFrame, &Output->frame_signal, [](wl_listener* L, void*) { OwnerOf(L)->Repainted(); });
     }
 
-    // Row Y of the output from X, Width pixels long: how many of them are white.
-    int WhiteIn(int X, int Y, int Width)
+    // Row Y of the output from X, Width pixels long, as the last repaint left it (red,
+    // green, blue; nothing when it cannot be read).
+    std::vector<uint32_t> Row(int X, int Y, int Width)
     {
         std::vector<uint32_t> row(static_cast<size_t>(Width));
         if (FCompositor->renderer->read_pixels(FOutput, PIXMAN_a8r8g8b8, row.data(), static_cast<uint32_t>(X),
                                                static_cast<uint32_t>(Y), static_cast<uint32_t>(Width), 1) < 0)
-            return 0;
-        return static_cast<int>(std::count_if(row.begin(), row.end(), [](uint32_t p) { return (p & 0xffffff) == 0xffffff; }));
+            return {};
+        for (uint32_t& p : row)
+            p &= 0xffffff;
+        return row;
+    }
+    uint32_t ColourAt(int X, int Y)
+    {
+        const std::vector<uint32_t> pixel = Row(X, Y, 1);
+        return pixel.empty() ? 0x808080 : pixel[0];
     }
 
+    // The start circle, on the challenge's black filling the output (where the desktop's
+    // panel and background would show otherwise: the window before it fills the screen).
     bool CircleShown()
     {
         const TRect c = FLayout.StartCircle;
-        return WhiteIn((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2, 1) == 1;
+        const int right = FOutput->width - 1, bottom = FOutput->height - 1;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{right, 0}, std::pair{0, bottom}, std::pair{right, bottom}})
+            if (ColourAt(x, y) != 0)
+                return false;
+        return ColourAt((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2) == 0xffffff;
     }
 
     // The squares white all along their middle row, in the grid's order: the mask (every
@@ -154,10 +171,32 @@ private:
         std::vector<int> cells;
         for (int cell = 0; cell < ChallengeCellCount; ++cell) {
             const TRect q = FLayout.Square(cell);
-            if (WhiteIn(q.Left, (q.Top + q.Bottom) / 2, q.Width()) == q.Width())
+            const std::vector<uint32_t> row = Row(q.Left, (q.Top + q.Bottom) / 2, q.Width());
+            if (!row.empty() && std::all_of(row.begin(), row.end(), [](uint32_t p) { return p == 0xffffff; }))
                 cells.push_back(cell);
         }
         return cells;
+    }
+
+    // Once the numerals stand (the circle gone), a press on the last of them in the grid's
+    // order: one that must not count, and were it taken, it would come before the answers
+    // and on another cell than the first.
+    void PressEarly()
+    {
+        const TRect c = FLayout.StartCircle;
+        if (ColourAt((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2) == 0xffffff)
+            return;
+        for (int cell = ChallengeCellCount - 1; cell >= 0; --cell) {
+            const TRect q = FLayout.Square(cell);
+            const std::vector<uint32_t> row = Row(q.Left, (q.Top + q.Bottom) / 2, q.Width());
+            if (std::count(row.begin(), row.end(), 0xffffff) > 0) {
+                const TRect area = FLayout.Cell(cell);
+                Click((area.Left + area.Right) / 2, (area.Top + area.Bottom) / 2);
+                std::fprintf(FOut, "early %d %d\n", FTrial, cell);
+                FEarly = true;
+                return;
+            }
+        }
     }
 
     // After each repaint, with the frame's picture in the output's buffer.
@@ -171,6 +210,8 @@ private:
             StartWhenReady();
             break;
         case TState::Showing:
+            if (!FEarly)
+                PressEarly();
             if (FCells = MaskedCells(); !FCells.empty()) {
                 FState = TState::Masked;
                 FFrameTimeBefore = FOutput->frame_time;
@@ -230,6 +271,7 @@ private:
             const TRect c = FLayout.StartCircle;
             Click((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2);
             FState = TState::Showing;
+            FEarly = false;
             After(5000);   // no mask by then: the click went astray, and another is tried
         } else if (FState == TState::Showing) {
             FState = TState::Ready;
@@ -273,6 +315,11 @@ private:
         t = Now(CLOCK_MONOTONIC);
         notify_button(&FSeat, &t, BTN_LEFT, WL_POINTER_BUTTON_STATE_RELEASED);
         notify_pointer_frame(&FSeat);
+        // The pointer's picture goes where no pixel is read: below the grid, left of the circle.
+        t = Now(CLOCK_MONOTONIC);
+        notify_motion_absolute(&FSeat, &t, FOutput->x + FLayout.Grid.Left + 0.5,
+                               FOutput->y + (FLayout.StartCircle.Top + FLayout.StartCircle.Bottom) / 2 + 0.5);
+        notify_pointer_frame(&FSeat);
         return pressed;
     }
 
@@ -290,6 +337,7 @@ private:
     TState FState = TState::Ready;
     int FTrial = 0;
     std::vector<int> FCells;
+    bool FEarly = false;   // the press while the numerals stand was made
     size_t FAnswer = 0;
     timespec FFrameTimeBefore{};
     double FMaskedMs = 0, FDueMs = 0;

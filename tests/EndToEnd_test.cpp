@@ -533,14 +533,8 @@ TEST_F(EndToEnd, ClicksDuringAChallengesDisplaysAreNotCountedAndAnswersCountFrom
         std::vector<double> times;
         const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(s, 6));
         ASSERT_NE(sqlite3_column_type(s, 6), SQLITE_NULL) << "no microseconds";
-        for (int64_t k = 0, gap = 0, shift = 0, at = 0; k < sqlite3_column_bytes(s, 6); ++k) {
-            gap |= int64_t(bytes[k] & 0x7F) << shift;
-            shift += 7;
-            if (!(bytes[k] & 0x80)) {
-                times.push_back(static_cast<double>(at += gap) / 1000);
-                gap = shift = 0;
-            }
-        }
+        for (int64_t us : ClickTimesOf(Bytes(bytes, bytes + sqlite3_column_bytes(s, 6))))
+            times.push_back(static_cast<double>(us) / 1000);
         ASSERT_EQ(times.size(), answers.size());
         for (size_t k = 0; k < times.size(); ++k)
             errors.push_back(times[k] - watched.Ms[k]);

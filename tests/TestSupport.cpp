@@ -28,6 +28,22 @@ void WriteFileBytes(const String& Path, const Bytes& Data)
     out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
 }
 
+std::vector<int64_t> ClickTimesOf(const Bytes& Packed)
+{
+    std::vector<int64_t> times;
+    int64_t gap = 0, at = 0;
+    int shift = 0;
+    for (uint8_t b : Packed) {
+        gap |= int64_t(b & 0x7F) << shift;
+        shift += 7;
+        if (!(b & 0x80)) {
+            times.push_back(at += gap);
+            gap = shift = 0;
+        }
+    }
+    return times;
+}
+
 int16_t I16At(const Bytes& Data, size_t Offset)
 {
     return static_cast<int16_t>(Data.at(Offset) | (Data.at(Offset + 1) << 8));

@@ -30,6 +30,9 @@ double F64At(const Bytes& Data, size_t Offset);
 void PutI16(Bytes& Data, size_t Offset, int16_t Value);
 void PutI32(Bytes& Data, size_t Offset, int32_t Value);
 void PutF64(Bytes& Data, size_t Offset, double Value);
+// A history row's click times, from its packed gaps (each from the one before, the first
+// from the mask or the deal; unsigned LEB128), in the row's own unit.
+std::vector<int64_t> ClickTimesOf(const Bytes& Packed);
 
 // A fresh folder that the program takes as its own for the life of the object.
 class TTestFolder {

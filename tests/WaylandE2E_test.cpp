@@ -27,6 +27,9 @@
 #ifndef WAYLAND_PLAYER_PATH
 #error "WAYLAND_PLAYER_PATH names the in-process player library"
 #endif
+#ifndef WESTON_PRESSER_PATH
+#error "WESTON_PRESSER_PATH names the compositor's module that presses from outside the game"
+#endif
 
 namespace {
 
@@ -285,4 +288,74 @@ TEST_F(WaylandEndToEnd, DisplaysStandOnTheScreenForWholeRefreshPeriods)
     }
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<int>{210, 430, 650, 1000, 1000}));
+}
+
+// Presses from outside the game, as a real seat makes them: the compositor's own seat (a
+// module of ours inside weston) clicks the start circle and then the challenge's squares at
+// known delays after the mask's presentation, each press stamped by the compositor, which
+// hands the stamp to the game in nanoseconds (input-timestamps). The history keeps each
+// answer as the compositor accounts for it, from the mask's presentation to the press, to
+// the microsecond. The player inside the game only opens the challenge, full screen.
+TEST_F(WaylandEndToEnd, AnswersPressedFromTheCompositorsSeatAreStoredToTheMicrosecond)
+{
+    WriteSettings(10, 16);
+    WriteLabSettings(1);   // three trials: 650, 430 and 210 ms
+    const QString presses = QString::fromStdString(Folder.Path("presses"));
+    QProcessEnvironment told;
+    told.insert("KVR_PRESSER_OUT", presses);
+    told.insert("KVR_PRESSER_TRIALS", "3");
+    told.insert("KVR_PRESSER_DELAYS", "150 75 300");
+    TWestonSession weston(WESTON_PRESSER_PATH, told);
+    ASSERT_TRUE(weston.Problem().isEmpty()) << weston.Problem().toStdString();
+    Environment = weston.Environment();
+    const auto sent = [&] {
+        QFile file(presses);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QProcessEnvironment play;
+    play.insert("KVR_PLAYER_CHALLENGE", "open");
+    StartPlayedGame(play);
+    ASSERT_TRUE(WaitFor([&] { return sent().contains("done\n"); }, 60000))
+        << "the presses did not end; the player: " << Told().toStdString() << "\nthe presses: " << sent().toStdString()
+        << "\nweston: " << weston.Log().toStdString();
+    EndBySigterm();
+
+    // Each press: its trial, the cell and the time from the mask's presentation, in ms.
+    struct TPress {
+        int Cell;
+        double Ms;
+    };
+    std::vector<std::vector<TPress>> pressed(3);
+    for (const QString& line : sent().split('\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(' ');
+        if (f[0] != "answer")
+            continue;
+        ASSERT_EQ(f.size(), 7) << line.toStdString();
+        ASSERT_LT(f[1].toInt(), 3);
+        pressed[static_cast<size_t>(f[1].toInt())].push_back({f[3].toInt(), f[4].toDouble()});
+    }
+    const TRun rows = RunTool("sqlite3", {QString::fromStdString(Folder.Path("History.db")),
+                                          "SELECT answer_cells, hex(clicks_us) FROM rounds JOIN trials"
+                                          " ON trials.round = rounds.id WHERE kind = 1 ORDER BY trials.round"});
+    const QStringList lines = rows.Output.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3) << rows.Output.toStdString();
+    for (size_t trial = 0; trial < 3; ++trial) {
+        SCOPED_TRACE(lines[static_cast<qsizetype>(trial)].toStdString());
+        const QStringList fields = lines[static_cast<qsizetype>(trial)].split('|');
+        ASSERT_EQ(fields.size(), 2);
+        const QStringList cells = fields[0].split(' ', Qt::SkipEmptyParts);
+        const QByteArray packed = QByteArray::fromHex(fields[1].toLatin1());
+        const std::vector<int64_t> us = ClickTimesOf(Bytes(packed.begin(), packed.end()));
+        // The answers are the presses, in order, up to the first wrong one.
+        const std::vector<TPress>& p = pressed[trial];
+        ASSERT_EQ(p.size(), 5u) << "a trial's five squares";
+        ASSERT_FALSE(cells.isEmpty());
+        ASSERT_EQ(us.size(), static_cast<size_t>(cells.size())) << "no microseconds for every answer";
+        for (size_t k = 0; k < us.size(); ++k) {
+            EXPECT_EQ(cells[static_cast<qsizetype>(k)].toInt(), p[k].Cell);
+            // Rounded to the microsecond; the two clocks are brought together by readings
+            // a few microseconds apart at most.
+            EXPECT_NEAR(static_cast<double>(us[k]) / 1000, p[k].Ms, 0.005) << "answer " << k;
+        }
+    }
 }

@@ -15,7 +15,9 @@
 
 class TWestonSession {
 public:
-    TWestonSession()
+    // Module: a plug-in of weston's own to load (an absolute path), told what to do by
+    // the variables of Told in the compositor's environment.
+    explicit TWestonSession(const QString& Module = {}, const QProcessEnvironment& Told = {})
     {
         if (QStandardPaths::findExecutable("weston").isEmpty()) {
             FProblem = "weston is missing (make test installs it)";
@@ -29,10 +31,14 @@ public:
         environment.insert("XDG_RUNTIME_DIR", FRuntime.path());
         environment.remove("WAYLAND_DISPLAY");
         environment.remove("DISPLAY");
+        environment.insert(Told);
         FServer.setProcessEnvironment(environment);
         FServer.setProcessChannelMode(QProcess::MergedChannels);
-        FServer.start("weston", {"--backend=headless-backend.so", "--use-pixman", "--socket=" + FSocket,
-                                 "--idle-time=0", "--width=1024", "--height=768"});
+        QStringList arguments{"--backend=headless-backend.so", "--use-pixman", "--socket=" + FSocket,
+                              "--idle-time=0", "--width=1024", "--height=768"};
+        if (!Module.isEmpty())
+            arguments << "--modules=" + Module;
+        FServer.start("weston", arguments);
         if (!FServer.waitForStarted(5000)) {
             FProblem = "weston did not start";
             return;
@@ -59,6 +65,12 @@ public:
 
     // Empty when the compositor is up.
     QString Problem() const { return FProblem; }
+    // What the compositor has written so far.
+    QString Log()
+    {
+        FLog += QString::fromUtf8(FServer.readAll());
+        return FLog;
+    }
     QString RuntimeFolder() const { return FRuntime.path(); }
 
     // The environment of a Qt program shown on this compositor through Qt's Wayland
@@ -79,4 +91,5 @@ private:
     QString FSocket;
     QProcess FServer;
     QString FProblem;
+    QString FLog;
 };
