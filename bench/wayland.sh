@@ -25,9 +25,9 @@ compositor() {   # socket weston-arguments...
         "$@" >"$work/$socket.log" 2>&1 &
     westons+=($!)
     for _ in $(seq 100); do [ -S "$work/run/$socket" ] && break; sleep 0.1; done
-    [ -S "$work/run/$socket" ] || { echo "weston did not start" >&2; exit 1; }
+    [ -S "$work/run/$socket" ] || { echo "weston did not start: $(cat "$work/$socket.log")" >&2; return 1; }
 }
-compositor kvr-bench
+compositor kvr-bench || exit 1
 export WAYLAND_DISPLAY=kvr-bench
 
 
@@ -82,10 +82,12 @@ sqlite3 "$work/shows/History.db" "SELECT shown_ms, ifnull(presented_us, -1) FROM
 answers="$work/answers/presses"
 per=$(((runs + 1) / 2))
 game_folder "$work/answers" 10 16 "$per"
-KVR_PRESSER_OUT="$answers" KVR_PRESSER_TRIALS=$((3 * per)) KVR_PRESSER_DELAYS="150 300 75 500 250 400" \
-    compositor kvr-answers --modules="$build/bench/weston_presser.so"
-WAYLAND_DISPLAY=kvr-answers play "$work/answers" KVR_PLAYER_CHALLENGE open "^done$" "$answers"
-python3 "$here/answer_errors.py" "$work/answers/History.db" "$answers" >"$work/answer_errors"
+: >"$work/answer_errors"
+if KVR_PRESSER_OUT="$answers" KVR_PRESSER_TRIALS=$((3 * per)) KVR_PRESSER_DELAYS="150 300 75 500 250 400" \
+    compositor kvr-answers --modules="$build/bench/weston_presser.so"; then
+    WAYLAND_DISPLAY=kvr-answers play "$work/answers" KVR_PLAYER_CHALLENGE open "^done$" "$answers"
+    python3 "$here/answer_errors.py" "$work/answers/History.db" "$answers" >"$work/answer_errors"
+fi
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 start_ratio=$(ratio "$(field "$game_start" 1)" "$(field "$floor_start" 1)")

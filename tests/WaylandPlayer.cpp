@@ -1,7 +1,8 @@
-// The player of the Wayland tests, inside the game's own process: a compositor offers no
-// way to type or click into a client from outside, so the tests preload this library into
-// the built program (LD_PRELOAD). The program itself holds no hook of any kind; without
-// the preload nothing of this exists in it.
+// The player of the Wayland tests, inside the game's own process: a compositor offers
+// clients no way to type or click into another client (only a module inside it can, as
+// bench/weston_presser.cpp does for the challenge's answers), so the tests preload this
+// library into the built program (LD_PRELOAD). The program itself holds no hook of any
+// kind; without the preload nothing of this exists in it.
 //
 // Once the main window stands on the screen it presses the start button and then every
 // card of the board, as a player would click them, until the outcome dialog appears, and
