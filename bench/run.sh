@@ -19,14 +19,8 @@ work=$(mktemp -d)
 pulse=""
 trap 'kill "$xvfb" $pulse 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# The instruments run at a real-time priority as root: the watch (below), and our own X
-# server, which stamps each click sent through XTest when it takes it; held up by other work
-# on a shared machine, it would stamp the click late, and no program could tell.
-rt=()
-if [ "$(id -u)" = 0 ] && command -v chrt >/dev/null; then rt=(chrt -f 10); fi
-
 # Our own X server, on a display it chooses.
-exec 3< <("${rt[@]}" Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
 xvfb=$!
 read -r display <&3
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
@@ -188,6 +182,13 @@ watch_board_floor() {   # durations -- display_watch-arguments after the window.
     kill "$floor" 2>/dev/null || true
     wait "$floor" 2>/dev/null || true
 }
+# The instruments run at a real-time priority as root while the displays and answers are
+# watched: the watch, and our own X server, which stamps each click sent through XTest when
+# it takes it; held up by other work on a shared machine, it would stamp the click late,
+# and no program could tell. (The start-ups above are measured with the server as a
+# desktop runs it.)
+rt=()
+if [ "$(id -u)" = 0 ] && command -v chrt >/dev/null && chrt -f -p 10 "$xvfb" 2>/dev/null; then rt=(chrt -f 10); fi
 echo "display times from outside (X server damage, $runs displays each)..."
 : > "$work/outside.txt"
 if [ -x "$build/bench/display_watch" ]; then
@@ -204,6 +205,7 @@ if [ -x "$build/bench/display_watch" ]; then
     GAME_PRELOAD="$build/bench/slow_sync.so" KVR_SYNC_DELAY_MS=40 watch_game 5 0 $((runs + 1)) F2 500 \
         > "$work/drop-slow.txt"
 fi
+[ "${#rt[@]}" = 0 ] || chrt -o -p 0 "$xvfb" 2>/dev/null || true
 # The 95th percentile and the largest of the numbers on standard input.
 tail95() { sort -g | awk '{ v[NR] = $1 } END { i = int(0.95 * NR + 0.999); if (i < 1) i = 1
     printf "%.3f %.3f\n", v[i], v[NR] }'; }

@@ -286,6 +286,11 @@ String UriPath(const String& Path)
 }
 
 // A value of the current row of S as stored.
+// A store's connection is used by one thread at a time (the history's writer and its readers
+// take turns under a lock of their own), so the library need not lock it at every call: a
+// read of 100 000 rounds makes a million of them.
+constexpr int OneUserAtATime = SQLITE_OPEN_NOMUTEX;
+
 TStoredValue StoredValue(sqlite3_stmt* S, int Column)
 {
     TStoredValue value;
@@ -419,7 +424,8 @@ void THistoryStore::Open()
     // is opened read-only: it can be looked at, and every round written to it fails.
     FReadOnly = MayOnlyRead(FTarget);
     int code = FReadOnly ? OpenReadOnly()
-                         : sqlite3_open_v2(FTarget.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                         : sqlite3_open_v2(FTarget.c_str(), &FDb,
+                                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | OneUserAtATime,
                                            nullptr);
     if (code == SQLITE_OK && !FReadOnly && sqlite3_db_readonly(FDb, "main") == 1) {
         FReadOnly = true;
@@ -447,9 +453,10 @@ int THistoryStore::OpenReadOnly()
     // that does not change, which needs no log or shared memory made in a folder that may be
     // read-only. A log left beside it (a run that ended without folding it in) is read too.
     if (Exists(FTarget + "-wal"))
-        return sqlite3_open_v2(FTarget.c_str(), &FDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+        return sqlite3_open_v2(FTarget.c_str(), &FDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | OneUserAtATime,
+                               nullptr);
     return sqlite3_open_v2(("file:" + UriPath(FTarget) + "?immutable=1").c_str(), &FDb,
-                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI, nullptr);
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI | OneUserAtATime, nullptr);
 }
 
 void THistoryStore::Configure()
