@@ -212,8 +212,14 @@ private:
         if (!FStarted) {
             Press([&] { ClickAt(screen, Middle(layout.StartCircle)); });
             FStarted = true;
+            FTicksSinceStart = 0;
             return;
         }
+        // As a player answers once the mask is in sight: the compositor presents it and tells
+        // the game so some 25 ms after it was committed, later on a busy machine; answers
+        // before that report would leave the display's presented duration unknown.
+        if (++FTicksSinceStart < 3)
+            return;
         for (int cell = 0; cell < ChallengeCellCount; ++cell)
             Press([&] { ClickAt(screen, Middle(layout.Cell(cell))); });
         FStarted = false;
@@ -227,6 +233,7 @@ private:
     int FRounds = 1;
     int FTrials = 0, FPlayed = 0;
     bool FStarted = false;
+    int FTicksSinceStart = 0;
     bool FOpenOnly = false;
     bool FBusy = false;
 };
