@@ -3,7 +3,7 @@
 // same Japanese as before when switched back; every caption fits its control in either
 // language (ctest runs this program at QT_SCALE_FACTOR 1, 1.25, 1.5 and 2); the choice is
 // kept in Language.dat and --lang chooses for one run.
-#include "GameFixture.h"
+#include "LabFixture.h"
 #include "game/KvrUnit.h"
 #include "history/History.h"
 #include "history/HistoryMenu.h"
@@ -156,25 +156,8 @@ std::vector<std::string> Misfits(TForm* Form)
     return misfits;
 }
 
-class Languages : public GameWindows {
+class Languages : public LabWindows {
 protected:
-    void SetUp() override
-    {
-        GameWindows::SetUp();
-        Play = InstallLab(mainform);
-        InstallHistory();
-        SetChartsModuleForTesting(KVR_CHARTS_MODULE);
-        ShowMain();
-    }
-
-    void TearDown() override
-    {
-        Application->SetLanguage(TLanguage::Japanese);
-        RemoveHistory();
-        SetChartsModuleForTesting("");
-        GameWindows::TearDown();
-    }
-
     // Every window the game opens, open: the dialogs, the outcome, the challenge's result
     // and the sessions so far.
     std::vector<TForm*> OpenEveryWindow()
@@ -185,8 +168,7 @@ protected:
         Resultform->Show();
         ShTimeForm->Show();
         MsgForm->Show();
-        static_cast<TMenuItem*>(mainform->FindComponent("CR1"))->Click();
-        auto* list = static_cast<TChallengeSessionsForm*>(mainform->FindComponent("ChallengeSessionsForm"));
+        TChallengeSessionsForm* list = OpenSessions();
         list->Grid->SetRow(2);   // the stopped one, whose title says so
         list->OpenSelected();
         auto* sessions = static_cast<TForm*>(mainform->FindComponent("ChallengeSessionsForm"));
@@ -223,8 +205,6 @@ protected:
             at += 86400000;
         }
     }
-
-    TLabPlay* Play = nullptr;
 };
 
 // The translation file: every text the sources mark is in it (lupdate, run on the sources
