@@ -11,7 +11,7 @@ std::vector<uint8_t> Pack(const std::vector<T>& Times, T Max)
     T previous = 0;
     for (const T time : Times) {
         // Times only grow; a clock step backwards counts as no gap.
-        const T at = std::clamp(time, previous, std::max(previous, Max));
+        const T at = std::clamp(time, previous, Max);
         uint64_t gap = static_cast<uint64_t>(at - previous);
         previous = at;
         do {

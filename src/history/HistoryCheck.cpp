@@ -328,11 +328,6 @@ const std::vector<String>& HistorySessionColumns()
     return names;
 }
 
-bool IsTrialColumn(size_t I) { return RoundLayout().OfTrial.at(I); }
-
-size_t RoundKeyColumn() { return RoundLayout().Id; }
-size_t TrialKeyColumn() { return RoundLayout().TrialRound; }
-
 bool THistoryRead::Faulty(std::string_view Column) const
 {
     return std::any_of(Faults.begin(), Faults.end(), [&Column](const TFieldFault& f) { return f.Column == Column; });

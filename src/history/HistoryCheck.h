@@ -50,11 +50,6 @@ struct TFieldFault {
 // The columns of a round as the store reads them (its trial's part and its level round's
 // part beside it), in order.
 const std::vector<String>& HistoryRoundColumns();
-// Whether column I of them is of the trial's part (trials.…), and where the two parts' keys
-// are among them.
-bool IsTrialColumn(size_t I);
-size_t RoundKeyColumn();
-size_t TrialKeyColumn();
 // The columns of a challenge session as the store reads them, in order.
 const std::vector<String>& HistorySessionColumns();
 

@@ -393,8 +393,8 @@ void RemoveHistory()
         if (installed->Window)
             installed->Window->hide();   // its place and chart kept, as when the player closes it
         delete installed->Window.data();
-        // What is queued is written before the file is closed.
-        installed->History.Close();
+        // What is queued is written before the file is closed (the history, made first, goes
+        // last, and its writes use nothing else of it).
         installed.reset();
     }
 }

@@ -322,11 +322,11 @@ TStoredValue StoredValue(sqlite3_stmt* S, int Column)
     return value;
 }
 
-// The columns of a round and its trial as the checker names them, for a query.
-String RoundColumnList()
+// Columns as the checker names them, for a query.
+String ColumnList(const std::vector<String>& Columns)
 {
     String list;
-    for (const String& column : HistoryRoundColumns())
+    for (const String& column : Columns)
         list += (list.empty() ? "" : ", ") + column;
     return list;
 }
@@ -335,7 +335,7 @@ String RoundColumnList()
 // in order of, then the columns of HistoryRoundColumns(), ordered by that number.
 String RoundQuery(const char* From)
 {
-    return "SELECT coalesce(rounds.id, trials.round), " + RoundColumnList() + " " + From;
+    return "SELECT coalesce(rounds.id, trials.round), " + ColumnList(HistoryRoundColumns()) + " " + From;
 }
 // Every round with its trial's part and its level round's part, when it has them.
 const char* const AllRounds = "FROM rounds LEFT JOIN trials ON trials.round = rounds.id"
@@ -729,11 +729,7 @@ void THistoryStore::FinishSession(int64_t Id)
 std::vector<THistorySession> THistoryStore::Sessions(TUnusableRows* Unusable)
 {
     Open();
-    String sql = "SELECT ";
-    for (const String& column : HistorySessionColumns())
-        sql += (sql.size() > 7 ? ", " : "") + column;
-    sql += " FROM sessions ORDER BY id";
-    TStatement select(FDb, sql.c_str());
+    TStatement select(FDb, ("SELECT " + ColumnList(HistorySessionColumns()) + " FROM sessions ORDER BY id").c_str());
     if (select.Code() != SQLITE_OK)
         Fail(Texts::Ja("読み込めません"), select.Code());
     std::vector<THistorySession> sessions;
@@ -894,16 +890,13 @@ void THistoryStore::Select(const std::vector<String>& Queries, const std::functi
         if (next == statements.size())
             return;
         TStatement& s = *statements[next];
-        // One read for every row: its room is allocated once. A part whose key is NULL
-        // (a round without a trial, a trial without its round) is NULL throughout.
+        // One read for every row: its room is allocated once. A part the joins did not find
+        // (a round without a trial, a trial without its round) reads NULL throughout, its
+        // key (a row id) included.
         read.Stored.resize(static_cast<size_t>(columns));
-        const bool round = sqlite3_column_type(s, 1 + static_cast<int>(RoundKeyColumn())) != SQLITE_NULL;
-        const bool trial = sqlite3_column_type(s, 1 + static_cast<int>(TrialKeyColumn())) != SQLITE_NULL;
-        for (int c = 1; c <= columns; ++c) {
-            const bool part = IsTrialColumn(static_cast<size_t>(c - 1)) ? trial : round;
+        for (int c = 1; c <= columns; ++c)
             read.Stored[static_cast<size_t>(c - 1)] =
-                part && (WithClicks || (c != clicks && c != clicksUs)) ? StoredValue(s, c) : TStoredValue();
-        }
+                WithClicks || (c != clicks && c != clicksUs) ? StoredValue(s, c) : TStoredValue();
         CheckRead(read, WithClicks);
         Visit(read);
         pending[next] = step(s);

@@ -38,7 +38,6 @@ size_t THistoryWriter::Close()
     Flush();
     {
         std::lock_guard lock(FLock);
-        FStop = true;
         FClosed = true;
     }
     FWake.notify_one();
@@ -64,8 +63,8 @@ void THistoryWriter::Loop()
 {
     std::unique_lock lock(FLock);
     for (;;) {
-        FWake.wait(lock, [this] { return FStop || (!FQueue.empty() && !FHeld); });
-        if (FStop)
+        FWake.wait(lock, [this] { return FClosed || (!FQueue.empty() && !FHeld); });
+        if (FClosed)
             return;
         // The head stays in the queue while it runs: a Flush meanwhile waits for it.
         TWrite write = FQueue.front();

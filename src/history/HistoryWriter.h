@@ -48,8 +48,7 @@ private:
     std::deque<TWrite> FQueue;
     bool FHeld = false;   // the head failed and waits for the next write or a Flush
     unsigned FAsked = 0;   // writes given and Flushes asked, for a head that failed meanwhile
-    bool FStop = false;
-    bool FClosed = false;
+    bool FClosed = false;   // no more writes taken; the thread ends
     std::mutex FStoreLock;   // held by a write as it runs, and by Exclusive
     std::thread FThread;
 };

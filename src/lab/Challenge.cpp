@@ -45,8 +45,7 @@ template <class TCounted>
 TChallengeSummary Summarise(int DisplayMs, const std::vector<TChallengeTrial>& Trials, TCounted Counted)
 {
     TChallengeSummary line{DisplayMs};
-    std::vector<int32_t> answers;
-    std::vector<int64_t> answersUs;
+    std::vector<int64_t> answers, answersUs;
     bool inUs = true;
     for (const TChallengeTrial& t : Trials) {
         if (!Counted(t))
@@ -59,19 +58,15 @@ TChallengeSummary Summarise(int DisplayMs, const std::vector<TChallengeTrial>& T
             inUs = inUs && t.AnswerUs && !t.AnswerUs->empty();
         }
     }
-    // Microseconds of at most a day each (as read back): two of them add up in 64 bits.
+    // Times of at most a day each (as read back), in 64 bits: the middle two add up without
+    // overflow.
     const auto median = [](std::vector<int64_t>& Values) {
         std::sort(Values.begin(), Values.end());
         const size_t mid = Values.size() / 2;
         return Values.size() % 2 ? Values[mid] : (Values[mid - 1] + Values[mid]) / 2;
     };
     if (!answers.empty()) {
-        std::sort(answers.begin(), answers.end());
-        const size_t mid = answers.size() / 2;
-        // The mean of the middle two in 64 bits: two long times overflow 32.
-        line.MedianFirstAnswerMs = answers.size() % 2
-                                       ? answers[mid]
-                                       : static_cast<int32_t>((int64_t{answers[mid - 1]} + answers[mid]) / 2);
+        line.MedianFirstAnswerMs = static_cast<int32_t>(median(answers));
         line.MedianFirstAnswerUs = median(answersUs);
         line.MedianInUs = inUs;
     }

@@ -73,13 +73,13 @@ void KeepChallengeTrials(TLabPlay* Play, std::function<THistory*()> History)
     });
     // The result of the session just played says how many of its trials the history lacks
     // while its writes are refused (not those on their way to the file).
-    Play->ResultForm()->LiveMissing = [Play, History, accounts]() -> int {
+    Play->CountMissingTrialsWith([Play, History, accounts]() -> int {
         const THistory* history = History();
         if (!history || !history->WritesRefused() || accounts->empty() || !Play->Session() ||
             accounts->back().Serial != Play->Session()->Serial())
             return 0;
         return accounts->back().Played - accounts->back().Stored;
-    };
+    });
     Play->OnChallengeTrial = [History, Play, kept, accounts](const TChallengeTrial& Trial) {
         THistory* history = History();
         if (!history)

@@ -107,8 +107,6 @@ void EnableSounds(bool On)
     Enabled = On;
 }
 
-bool SoundsEnabled() { return Enabled; }
-
 void PrepareSounds()
 {
     if (Enabled)

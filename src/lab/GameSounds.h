@@ -40,7 +40,6 @@ void PrepareSounds();
 
 // 効果音: on unless the player turned it off. Turning it on gets the port ready.
 void EnableSounds(bool On);
-bool SoundsEnabled();
 
 // The main window's rounds sound from here on: a right card, a wrong card, a round won or
 // won with a new shortest time. Gives a ticket for RemoveRoundSounds.

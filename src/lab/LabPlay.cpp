@@ -57,12 +57,7 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
         });
     FLevel = std::make_unique<TLevelPlay>(
         Form, [this] { return int{FSettings.BestLevel}; },
-        [this](int Best) {
-            TLabSettings changed = FSettings;
-            changed.BestLevel = static_cast<int16_t>(Best);
-            StoreLabSettings(changed);   // a failed write raises and leaves the best as it was
-            FSettings = changed;
-        });
+        [this](int Best) { KeepSettings([Best](TLabSettings& s) { s.BestLevel = static_cast<int16_t>(Best); }); });
     FResultForm = new TChallengeResultForm(Form);
     Application->LoadAfterFirstFrame(FResultForm);
     FScreen = new TChallengeScreen(Form);
@@ -81,11 +76,21 @@ TLabPlay::TLabPlay(Tmainform* Form) : TComponent(Form), FForm(Form), FSettings(L
 
 TLabPlay::~TLabPlay() { RemoveRoundSounds(FRoundSounds); }
 
+void TLabPlay::KeepSettings(const std::function<void(TLabSettings&)>& Change)
+{
+    TLabSettings changed = FSettings;
+    Change(changed);
+    StoreLabSettings(changed);
+    FSettings = changed;
+}
+
 TChallengeResultForm* TLabPlay::ResultForm() const
 {
     FResultForm->EnsureLoaded();
     return FResultForm;
 }
+
+void TLabPlay::CountMissingTrialsWith(std::function<int()> Count) { FResultForm->LiveMissing = std::move(Count); }
 
 TChallengeScreen* TLabPlay::Screen() const
 {
@@ -130,10 +135,7 @@ void TLabPlay::SetMaskingVariant(bool On)
             return;
         FLevel->SetOn(false);
     }
-    TLabSettings changed = FSettings;
-    changed.MaskingVariant = On;
-    StoreLabSettings(changed);   // a failed write raises and leaves the choice as it was
-    FSettings = changed;
+    KeepSettings([On](TLabSettings& s) { s.MaskingVariant = On; });
     FForm->Button1->SetCaption(StartCaption);
     ShowStatus();
     if (On)
@@ -143,10 +145,7 @@ void TLabPlay::SetMaskingVariant(bool On)
 
 void TLabPlay::SetSounds(bool On)
 {
-    TLabSettings changed = FSettings;
-    changed.Sounds = On;
-    StoreLabSettings(changed);   // a failed write raises and leaves the choice as it was
-    FSettings = changed;
+    KeepSettings([On](TLabSettings& s) { s.Sounds = On; });
     EnableSounds(On);
     Changed();
 }

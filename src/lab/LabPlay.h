@@ -53,6 +53,9 @@ public:
     // otherwise loaded right after the main window's first frame.
     TChallengeResultForm* ResultForm() const;
     TChallengeScreen* Screen() const;
+    // How the result window counts the trials of the session just played that the history
+    // lacks; given at start without loading the window.
+    void CountMissingTrialsWith(std::function<int()> Count);
 
     // Called with each challenge trial as it ends; the round history listens here when the
     // program has one.
@@ -61,6 +64,9 @@ public:
     std::function<void()> OnStateChange;
 
 private:
+    // The lab's settings with Change made, kept in their file first: a failed write raises
+    // and leaves them as they were.
+    void KeepSettings(const std::function<void(TLabSettings&)>& Change);
     void StartClick(TObject* Sender);
     void BoardClick(TObject* Sender, int Index);
     void StartMaskingRound();

@@ -164,8 +164,6 @@ public:
 
 std::optional<TSteadyTime> LastPressTime() { return LastPress; }
 
-const TServerClock& ServerClock() { return X11ServerClock(); }
-
 void FollowInputTimes()
 {
     static TInputTimes* follower = nullptr;

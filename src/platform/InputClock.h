@@ -98,5 +98,3 @@ std::optional<TSteadyTime> LastPressTime();
 void FollowInputTimes();
 // Stops the learning thread; done by the application object as it goes.
 void StopFollowingInputTimes();
-// What the program knows of the X server's clock (none learnt elsewhere).
-const TServerClock& ServerClock();

@@ -275,13 +275,11 @@ private:
     // for as long as the shortage lasts.
     void OpenSpare() { FSpare = ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
 
-    enum class TShortage { TurnedAway, NoneWaiting, Resting };
-
     // Takes the waiting connection with the spare descriptor and closes it unanswered: the
     // copy that asked hears that the holder closed the link, and ends as it does then.
     // (Out of descriptors, accept fails so even when no connection waits.) Without a spare
-    // the notifier rests a while instead.
-    TShortage TurnAwayWithoutDescriptors()
+    // the notifier rests a while instead. True when one was turned away (another may wait).
+    bool TurnedOneAway()
     {
         if (FSpare >= 0) {
             ::close(FSpare);
@@ -291,13 +289,13 @@ private:
                 ::close(socket);
             OpenSpare();
             if (FSpare >= 0 && socket >= 0)
-                return TShortage::TurnedAway;
+                return true;
             if (FSpare >= 0 && (error == EAGAIN || error == EWOULDBLOCK))
-                return TShortage::NoneWaiting;
+                return false;   // none waiting
         }
         FNotifier.setEnabled(false);
         FPause.start(ShortageRestMs);
-        return TShortage::Resting;
+        return false;
     }
 
     void Accept()
@@ -310,7 +308,7 @@ private:
             if (socket < 0 && errno == EINTR)
                 continue;
             if (socket < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)) {
-                if (TurnAwayWithoutDescriptors() != TShortage::TurnedAway)
+                if (!TurnedOneAway())
                     return;
                 continue;
             }

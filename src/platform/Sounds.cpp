@@ -196,8 +196,6 @@ TSoundPort* InUse = nullptr;
 
 } // namespace
 
-TSoundPort& DesktopSounds() { return Desktop(); }
-
 TSoundPort& SoundPort() { return InUse ? *InUse : Desktop(); }
 
 TSoundPort* SetSoundPort(TSoundPort* Port)

@@ -19,14 +19,12 @@ public:
     virtual void Prepare() {}
 };
 
-// The desktop's event sounds through libcanberra (loaded, with its connection to the
-// sound server, on a thread of its own when first prepared or played), honouring the
-// desktop's own switch for event sounds and its sound theme (XSETTINGS
-// Net/EnableEventSounds and Net/SoundThemeName). Silence wherever the library, the sound
-// theme or a sound device is missing.
-TSoundPort& DesktopSounds();
-
-// The port the program plays through: the desktop's unless another was put in place.
+// The port the program plays through: the desktop's unless another was put in place. The
+// desktop's event sounds go through libcanberra (loaded, with its connection to the sound
+// server, on a thread of its own when first prepared or played), honouring the desktop's
+// own switch for event sounds and its sound theme (XSETTINGS Net/EnableEventSounds and
+// Net/SoundThemeName); silence wherever the library, the sound theme or a sound device is
+// missing.
 TSoundPort& SoundPort();
 // Puts Port (not owned; nullptr for the desktop's) in place; gives back the one before.
 TSoundPort* SetSoundPort(TSoundPort* Port);
