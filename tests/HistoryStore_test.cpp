@@ -60,6 +60,16 @@ TEST(ClickTimes, ATimeBeforeThePreviousCountsAsNoGap)
     EXPECT_EQ(UnpackClickTimes(packed.data(), packed.size()), (std::vector<int32_t>{500, 500, 900}));
 }
 
+TEST(ClickTimes, MicrosecondsComeToTheNearestMillisecond)
+{
+    const std::pair<int64_t, int32_t> cases[] = {
+        {-2000, 0}, {0, 0}, {499, 0}, {500, 1}, {1499, 1}, {650150, 650},
+        // Forty minutes after the cards were hidden (a player who came back later), and a day.
+        {int64_t{2400000400}, 2400000}, {MaxClickUs, 86400000}};
+    for (const auto& [us, ms] : cases)
+        EXPECT_EQ(NearestMs(us), ms) << us;
+}
+
 TEST(ClickTimes, BytesThatAreNoPackingAreRefused)
 {
     for (const Bytes& bad : {Bytes{0x80}, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x08}, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01},

@@ -64,4 +64,9 @@ std::optional<std::vector<int64_t>> UnpackClickTimesUs(const uint8_t* Data, size
     return Unpack<int64_t>(Data, Size, 35, MaxClickUs);
 }
 
-int32_t NearestMs(int64_t Us) { return static_cast<int32_t>(std::clamp<int64_t>(Us + 500, 0, int64_t{INT32_MAX}) / 1000); }
+int32_t NearestMs(int64_t Us)
+{
+    // Limited in milliseconds, after the rounding: a limit in microseconds would cut every
+    // time past 35 minutes.
+    return static_cast<int32_t>(std::clamp<int64_t>((Us + 500) / 1000, 0, int64_t{INT32_MAX}));
+}
