@@ -1,5 +1,6 @@
 #include "X11Fill.h"
 
+#include "X11Connection.h"
 #include "X11ServerTime.h"
 
 #include <QGuiApplication>
@@ -39,23 +40,14 @@ const TOwnConnection* OwnConnection()
             xcb_disconnect(connection);
             return nullptr;
         }
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-        for (int i = 0; i < screenNumber && screens.rem; ++i)
-            xcb_screen_next(&screens);
-        if (!screens.rem)
+        const xcb_screen_t* screen = ScreenOf(connection, screenNumber);
+        if (!screen)
             return nullptr;
-        auto* found = new TOwnConnection{connection, nullptr, xcb_generate_id(connection), 0};
-        const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-        xcb_create_window(connection, XCB_COPY_FROM_PARENT, found->Clock, screens.data->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, events);
-        constexpr char name[] = "_KIVORA_FILL_TIME";
-        if (auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr)) {
-            found->Atom = atom->atom;
-            std::free(atom);
-        }
-        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths))
+        auto* found = new TOwnConnection{connection, nullptr, MakeTimeWindow(connection, screen->root),
+                                         InternAtom(connection, "_KIVORA_FILL_TIME")};
+        for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths))
             for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
-                if (visuals.data->visual_id == screens.data->root_visual)
+                if (visuals.data->visual_id == screen->root_visual)
                     found->Visual = visuals.data;
         return found;
     }();

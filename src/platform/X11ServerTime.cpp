@@ -1,4 +1,5 @@
 #include "X11ServerTime.h"
+#include "X11Connection.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -85,26 +86,20 @@ void Learn(TLearner* L, std::string DisplayName)
         xcb_disconnect(c);
         return;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber && screens.rem; ++i)
-        xcb_screen_next(&screens);
-    if (!screens.rem) {
+    const xcb_screen_t* screen = ScreenOf(c, screenNumber);
+    if (!screen) {
         xcb_disconnect(c);
         return;
     }
-    const xcb_window_t window = xcb_generate_id(c);
-    const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, events);
-    constexpr char name[] = "_KIVORA_SERVER_TIME";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
-    if (atom) {
+    const xcb_window_t window = MakeTimeWindow(c, screen->root);
+    const xcb_atom_t atom = InternAtom(c, "_KIVORA_SERVER_TIME");
+    if (atom != XCB_ATOM_NONE) {
         // Readings at no fixed phase of the server's milliseconds.
         std::minstd_rand random(static_cast<unsigned>(steady_clock::now().time_since_epoch().count()));
         for (int k = 0; !L->StopAsked(); ++k) {
             uint32_t serverMs = 0;
             TSteadyTime sent, answered;
-            if (!ReadServerTime(c, window, atom->atom, serverMs, sent, answered))
+            if (!ReadServerTime(c, window, atom, serverMs, sent, answered))
                 break;
             if (answered - sent <= WidestBracket)
                 Learnt.NoteReading(serverMs, sent, answered);
@@ -114,7 +109,6 @@ void Learn(TLearner* L, std::string DisplayName)
             if (!L->Sleep(pause))
                 break;
         }
-        std::free(atom);
     }
     xcb_destroy_window(c, window);
     xcb_disconnect(c);

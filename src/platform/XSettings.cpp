@@ -1,4 +1,5 @@
 #include "platform/XSettings.h"
+#include "X11Connection.h"
 
 #include <xcb/xcb.h>
 
@@ -115,16 +116,6 @@ struct TXSettingsReader::TConnection {
     xcb_atom_t Selection = XCB_ATOM_NONE, Property = XCB_ATOM_NONE;
 };
 
-namespace {
-xcb_atom_t Atom(xcb_connection_t* Connection, const std::string& Name)
-{
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, static_cast<uint16_t>(Name.size()), Name.c_str()), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-} // namespace
-
 TXSettingsReader::TXSettingsReader(const std::string& Display)
 {
     if (Display.empty())
@@ -135,8 +126,8 @@ TXSettingsReader::TXSettingsReader(const std::string& Display)
         xcb_disconnect(connection);
         return;
     }
-    FConnection = new TConnection{connection, Atom(connection, "_XSETTINGS_S" + std::to_string(screen)),
-                                  Atom(connection, "_XSETTINGS_SETTINGS")};
+    FConnection = new TConnection{connection, InternAtom(connection, "_XSETTINGS_S" + std::to_string(screen)),
+                                  InternAtom(connection, "_XSETTINGS_SETTINGS")};
 }
 
 TXSettingsReader::~TXSettingsReader()
